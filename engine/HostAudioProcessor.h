@@ -152,7 +152,7 @@ public:
     void resetAllPlugins();
     // Grows every render scratch set's wide instrument buffer (never shrinks).
     void ensureRenderScratchWideCapacity (int channels);
-    std::atomic<bool> latencyRefreshPending{false};
+    std::atomic<bool> deferredLatencyRefresh{false};
 
     //==============================================================================
     // Track commands. The drain runs once per block under the engine lock.

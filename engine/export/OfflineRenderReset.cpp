@@ -97,6 +97,6 @@ void HostAudioProcessor::applyDeferredPrepare()
     }
 
     // A latency change heard during the export is caught up once it has ended.
-    if (!exportInProgress.load() && latencyRefreshPending.exchange (false))
+    if (!exportInProgress.load() && deferredLatencyRefresh.exchange (false))
         refreshLatencyPlanIfChanged();
 }

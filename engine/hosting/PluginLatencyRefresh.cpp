@@ -51,7 +51,7 @@ void HostAudioProcessor::refreshLatencyPlanIfChanged()
 
     if (exportInProgress.load())
     {
-        latencyRefreshPending.store (true);
+        deferredLatencyRefresh.store (true);
         return;
     }
 

@@ -208,12 +208,12 @@ TEST_F (HostingFixture, LatencyChangeDuringAnExportWaitsForItsEnd)
     plugin.setLatency (256);
     pumpMessages (50);
     EXPECT_EQ (engine.getLatencyPlan().ownLatency[3], 0);
-    EXPECT_TRUE (engine.latencyRefreshPending.load());
+    EXPECT_TRUE (engine.deferredLatencyRefresh.load());
 
     engine.exportInProgress.store (false);
     engine.applyDeferredPrepare();
     EXPECT_EQ (engine.getLatencyPlan().ownLatency[3], 256);
-    EXPECT_FALSE (engine.latencyRefreshPending.load());
+    EXPECT_FALSE (engine.deferredLatencyRefresh.load());
 }
 
 TEST_F (HostingFixture, ResetAllPluginsResetsInstrumentsAndSlotsButNotCrashedOnes)

@@ -488,7 +488,7 @@ void WaveformPickerPopup::paint (juce::Graphics& g)
             g.setColour (disabled ? palette.text.muted.withAlpha (0.35f) : accent.withAlpha (current ? 1.0f : 0.8f));
             g.strokePath (icon, juce::PathStrokeType (current ? 1.4f : 1.0f));
             g.setFont (9.0f);
-            g.setColour (current ? palette.text.bright : disabled ? palette.text.muted : palette.text.label);
+            g.setColour (current ? palette.text.bright : disabled ? palette.text.muted.withAlpha (0.4f) : palette.text.label);
             g.drawFittedText (waveformDisplayName (id),
                               juce::Rectangle<int> ((int) box.getX() + 3, (int) box.getY() + 33, 78, 14),
                               juce::Justification::centred, 1, 0.7f);

@@ -192,3 +192,29 @@ TEST (WaveformPicker, AClickOnATileChoosesItAndCloses)
     EXPECT_EQ (r.picker.getFocusedTile(), 5);
     EXPECT_TRUE (r.closed());
 }
+
+// A waveform that cannot be chosen shows its name faintly: the dim text
+// colour at 40 % over the tile, well below the full contrast of that colour.
+TEST (WaveformPicker, ADisabledTilesNameIsFaint)
+{
+    PickerRig r (1, {}, {2});
+    ASSERT_TRUE (r.picker.isBrowseMode());
+    ASSERT_EQ (r.picker.getFilteredIds().front(), 2); // the first tile, in the top row
+    const auto image = r.picker.createComponentSnapshot (r.picker.getLocalBounds(), true, 1.0f);
+    // The first tile sits right of the category list and below the search row.
+    const juce::Point<int> tile (104 + 6, 34 + 6);
+    const juce::Rectangle<int> name (tile.x + 5, tile.y + 35, 78, 14);
+    const auto background = image.getPixelAt (name.getX() + 1, name.getY() + 1);
+    const auto distance = [] (juce::Colour a, juce::Colour b) {
+        return std::max ({std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                          std::abs (a.getBlue() - b.getBlue())});
+    };
+    int strongest = 0;
+    for (int y = name.getY(); y < name.getBottom(); ++y)
+        for (int x = name.getX(); x < name.getRight(); ++x)
+            strongest = std::max (strongest, distance (image.getPixelAt (x, y), background));
+    const int full = distance (ThemePalette::instance().text.muted, background);
+    ASSERT_GT (full, 20);
+    EXPECT_GT (strongest, 0) << "the name is drawn";
+    EXPECT_LT (strongest, full * 55 / 100) << strongest << " of " << full;
+}

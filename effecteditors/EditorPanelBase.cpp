@@ -232,7 +232,7 @@ void AudioEditorPanel::paint (juce::Graphics& g)
 // ---- MIDI ----
 
 MidiEditorPanel::MidiEditorPanel (const char* typeId)
-    : InternalMidiEffectComponent (rowOf (typeId, true).displayName, false), parts (*this, typeId, true)
+    : InternalMidiEffectComponent (false), parts (*this, typeId, true)
 {
     bindSoloButton (parts.sidebar);
     parts.controls.onShownValueMoved = [this] { showEffectiveValues(); };

@@ -182,7 +182,8 @@ public:
     explicit MidiEditorPanel (const char* typeId);
 
     juce::String getEffectTypeId() const override { return parts.row.typeId; }
-    int getPanelWidth() const override { return parts.row.width; }
+    juce::String getDisplayName() const override { return parts.row.displayName; }
+    int getPreferredWidth() const override { return parts.row.width; }
     juce::var getDefaultState() const override { return EditorFamily::defaultState (parts.row.typeId, true); }
     RackSidebarComponent* getSlotSidebar() { return &parts.sidebar; }
 

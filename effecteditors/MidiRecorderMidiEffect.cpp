@@ -44,7 +44,7 @@ const std::array<MidiRecorderMidiEffect::MaxLengthChoice, 10>& MidiRecorderMidiE
 }
 
 MidiRecorderMidiEffect::MidiRecorderMidiEffect()
-    : InternalMidiEffectComponent ("MIDI Recorder"), Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound)
+    : Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound)
 {
     recOff = iconImage ("rec_off.png");
     recOn = iconImage ("rec_on.png");

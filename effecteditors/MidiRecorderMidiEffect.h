@@ -38,9 +38,8 @@ public:
     ~MidiRecorderMidiEffect() override;
 
     juce::String getEffectTypeId() const override { return "midi_recorder"; }
-    juce::String getDisplayName() const { return "MIDI Recorder"; }
-    int getPanelWidth() const override { return getPreferredWidth(); }
-    int getPreferredWidth() const noexcept { return baseWidth + juce::jlimit (0, 900, state.extraWidth); }
+    juce::String getDisplayName() const override { return "MIDI Recorder"; }
+    int getPreferredWidth() const noexcept override { return baseWidth + juce::jlimit (0, 900, state.extraWidth); }
     juce::var getState() const override { return state.toVar(); }
     juce::var getDefaultState() const override { return MidiRecorderMidiState().toVar(); }
     void setState (const juce::var& json) override;

@@ -28,7 +28,7 @@ juce::Image deleteImage()
 } // namespace
 
 MidiRouterMidiEffect::MidiRouterMidiEffect()
-    : InternalMidiEffectComponent ("MIDI Router"), noteNamingSubscription ([this] { updateNoteRangeButtons(); })
+    : noteNamingSubscription ([this] { updateNoteRangeButtons(); })
 {
     setSize (335, 320);
     if (const juce::Colour blue (0xff4aa6ff); accentColour != blue)

@@ -32,7 +32,8 @@ public:
     ~MidiRouterMidiEffect() override;
 
     juce::String getEffectTypeId() const override { return "midi_router"; }
-    int getPanelWidth() const override { return 335; }
+    juce::String getDisplayName() const override { return "MIDI Router"; }
+    int getPreferredWidth() const override { return 335; }
     juce::var getState() const override { return state.toVar(); }
     void setState (const juce::var& json) override;
     juce::var getDefaultState() const override;

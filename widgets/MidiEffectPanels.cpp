@@ -22,7 +22,7 @@ void resetWith (InternalMidiEffectComponent& panel)
 }
 } // namespace
 
-HumanizerMidiEffect::HumanizerMidiEffect() : InternalMidiEffectComponent ("Humanizer")
+HumanizerMidiEffect::HumanizerMidiEffect()
 {
     if (const juce::Colour amber (0xffcc8844); accentColour != amber)
     {
@@ -185,7 +185,7 @@ void HumanizerMidiEffect::paint (juce::Graphics& g)
         g.drawVerticalLine (x, (float)(content.getY() + 4), (float)(content.getBottom() - 4));
 }
 
-ScaleChordMidiEffect::ScaleChordMidiEffect() : InternalMidiEffectComponent ("Scale & Chord")
+ScaleChordMidiEffect::ScaleChordMidiEffect()
 {
     accentColour = juce::Colour (0xff7a55aa);
     juce::StringArray scales;

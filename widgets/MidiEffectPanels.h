@@ -25,7 +25,8 @@ public:
     std::array<int, 2> dividerXs() const;
 
     juce::String getEffectTypeId() const override { return "midi_humanizer"; }
-    int getPanelWidth() const override { return 270; }
+    juce::String getDisplayName() const override { return "Humanizer"; }
+    int getPreferredWidth() const override { return 270; }
     juce::var getState() const override { return record.toVar(); }
     void setState (const juce::var& state) override;
     juce::var getDefaultState() const override { return HumanizerMidiState{}.toVar(); }
@@ -63,7 +64,8 @@ public:
     ScaleChordMidiEffect();
 
     juce::String getEffectTypeId() const override { return "midi_scale_chord"; }
-    int getPanelWidth() const override { return 340; }
+    juce::String getDisplayName() const override { return "Scale & Chord"; }
+    int getPreferredWidth() const override { return 340; }
     juce::var getState() const override { return record.toVar(); }
     void setState (const juce::var& state) override;
     juce::var getDefaultState() const override { return ScaleChordMidiState{}.toVar(); }

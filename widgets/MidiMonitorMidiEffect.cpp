@@ -41,7 +41,7 @@ juce::String channelText (int channel)
 }
 } // namespace
 
-MidiMonitorMidiEffect::MidiMonitorMidiEffect() : InternalMidiEffectComponent ("MIDI Monitor")
+MidiMonitorMidiEffect::MidiMonitorMidiEffect()
 {
     accentColour = juce::Colour (0xff35c47e);
     viewBox.addItem ("Active Notes", 1);

@@ -34,7 +34,8 @@ public:
     // The view settings saved with the slot: display mode, keyboard zoom and
     // scroll, the preview channel; a view change reports the whole state.
     juce::String getEffectTypeId() const override { return "midi_monitor"; }
-    int getPanelWidth() const override { return 380; }
+    juce::String getDisplayName() const override { return "MIDI Monitor"; }
+    int getPreferredWidth() const override { return 380; }
     juce::var getState() const override;
     void setState (const juce::var& state) override;
     juce::var getDefaultState() const override { return MidiMonitorState{}.toVar(); }

@@ -83,8 +83,7 @@ void ModulatableSlotComponent::paintModStrip (juce::Graphics& g, int x0)
     modulatorPanel->paintStrip (g, getLocalBounds(), x0);
 }
 
-InternalMidiEffectComponent::InternalMidiEffectComponent (juce::String name, bool withOwnSidebar)
-    : displayName (std::move (name))
+InternalMidiEffectComponent::InternalMidiEffectComponent (bool withOwnSidebar)
 {
     if (!withOwnSidebar)
         return;
@@ -217,7 +216,7 @@ void InternalMidiEffectComponent::paintBasePanel (juce::Graphics& g)
             paintFrame (g);
         else
             paintFrameWithDivider (g);
-        ownSidebar->paintTitle (g, getLocalBounds(), numberedTitle (displayName), RackSidebarComponent::columnWidth, 24, 40);
+        ownSidebar->paintTitle (g, getLocalBounds(), numberedTitle (getDisplayName()), RackSidebarComponent::columnWidth, 24, 40);
         return;
     }
     const auto& palette = ThemePalette::instance();
@@ -225,7 +224,7 @@ void InternalMidiEffectComponent::paintBasePanel (juce::Graphics& g)
                               isSlotMuted() ? 0.2f : 1.0f);
     g.setColour (palette.text.title);
     g.setFont (juce::Font (12.0f, juce::Font::bold));
-    g.drawText (displayName, getLocalBounds().withTrimmedLeft (modStripWidth() + 8).removeFromTop (titleHeight),
+    g.drawText (getDisplayName(), getLocalBounds().withTrimmedLeft (modStripWidth() + 8).removeFromTop (titleHeight),
                 juce::Justification::centredLeft, true);
 }
 

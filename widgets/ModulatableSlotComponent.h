@@ -137,10 +137,13 @@ public:
     static constexpr int titleHeight = 20;
 
     // ownSidebar false: the panel brings its own header column.
-    explicit InternalMidiEffectComponent (juce::String displayName, bool ownSidebar = true);
+    explicit InternalMidiEffectComponent (bool ownSidebar = true);
     ~InternalMidiEffectComponent() override;
 
-    juce::String displayName;
+    // The title, and the expanded panel's width (which getPanelWidth gives).
+    virtual juce::String getDisplayName() const = 0;
+    virtual int getPreferredWidth() const = 0;
+    int getPanelWidth() const override { return getPreferredWidth(); }
     // The owner's side of the slot: the bypass and solo the sidebar toggled,
     // the remove and replace requests.
     std::function<void (bool)> onBypassChanged;

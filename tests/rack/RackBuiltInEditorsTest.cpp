@@ -985,3 +985,44 @@ TEST (RackBuiltInEditors, EveryMidiPanelFoldsAndMutesFromItsOwnSidebar)
         EXPECT_EQ (sidebar->collapseButton.text, ">");
     }
 }
+
+// Every MIDI slot's panel names its title and width through the base, and the
+// rack lays the slot out at that width.
+TEST (RackBuiltInEditors, EveryMidiPanelGivesItsTitleAndWidthAndTheSlotTakesThatWidth)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    RackChainComponent chain;
+    chain.setSize (3200, 320);
+    const struct
+    {
+        const char* id;
+        const char* title;
+        int width; // 0: the panel's own, which grows with its handle
+    } cases[] = {{"midi_arpeggiator", "Arp", 200},        {"midi_humanizer", "Humanizer", 270},
+                 {"midi_monitor", "MIDI Monitor", 380},   {"midi_pitch", "Pitch", 160},
+                 {"midi_random", "Random", 116},          {"midi_scale_chord", "Scale & Chord", 340},
+                 {"midi_velocity_curve", "Velocity", 290}, {"midi_router", "MIDI Router", 335},
+                 {"midi_recorder", "MIDI Recorder", 0}};
+    std::vector<const char*> ids;
+    for (const auto& c : cases)
+        ids.push_back (c.id);
+    chain.setViewModel (trackWithBuiltIns ({}, ids));
+    chain.resized();
+    for (int i = 0; i < (int) ids.size(); ++i)
+    {
+        const auto& c = cases[(size_t) i];
+        SCOPED_TRACE (c.id);
+        auto* host = chain.findSlotHost (RackSlotKind::MidiEffect, i);
+        ASSERT_NE (host, nullptr);
+        auto* panel = dynamic_cast<InternalMidiEffectComponent*> (host->getPanel());
+        ASSERT_NE (panel, nullptr);
+        EXPECT_EQ (panel->getDisplayName(), c.title);
+        if (c.width > 0)
+        {
+            EXPECT_EQ (panel->getPreferredWidth(), c.width);
+        }
+        EXPECT_EQ (panel->getPanelWidth(), panel->getPreferredWidth());
+        EXPECT_EQ (host->getSlotWidth(), host->modStripWidth() + panel->modStripWidth() + panel->getPreferredWidth());
+    }
+}

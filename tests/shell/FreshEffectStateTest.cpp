@@ -25,8 +25,10 @@ struct StubEditor : InternalEffectComponent
 
 struct StubMidiEditor : InternalMidiEffectComponent
 {
-    StubMidiEditor() : InternalMidiEffectComponent ("Pitch") { ++liveEditors; }
+    StubMidiEditor() { ++liveEditors; }
     ~StubMidiEditor() override { --liveEditors; }
+    juce::String getDisplayName() const override { return "Pitch"; }
+    int getPreferredWidth() const override { return 360; }
     juce::var getState() const override { return 7; }
 };
 

@@ -8,12 +8,14 @@ namespace
 // A MIDI-effect panel with one button and a one-number state.
 struct OneButtonPanel : InternalMidiEffectComponent
 {
-    OneButtonPanel() : InternalMidiEffectComponent ("Test")
+    OneButtonPanel()
     {
         addAndMakeVisible (button);
         setSize (300, 200);
         button.setBounds (100, 100, 40, 20);
     }
+    juce::String getDisplayName() const override { return "Test"; }
+    int getPreferredWidth() const override { return 360; }
     juce::var getState() const override { return value; }
     void setState (const juce::var& s) override { value = (int) s; }
     juce::var getDefaultState() const override { return hasDefault ? juce::var (7) : juce::var(); }

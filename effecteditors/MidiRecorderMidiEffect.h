@@ -51,7 +51,6 @@ public:
     void timerCallback() override;
 
     std::function<void()> onOpenTake, onSaveTake, onSendTakeToTrack;
-    std::function<void()> onLayoutChanged;
 
     // The file menu as it would open: (id, text, enabled).
     struct MenuRow

@@ -404,6 +404,15 @@ void RackSlotHost::wireSlotGestures (ModulatableSlotComponent& editor)
         i.anchor = anchor;
         sendIntent (i);
     };
+    // A panel that changes its own width (a widened graph or take view, a
+    // fold, its strip) moves the slots after it at once.
+    editor.onLayoutChanged = [this] {
+        if (applyingViewModel)
+            return;
+        resized();
+        if (auto* parent = getParentComponent())
+            parent->resized();
+    };
     editor.onDragMoved = [this] (int screenX) { updateDropIndicator (screenX); };
     editor.onDragFinished = [this] {
         if (auto* chain = dynamic_cast<RackChainComponent*> (getParentComponent()))
@@ -438,14 +447,6 @@ void RackSlotHost::wireSlotGestures (ModulatableSlotComponent& editor)
                                  juce::Colour (0xff9cc65a), juce::Colour (0xff58b96f), juce::Colour (0xff4aa8c7),
                                  juce::Colour (0xff4c86d8), juce::Colour (0xff8d67c7), juce::Colour (0xffd66ea9),
                                  juce::Colour (0xff7f8898), juce::Colour (0xffb18f58), juce::Colour (0xff4e9c8c)};
-        // A panel that changes its own width (a widened graph) moves the slots after it at once.
-        audio->onLayoutChanged = [this] {
-            if (applyingViewModel)
-                return;
-            resized();
-            if (auto* parent = getParentComponent())
-                parent->resized();
-        };
         audio->onColourChanged = [this] (juce::Colour colour) {
             auto i = makeSlotIntent<SetSlotColorIntent> (getSlotRef());
             i.colour = colour;

@@ -33,8 +33,10 @@ void RackSlotHost::wireModulatorCallbacks()
     };
     modulators->onTargetButtonClicked = [this] (int slot) { startConnectionMode (slot); };
     onConnectionModeRequested = [this] (int slot) { startConnectionMode (slot); };
-    onModStripChanged = [this]
+    onLayoutChanged = [this]
     {
+        if (applyingViewModel)
+            return; // the refresh lays the chain out once it is done
         resized();
         if (auto* parent = getParentComponent())
             parent->resized();

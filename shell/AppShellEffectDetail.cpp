@@ -93,12 +93,8 @@ void AppShell::wireEffectDetailView (Virodad::EffectDetailView* view, bool inWin
         const VirodadStore::StateStore::ScopedTransaction step (store, "Update internal effect");
         load();
     };
-    juce::Component::SafePointer<InternalEffectComponent> safeEditor (editor);
-    editor->onModStripChanged = [this, guarded, safeEditor]
+    view->onModulatorStateChanged = [this, guarded] (const juce::var& slots)
     {
-        if (safeEditor == nullptr)
-            return;
-        const auto slots = safeEditor->getModulatorsAsVar();
         guarded ([this, slots] (int t, int s)
         {
             if (t == -1)

@@ -232,8 +232,8 @@ void EffectDetailView::applyModulatorBinding (ModulatorEngine* engine, InternalE
         if (normal (slots) == normal (boundModulatorSlots))
             return; // no second undo step beside the sound's
         boundModulatorSlots = RackSlotStyle::modulatorSlotsToVar (RackSlotStyle::modulatorSlotsFromVar (slots));
-        if (editor != nullptr && editor->onModStripChanged)
-            editor->onModStripChanged();
+        if (editor != nullptr && onModulatorStateChanged)
+            onModulatorStateChanged (editor->getModulatorsAsVar());
     };
 
     juce::WeakReference<EffectDetailView> weak (this);

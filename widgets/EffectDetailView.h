@@ -53,6 +53,8 @@ public:
     std::function<void()> onTick;
     std::function<void()> onCloseRequested;
     std::function<void()> onEditorLayoutChanged;
+    // The slot's modulators changed from the view (a preset brought its own).
+    std::function<void (const juce::var& modulatorSlots)> onModulatorStateChanged;
     // The bound processor went away (its slot was replaced or removed); the
     // owner binds the view again. Asked once per loss.
     std::function<void()> onReloadRequested;

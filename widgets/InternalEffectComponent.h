@@ -113,7 +113,6 @@ public:
     void setOnStateChanged (std::function<void()> refresh);
     virtual juce::var getState() const { return {}; }
 
-    std::function<void()> onLayoutChanged;
     // The owner's side of the slot: removal, replacement (the secondary one
     // for editors with a second device choice), the larger editor in its own
     // window (a panel without that hook shows no button for it), a new slot

@@ -45,8 +45,8 @@ bool ModulatableSlotComponent::handleModulatorMouseDown (const juce::MouseEvent&
     else if (answer.code == 2)
     {
         modulatorPanel->layoutSlots (bounds, x0);
-        if (onModStripChanged)
-            onModStripChanged();
+        if (onLayoutChanged)
+            onLayoutChanged();
     }
     else if (answer.code == 3)
         modulatorPanel->showSlotMenu (answer.slot, bounds, x0);
@@ -350,4 +350,6 @@ void ModulatableSlotComponent::setCollapsed (bool shouldCollapse)
         modulatorPanel->closeOpenEditors();
     if (onCollapsedChanged != nullptr)
         onCollapsedChanged (collapsed);
+    if (onLayoutChanged != nullptr)
+        onLayoutChanged();
 }

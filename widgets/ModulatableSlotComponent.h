@@ -61,6 +61,8 @@ public:
             modulatorPanel->setExpanded (shouldOpen);
         if (changed && onModulatorsOpenChanged)
             onModulatorsOpenChanged (shouldOpen);
+        if (changed && onLayoutChanged)
+            onLayoutChanged();
     }
     bool areModulatorsOpen() const noexcept { return modulatorsOpen; }
     static int getCollapsedWidth() noexcept { return 26; }
@@ -89,7 +91,9 @@ public:
     ModulatorStripContract* modulatorPanel = nullptr;
     // The strip asks to connect one of its slots to a target control.
     std::function<void (int slot)> onConnectionModeRequested;
-    std::function<void()> onModStripChanged;
+    // The panel's needed size or layout changed: the strip opened or a strip
+    // slot changed kind, the panel folded, or the panel widened itself.
+    std::function<void()> onLayoutChanged;
 
     // What a press, drag or release on the panel's background asks of the
     // owner: selection (Ctrl and Shift in the modifiers), the slot menu at a

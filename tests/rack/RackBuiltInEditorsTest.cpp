@@ -1026,3 +1026,27 @@ TEST (RackBuiltInEditors, EveryMidiPanelGivesItsTitleAndWidthAndTheSlotTakesThat
         EXPECT_EQ (host->getSlotWidth(), host->modStripWidth() + panel->modStripWidth() + panel->getPreferredWidth());
     }
 }
+
+// A MIDI recorder widened by its handle moves the slot after it at once, as
+// the audio panels do.
+TEST (RackBuiltInEditors, AMidiRecorderWidenedByItsHandleMovesTheNextSlotAtOnce)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    RackChainComponent chain;
+    chain.setSize (2400, 320);
+    chain.setViewModel (trackWithBuiltIns ({}, {"midi_recorder", "midi_pitch"}));
+    chain.resized();
+    auto* host = chain.findSlotHost (RackSlotKind::MidiEffect, 0);
+    auto* next = chain.findSlotHost (RackSlotKind::MidiEffect, 1);
+    ASSERT_NE (host, nullptr);
+    ASSERT_NE (next, nullptr);
+    auto* recorder = dynamic_cast<MidiRecorderMidiEffect*> (host->getPanel());
+    ASSERT_NE (recorder, nullptr);
+    const int widthBefore = host->getWidth();
+    const int nextBefore = next->getX();
+
+    recorder->setExtraWidth (120);
+    EXPECT_EQ (host->getWidth(), widthBefore + 120);
+    EXPECT_EQ (next->getX(), nextBefore + 120);
+}

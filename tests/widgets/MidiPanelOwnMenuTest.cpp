@@ -87,3 +87,25 @@ TEST (MidiPanelOwnMenu, ARightPressWithoutAMenuCallbackOpensThePanelsOwnMenu)
                                                 juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
     EXPECT_EQ (asked, 1);
 }
+
+// Folding the panel and opening or closing its strip each report one layout
+// change; asking for what already holds reports none.
+TEST (MidiPanelLayout, FoldingAndTheStripReportALayoutChangeOnlyWhenTheyChange)
+{
+    OneButtonPanel panel;
+    int layouts = 0;
+    panel.onLayoutChanged = [&layouts] { ++layouts; };
+    const struct
+    {
+        std::function<void()> step;
+        int expected;
+    } steps[] = {{[&] { panel.setCollapsed (true); }, 1},       {[&] { panel.setCollapsed (true); }, 1},
+                 {[&] { panel.setCollapsed (false); }, 2},      {[&] { panel.setModulatorsOpen (true); }, 3},
+                 {[&] { panel.setModulatorsOpen (true); }, 3}, {[&] { panel.setModulatorsOpen (false); }, 4}};
+    for (size_t i = 0; i < std::size (steps); ++i)
+    {
+        SCOPED_TRACE (i);
+        steps[i].step();
+        EXPECT_EQ (layouts, steps[i].expected);
+    }
+}

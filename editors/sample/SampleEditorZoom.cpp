@@ -172,6 +172,9 @@ void SampleEditorContainer::updateScrollBar()
                               juce::dontSendNotification);
     scrollBar.setCurrentRange (waveViewport.getScrollSeconds(), waveViewport.getVisibleSeconds(),
                                juce::dontSendNotification);
+    // An arrow step is an eighth of a second, but never under 8 px when zoomed far out.
+    const double pixelsPerSecond = juce::jmax (waveViewport.getZoom() * 100.0, 1.0e-9);
+    scrollBar.setSingleStepSize (juce::jmax (0.125, 8.0 / pixelsPerSecond));
 }
 
 void SampleEditorContainer::updateViewSize()

@@ -283,3 +283,22 @@ TEST (SampleEditorZoomLimits, TheContainerPaintsTheBrowserBackgroundAndTheToolba
     EXPECT_EQ (image.getPixelAt (100, 32), palette.browser.background);
     EXPECT_EQ (image.getPixelAt (5, f.editor.getHeight() - 1), palette.browser.background);
 }
+
+// The scroll bar's step: an eighth of a second, or 8 px when that is more.
+TEST (SampleEditorZoom, AScrollBarStepIsAnEighthOfASecondOrEightPixels)
+{
+    SampleEditorFixture f;
+    f.editor.setSize (1000, 300);
+    auto& bar = f.editor.getScrollBar();
+
+    f.editor.getZoomStrip().setValue (1.0, juce::sendNotificationSync); // 100000 px a second
+    ASSERT_DOUBLE_EQ (f.editor.getZoom(), 1000.0);
+    f.editor.getScrollBar().setCurrentRangeStart (0.0, juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ (bar.getSingleStepSize(), 0.125);
+    bar.moveScrollbarInSteps (1, juce::sendNotificationSync);
+    EXPECT_NEAR (f.editor.getScrollSeconds(), 0.125, 1.0e-9);
+
+    f.editor.getZoomStrip().setValue (0.0, juce::sendNotificationSync); // 10 px a second
+    ASSERT_NEAR (f.editor.getZoom(), 0.1, 1.0e-12);
+    EXPECT_NEAR (bar.getSingleStepSize(), 0.8, 1.0e-12);
+}

@@ -77,27 +77,6 @@ std::function<void()>& RobotPanel::phonemeThreadStarter()
 
 RobotPanel::RobotPanel()
 {
-    presetBar.getCurrentState = [this]
-    {
-        auto* e = liveEngine();
-        return e != nullptr ? RobotPresetState::capturePresetState (e->getState()) : juce::var();
-    };
-    presetBar.onLoadState = [this] (const juce::var& preset)
-    {
-        auto* e = liveEngine();
-        if (e == nullptr || !preset.isObject())
-            return;
-        auto merged = RobotPresetState::merge (e->getState(), preset);
-        if (auto* o = merged.getDynamicObject())
-            o->setProperty ("presetName", presetBar.getSelectedPresetName());
-        e->setState (merged);
-        refreshFromProcessor();
-        notify();
-    };
-    Virodad::installFactoryPresets ("robot", {RobotPresetState::factoryPresets()});
-    presetBar.selectInitWhenEmpty = false; // the panel loads "Init" itself, once
-    addAndMakeVisible (presetBar);
-    presetBar.loadSelectedPreset();
     list.setViewedComponent (&listContent, false);
     list.setScrollBarsShown (true, false, false, false);
     addAndMakeVisible (list);
@@ -247,6 +226,28 @@ RobotPanel::RobotPanel()
     };
     addAndMakeVisible (wholeSentence);
     applyWholeSentenceMode (false);
+
+    presetBar.getCurrentState = [this]
+    {
+        auto* e = liveEngine();
+        return e != nullptr ? RobotPresetState::capturePresetState (e->getState()) : juce::var();
+    };
+    presetBar.onLoadState = [this] (const juce::var& preset)
+    {
+        auto* e = liveEngine();
+        if (e == nullptr || !preset.isObject())
+            return;
+        auto merged = RobotPresetState::merge (e->getState(), preset);
+        if (auto* o = merged.getDynamicObject())
+            o->setProperty ("presetName", presetBar.getSelectedPresetName());
+        e->setState (merged);
+        refreshFromProcessor();
+        notify();
+    };
+    Virodad::installFactoryPresets ("robot", {RobotPresetState::factoryPresets()});
+    presetBar.selectInitWhenEmpty = false; // the panel loads "Init" itself, once
+    addAndMakeVisible (presetBar);
+    presetBar.loadSelectedPreset();
     setSize (panelWidth, 300);
     startTimerHz (25);
 }

@@ -45,21 +45,49 @@ public:
     bool arePhonemesAvailable() const noexcept { return phonemeThreadStarted; }
     bool isPhonemesReady() const noexcept { return phonemesReady; }
 
-    PresetBar presetBar{"robot", true};
-    juce::Label notice;
+    // In the order they are built: the preset bar last, so it goes first.
+private:
+    bool initPresetApplied = false;
+
+public:
     juce::Viewport list;
     juce::Component listContent;
     std::array<PhraseRow, 8> rows;
+
+private:
+    int lastHighlightedRow = -1;
+
+public:
     RobotWaveformDisplay waveform;
     SyllableDisplayComponent syllables;
     LoadingSpinnerComponent spinner;
+    juce::Label notice;
+
+private:
+    bool phonemesReady = false, phonemeThreadStarted = true, refreshing = false;
+
+public:
+    bool isDragging = false, hasPendingChange = false;
+
+private:
+    float lastPitch = -1.0f, lastFormant = -1.0f, lastSpeed = -1.0f;
+    juce::uint32 lastVoiceChangeMs = 0;
+    bool voiceRenderPending = false;
+    int cachedPhraseIndex = -1;
+    juce::String cachedPhraseText;
+    juce::StringArray cachedSyllables, cachedWordPhonemes;
+    bool plainCacheValid = false;
+    juce::String plainCacheText;
+    juce::StringArray plainSyllables;
+
+public:
     MappedKnob pitch, formant, speed, reverb, delay;
     juce::Label pitchLabel, formantLabel, speedLabel, reverbLabel, delayLabel, voiceTitle, fxTitle;
     VerticalDbVolumeSlider output;
     juce::Label volLabel;
     juce::Label noteHeader, pitchHeader, volHeader, panHeader;
     juce::ToggleButton wholeSentence{"Sing whole sentence"};
-    bool isDragging = false, hasPendingChange = false;
+    PresetBar presetBar{"robot", true};
 
 private:
     void onEngineBound (RobotEngine* engine) override;
@@ -83,17 +111,4 @@ private:
     void updatePlayButtons();
     void updateSyllableDisplay (RobotEngine& engine, bool loaded);
     std::vector<int> otherRowTriggerNotes (int row) const;
-
-    bool initPresetApplied = false;
-    bool phonemesReady = false, phonemeThreadStarted = true, refreshing = false;
-    int lastHighlightedRow = -1;
-    float lastPitch = -1.0f, lastFormant = -1.0f, lastSpeed = -1.0f;
-    juce::uint32 lastVoiceChangeMs = 0;
-    bool voiceRenderPending = false;
-    int cachedPhraseIndex = -1;
-    juce::String cachedPhraseText;
-    juce::StringArray cachedSyllables, cachedWordPhonemes;
-    bool plainCacheValid = false;
-    juce::String plainCacheText;
-    juce::StringArray plainSyllables;
 };

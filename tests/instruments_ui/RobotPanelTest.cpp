@@ -102,6 +102,14 @@ TEST (RobotPanel, PresetBarAcrossTheTop)
     EXPECT_EQ (b.panel->presetBar.getBounds(), juce::Rectangle<int> (0, 0, RobotPanel::panelWidth, 22));
 }
 
+// The preset bar is built after every other control, so it sits on top of them.
+TEST (RobotPanel, PresetBarIsBuiltLastAndSitsOnTop)
+{
+    BoundRobot b;
+    EXPECT_EQ (b.panel->getIndexOfChildComponent (&b.panel->presetBar), b.panel->getNumChildComponents() - 1);
+    EXPECT_LT (b.panel->getIndexOfChildComponent (&b.panel->list), b.panel->getIndexOfChildComponent (&b.panel->wholeSentence));
+}
+
 TEST (RobotPanel, TypedPhrasesAreStoredAndPlayPreviewsWithoutAnUndoStep)
 {
     cmuDictionary().ensureLoaded();

@@ -16,7 +16,7 @@ Pan3DInternalEffect::HrtfLookup& Pan3DInternalEffect::hrtfLookup()
 }
 
 Pan3DInternalEffect::Pan3DInternalEffect()
-    : AudioRecordEditor ("pan3d"), Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound)
+    : AudioRecordEditor ("pan3d"), Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBoundDivided)
 {
     addAndMakeVisible (scene);
     hrtfWarning.setText ("HRTF unavailable - bypassed", juce::dontSendNotification);

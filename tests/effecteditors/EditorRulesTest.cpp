@@ -483,8 +483,8 @@ TEST_F (EditorRules, Pan2DModeButtonsResetToPanAndTheCaptionsAreBold)
     }
 }
 
-// The 2D pan, J-Chorus, bitcrusher and micro-shift pictures run on divided
-// clock entries: the load governor's divider thins them like the other animations.
+// The 2D pan, J-Chorus, bitcrusher, micro-shift and 3D pan pictures run on
+// divided clock entries: the load governor's divider thins them like the other animations.
 TEST_F (EditorRules, PanChorusCrusherAndShiftPicturesAreThinnedByTheAnimationDivider)
 {
     const int divider = Virodad::animationDivider.exchange (2);
@@ -513,6 +513,28 @@ TEST_F (EditorRules, PanChorusCrusherAndShiftPicturesAreThinnedByTheAnimationDiv
     {
         JChorusInternalEffect chorus;
         EXPECT_EQ (ticksOver8Frames (chorus, chorus.voices), 4) << "J-Chorus: every second due run of eight";
+    }
+    {
+        // Its own 20 Hz animation: each run moves the sources along the path.
+        Pan3DInternalEffect pan3d;
+        juce::Component window;
+        window.setBounds (0, 0, 400, 400);
+        pan3d.setBounds (0, 0, pan3d.getWidth(), 320);
+        window.addAndMakeVisible (pan3d);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        static double now = 10000.0;
+        int moves = 0;
+        for (int i = 0; i <= 8; ++i)
+        {
+            const float before = pan3d.getOrbitAngle();
+            juce::Thread::sleep (2); // the step is measured in real time
+            clock.tick (now += 50.0);
+            moves += pan3d.getOrbitAngle() != before ? 1 : 0;
+        }
+        window.removeFromDesktop();
+        window.removeChildComponent (&pan3d);
+        EXPECT_EQ (moves, 4) << "3D pan: every second due run of eight";
     }
     {
         BitcrusherInternalEffect crusher;

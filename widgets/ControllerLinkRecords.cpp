@@ -64,14 +64,11 @@ bool formulaFitsType (int formula, int linkType)
     return formula >= Link::linear && formula <= Link::toggle;
 }
 
-// The record keeps the range as numbers; whole numbers come back in the
-// link's own form, "1.0" rather than "1".
+// The record keeps the range as numbers; a stored link opens with them
+// written to four decimals.
 juce::String rangeText (float value)
 {
-    auto text = juce::String ((double)value);
-    if (!text.containsAnyOf (".eE") && !text.containsIgnoreCase ("inf") && !text.containsIgnoreCase ("nan"))
-        text << ".0";
-    return text;
+    return juce::String (value, 4);
 }
 
 // "Increment(Input,0.0500,percent)" -> step "0.0500", percent.

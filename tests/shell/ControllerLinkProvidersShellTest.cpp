@@ -36,7 +36,8 @@ TEST_F (ControllerLinkProviders, OlderRecordsOpenWithTheRowsTheirTextsDescribe)
   "contents": [],
   "controllerMappings": [
     {"targetControlId": "master/volume", "links": [
-      {"linkType": "midi_cc", "inputDevice": "", "midiChannel": 3, "ccNumber": 21, "formula": "Inverted(Input)"},
+      {"linkType": "midi_cc", "inputDevice": "", "midiChannel": 3, "ccNumber": 21, "formula": "Inverted(Input)",
+       "outputMin": 0.25, "outputMax": 2.0},
       {"linkType": "keyboard_shortcut", "inputDevice": "Alt+J", "formula": "Decrement(Input, 0.2500x ,value) (percent)"},
       {"linkType": "keyboard_shortcut", "inputDevice": "Alt+K", "formula": "Increment(Input,,percent)"},
       {"linkType": "sidechain", "inputDevice": "Any Input", "formula": "Default(Envelope)",
@@ -54,6 +55,8 @@ TEST_F (ControllerLinkProviders, OlderRecordsOpenWithTheRowsTheirTextsDescribe)
     EXPECT_EQ (rows[0].inputDevice, "Any Input") << "an empty device text opens as any input";
     EXPECT_EQ (rows[0].midiChannel, 4);
     EXPECT_EQ (rows[0].formula, Link::inverted);
+    EXPECT_EQ (rows[0].outputMin, "0.2500") << "the output range opens with four decimals";
+    EXPECT_EQ (rows[0].outputMax, "2.0000");
 
     // The step sits between the first "(" and the first ")", after the first ",".
     EXPECT_EQ (rows[1].formula, Link::decrement);

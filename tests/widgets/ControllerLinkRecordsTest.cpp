@@ -83,12 +83,19 @@ TEST (ControllerLinkRecords, EveryLinkKindSurvivesTheProjectJson)
     {
         const auto back = throughProjectJson ({c.link, Link{}});
         ASSERT_EQ (back.size(), 2u) << c.label;
-        EXPECT_TRUE (back[0] == c.link) << c.label << " formula " << c.link.formula << " takeover " << c.link.takeover
+        // The output range comes back as numbers written to four decimals.
+        const auto opened = [] (Link link)
+        {
+            link.outputMin = juce::String (link.outputMin.getFloatValue(), 4);
+            link.outputMax = juce::String (link.outputMax.getFloatValue(), 4);
+            return link;
+        };
+        EXPECT_TRUE (back[0] == opened (c.link)) << c.label << " formula " << c.link.formula << " takeover " << c.link.takeover
                                         << " name " << back[0].name << " step " << back[0].step << " out "
                                         << back[0].outputMin << ".." << back[0].outputMax << " dev "
                                         << back[0].inputDevice << " ch " << back[0].midiChannel << " sc "
                                         << back[0].shortcut;
-        EXPECT_TRUE (back[1] == Link{}) << c.label;
+        EXPECT_TRUE (back[1] == opened (Link{})) << c.label;
     }
 }
 
@@ -173,6 +180,8 @@ TEST (StoreLinkProviders, LinksSurviveTheProjectState)
     link.ccNumber = "7";
     link.takeover = MappedControlHelpers::ControllerLinkUiState::pickup;
     link.formula = MappedControlHelpers::ControllerLinkUiState::exponential;
+    link.outputMin = "0.2500"; // the form a stored range opens in
+    link.outputMax = "1.0000";
 
     struct Probe : juce::Component, MappedControlHelpers::KeyboardMappedControl
     {

@@ -384,7 +384,7 @@ void ArrangementIntentVisitor::operator() (const DeleteClipAutomationPointIntent
                               if (lane == nullptr)
                                   return;
                               if (! removePointAt (lane->points, i.pointIndex))
-                                  removePointsNear (lane->points, i.beatPosition, 0.001 + 1e-12);
+                                  removePointsNear (lane->points, i.beatPosition, 0.001);
                           });
     refreshClipParams (p);
 }

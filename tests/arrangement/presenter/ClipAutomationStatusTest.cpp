@@ -1,5 +1,5 @@
 // Quantizing and simplifying a clip's automation lane say what they did in
-// the status line for 2000 ms.
+// the status line for 2000 ms; deleting a point falls back to its position.
 
 #include "PresenterHarness.h"
 
@@ -71,5 +71,41 @@ TEST (ClipAutomationStatus, SimplifyWidensItsToleranceWhenTheFirstPassRemovesNot
     EXPECT_EQ (shown[0], "Simplify: removed 1 point");
     const auto lanes = h.store.getState().contents.at (clip.id).clipAutomationData;
     EXPECT_EQ (lanes[0]["points"].size(), 2);
+}
+// A stale index falls back to the position, and only points strictly closer
+// than 0.001 beat go with it.
+TEST (ClipAutomationStatus, DeletingByAStaleIndexTakesOnlyPointsCloserThanAThousandthOfABeat)
+{
+    struct Case
+    {
+        double otherBeat;
+        bool goes;
+    };
+    for (const auto& c : {Case{2.0009, true}, Case{2.0010000000005, false}, Case{2.002, false}})
+    {
+        ArrangementTest::Harness h;
+        auto state = h.store.getState();
+        VirodadStore::ContentState clip;
+        clip.id = 4413;
+        clip.type = VirodadStore::ContentState::Type::Notes;
+        clip.trackIndex = 0;
+        clip.lengthBeats = 8.0;
+        auto* point = new juce::DynamicObject();
+        point->setProperty ("beatPosition", c.otherBeat);
+        point->setProperty ("value", 0.4);
+        auto* lane = new juce::DynamicObject();
+        lane->setProperty ("parameterId", "instrument:midi:modwheel");
+        lane->setProperty ("enabled", true);
+        lane->setProperty ("points", juce::Array<juce::var> {juce::var (point)});
+        clip.clipAutomationData = juce::Array<juce::var> {juce::var (lane)};
+        state.contents[clip.id] = clip;
+        state.tracks[0].contentIds.push_back (clip.id);
+        h.store.replaceState (state, true);
+
+        Virodad::ArrangementPresenter presenter (h.makeDeps());
+        presenter.handleIntent (Arr::DeleteClipAutomationPointIntent{0, clip.id, "instrument:midi:modwheel", 2.0, 5});
+        const auto lanes = h.store.getState().contents.at (clip.id).clipAutomationData;
+        EXPECT_EQ (lanes[0]["points"].size(), c.goes ? 0 : 1) << c.otherBeat;
+    }
 }
 } // namespace

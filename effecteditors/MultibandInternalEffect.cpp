@@ -8,6 +8,28 @@
 
 #include <cmath>
 
+namespace
+{
+bool sameBand (const MultibandBandState& a, const MultibandBandState& b) noexcept
+{
+    return a.enabled == b.enabled && a.low == b.low && a.high == b.high && a.threshold == b.threshold
+           && a.ratio == b.ratio && a.knee == b.knee && a.attack == b.attack && a.release == b.release
+           && a.range == b.range && a.makeup == b.makeup && a.link == b.link && a.ext == b.ext;
+}
+
+// Field by field, bands only up to the band count, floats exactly.
+bool sameMultibandState (const MultibandState& a, const MultibandState& b) noexcept
+{
+    if (a.enabled != b.enabled || a.numBands != b.numBands || a.mode != b.mode || a.presetName != b.presetName
+        || a.vizExtraWidth != b.vizExtraWidth)
+        return false;
+    for (int i = 0; i < juce::jmin (a.numBands, MultibandDspConfig::maxBands); ++i)
+        if (!sameBand (a.bands[(size_t) i], b.bands[(size_t) i]))
+            return false;
+    return true;
+}
+} // namespace
+
 MultibandInternalEffect::MultibandInternalEffect()
     : AudioRecordEditor ("multiband")
 {
@@ -111,7 +133,10 @@ MultibandInternalEffect::MultibandInternalEffect()
             onToggleEditorRequested();
     };
     addChildComponent (openInWindowButton);
-    setState (getDefaultState());
+    // Read in full even though the record already holds the defaults.
+    record = MultibandState::fromVar (getDefaultState());
+    afterStateRead();
+    graph.clampSelectedBand();
     addPresetBar ([this] (const juce::var& preset) { loadPreset (preset); });
 }
 
@@ -241,8 +266,13 @@ void MultibandInternalEffect::updateAddBandButton()
 
 void MultibandInternalEffect::setState (const juce::var& state)
 {
+    auto read = MultibandState::fromVar (state);
+    // The owner sends back what the panel published: an equal state keeps the
+    // layout and what is being edited as they are.
+    if (sameMultibandState (read, record))
+        return;
     const int before = record.vizExtraWidth;
-    record = MultibandState::fromVar (state);
+    record = std::move (read);
     afterStateRead();
     graph.clampSelectedBand();
     if (record.vizExtraWidth != before)

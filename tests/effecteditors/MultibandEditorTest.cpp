@@ -797,3 +797,24 @@ TEST_F (MultibandEditor, BandStripCaptionsKeepTheCaptionStyleAndFitTheirColumns)
         juce::PNGImageFormat().writeImageToStream (shot, out);
     }
 }
+
+namespace
+{
+TEST_F (MultibandEditor, AStateEqualToTheShownOneChangesNothing)
+{
+    const auto json = juce::JSON::parse (R"({"numBands": 2, "bands": [{"low": 100, "high": 500}, {"low": 500, "high": 5000}]})");
+    panel.setState (json);
+    const auto laidOut = graph().getBounds();
+    // Stands for anything the panel would lay out or reset again.
+    graph().setBounds (laidOut.withTrimmedBottom (20));
+    const int before = published;
+    panel.setState (panel.getState());
+    panel.setState (json);
+    EXPECT_EQ (graph().getBounds(), laidOut.withTrimmedBottom (20));
+    EXPECT_EQ (published, before);
+    // A different state is taken and laid out again.
+    panel.setState (juce::JSON::parse (R"({"numBands": 1, "bands": [{"low": 100, "high": 500}]})"));
+    EXPECT_EQ (graph().getBounds(), laidOut);
+    EXPECT_EQ (MultibandState::fromVar (panel.getState()).numBands, 1);
+}
+} // namespace

@@ -37,7 +37,8 @@ void SampleEditorContainer::markFitPending()
 void SampleEditorContainer::resetZoom()
 {
     autoFit = false;
-    setView (juce::jmax (waveViewport.getFitZoom(), 1.0), 0.0);
+    // One pixel per 10 ms, unless the view may not zoom out that far.
+    setView (juce::jmax (minimumZoomFor (findShownContent()), 1.0), 0.0);
     repaint();
 }
 

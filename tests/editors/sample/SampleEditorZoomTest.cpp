@@ -62,8 +62,10 @@ TEST (SampleEditorZoom, ANewClipFitsAndTheStripZoomsFromThere)
     EXPECT_NEAR (f.editor.getWaveformView().getVisibleRange().first, 0.25, 1.0e-9);
     EXPECT_EQ (f.editor.getLoopBar().leftInset, -(int)std::llround (0.25 * 100000.0));
 
-    f.editor.handleZoomBarMenu (1); // Reset: 1 px per 10 ms, or the fit when larger
-    EXPECT_DOUBLE_EQ (f.editor.getZoom(), juce::jmax (fit, 1.0));
+    f.editor.handleZoomBarMenu (1); // Reset: 1 px per 10 ms, also when the clip's fit is larger
+    ASSERT_GT (fit, 1.0);
+    EXPECT_DOUBLE_EQ (f.editor.getZoom(), 1.0);
+    EXPECT_FALSE (f.editor.isAutoFit());
     EXPECT_DOUBLE_EQ (f.editor.getScrollSeconds(), 0.0);
     f.editor.getZoomStrip().setValue (0.7, juce::sendNotificationSync);
     f.editor.handleZoomBarMenu (2); // Fit to view

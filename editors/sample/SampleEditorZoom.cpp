@@ -215,7 +215,8 @@ bool SampleEditorContainer::handleViewportWheel (const juce::MouseEvent& e, cons
     }
     if (std::abs (dy) < std::abs (dx))
     {
-        scrollBy (dx);
+        // Shift reverses a sideways wheel, Ctrl held with it or not.
+        scrollBy (e.mods.isShiftDown() ? -dx : dx);
         return true;
     }
     const float v = juce::jlimit (-1.0f, 1.0f, dy);

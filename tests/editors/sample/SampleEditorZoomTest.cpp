@@ -207,6 +207,11 @@ TEST (SampleEditorZoom, TheWheelZoomsAboutThePointerAndShiftScrolls)
     // A sideways wheel scrolls without Shift too.
     wheel (-0.25f, 0.0f, quarter);
     EXPECT_NEAR (f.editor.getScrollSeconds(), 40.0 / (zoom * 100.0), 1.0e-9);
+    // With Shift, Ctrl held as well, a sideways wheel scrolls the other way, as with Shift alone.
+    wheel (-0.25f, 0.0f, quarter, juce::ModifierKeys (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier));
+    EXPECT_NEAR (f.editor.getScrollSeconds(), 0.0, 1.0e-9);
+    wheel (0.25f, 0.0f, quarter, juce::ModifierKeys::shiftModifier);
+    EXPECT_NEAR (f.editor.getScrollSeconds(), 40.0 / (zoom * 100.0), 1.0e-9);
 }
 
 TEST (SampleEditorZoom, AFitPendsOnlyWhileTheWholeClipIsInView)

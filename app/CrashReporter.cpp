@@ -13,6 +13,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <link.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <typeinfo>
 #include <unistd.h>
@@ -358,6 +359,14 @@ void enterCrashPath() noexcept
     int expected = 0;
     if (!crashInProgress.compare_exchange_strong (expected, 1))
         terminateNow (3);
+    // A signal is blocked while its handler runs: a fault of the same kind while
+    // this report is made would then end the process by the signal. Unblocked,
+    // it comes back here and ends it with 3.
+    sigset_t fatal;
+    sigemptyset (&fatal);
+    for (const int s : fatalSignals)
+        sigaddset (&fatal, s);
+    pthread_sigmask (SIG_UNBLOCK, &fatal, nullptr);
 }
 
 [[noreturn]] void reportMessageSafely (const char* message) noexcept
@@ -600,7 +609,7 @@ void install (const juce::String& applicationName, const juce::String& version)
     struct sigaction action{};
     action.sa_sigaction = handleSignal;
     sigemptyset (&action.sa_mask);
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     for (const int s : fatalSignals)
         sigaction (s, &action, nullptr);
 
@@ -611,8 +620,8 @@ void install (const juce::String& applicationName, const juce::String& version)
 
 void onFatalSignal (int signalNumber, siginfo_t* info, void* context)
 {
-    // A fault inside the handler after SA_RESETHAND falls to the default action; a
-    // second failure while one is being reported ends the process with 3 in enterCrashPath.
+    // A second failure while one is being reported (a fault inside the reporter
+    // included) ends the process with 3 in enterCrashPath.
     if (signalNumber == SIGABRT || info == nullptr || info->si_code <= 0)
     {
         SafeText message (messageStorage, sizeof (messageStorage));

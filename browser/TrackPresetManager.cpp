@@ -262,9 +262,9 @@ juce::Result TrackPresetManager::savePreset (const juce::String& name, const juc
     {
         juce::var old;
         if (parseJsonSafely (readOutsideText (target), old).wasOk())
-            if (const auto created = old.getProperty ("meta", {}).getProperty ("createdAt", {}).toString();
-                created.isNotEmpty())
-                meta->setProperty ("createdAt", created);
+            if (const auto created = old.getProperty ("meta", {}).getProperty ("createdAt", {});
+                created.isString() && created.toString().isNotEmpty())
+                meta->setProperty ("createdAt", created.toString());
     }
 
     juce::var trackValue = track;

@@ -435,12 +435,24 @@ void MidiRecorderMidiEffect::refreshFromProcessor()
 
 void MidiRecorderMidiEffect::paint (juce::Graphics& g) { paintBasePanel (g); }
 
-void MidiRecorderMidiEffect::resized()
+void MidiRecorderMidiEffect::setControlsVisible (bool shown)
 {
     for (juce::Component* c : std::initializer_list<juce::Component*>{&recordButton, &playButton, &stopButton, &loopButton,
                                                                       &modeBox, &limitBox, &fileButton, &pianoRollButton,
-                                                                      &discardButton, &noteView, &resizeHandle})
-        c->setVisible (!collapsed);
+                                                                      &discardButton, &noteView})
+        c->setVisible (shown);
+}
+
+void MidiRecorderMidiEffect::refreshControlStates()
+{
+    InternalMidiEffectComponent::refreshControlStates();
+    setControlsVisible (!collapsed);
+}
+
+void MidiRecorderMidiEffect::resized()
+{
+    refreshControlStates();
+    resizeHandle.setVisible (!collapsed);
     if (collapsed)
     {
         layoutCollapsedHeader();

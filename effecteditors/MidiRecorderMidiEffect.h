@@ -80,6 +80,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    // The ten controls are shown unless the slot is collapsed.
+    void refreshControlStates() override;
 
 protected:
     void updateEnabledStates() override { noteView.setFaded (isSlotMuted()); }
@@ -91,6 +93,7 @@ private:
     void syncControlsFromState();
     void updateStatusTexts();
     void layoutControls (juce::Rectangle<int> area);
+    void setControlsVisible (bool shown);
     void showFileMenu();
     void recordClicked();
     void playClicked();

@@ -52,7 +52,7 @@ TunerInternalEffect::TunerInternalEffect() : AudioRecordEditor ("tuner")
                                       [this] (double id) { record.tuningMode = id >= 2 ? juce::jmin (1, (int) id - 1) : 0; });
     mode.combo->setTooltip ("How the reading is shown - the tuner listens either way.");
     juce::StringArray tunings;
-    for (const auto& t : guitarTuningNames())
+    for (const auto& t : guitarTunings())
         tunings.add (t.name);
     auto& tuning = c.addCodedChoiceBox (themedBox ("Tuning", tunings), {1, 2, 3, 4, 5, 6}, 1,
                                         [this] { return record.guitarTuning + 1; },
@@ -110,7 +110,7 @@ void TunerInternalEffect::writeReference()
 void TunerInternalEffect::pushTargets()
 {
     writeReference();
-    const auto& names = guitarTuningNames()[(size_t) juce::jlimit (0, 5, record.guitarTuning.load())];
+    const auto& names = guitarTunings()[(size_t) juce::jlimit (0, 5, record.guitarTuning.load())];
     for (size_t i = 0; i < stringLabels.size(); ++i)
         stringLabels[i].setText (names.strings[i], juce::dontSendNotification);
     resized();
@@ -154,7 +154,7 @@ void TunerInternalEffect::updateReadingDisplay()
         return;
     }
     noteLabel.setText (general() ? juce::String (noteNames[reading.index])
-                                 : juce::String (guitarTuningNames()[(size_t) juce::jlimit (0, 5, record.guitarTuning.load())]
+                                 : juce::String (guitarTunings()[(size_t) juce::jlimit (0, 5, record.guitarTuning.load())]
                                                      .strings[(size_t) reading.index]),
                        juce::dontSendNotification);
     statusLabel.setColour (juce::Label::textColourId, ThemePalette::instance().accent.primary);

@@ -687,6 +687,7 @@ void AppShell::Steps<ShellTag>::tearDown (AppShell& shell)
     shell.outputFeed.read = nullptr;
     shell.outputFeed.sampleRate = nullptr;
     shell.pianoRoll.getRoll().onPreviewNote = nullptr;
+    shell.pianoRoll.getContentProperties = nullptr;
     // The list of popped-out tabs is taken before the EQ view's tab goes with the editors.
     shell.values.poppedOutTabs = ShellSettingsOps::poppedOutTabsToSave (shell);
     shell.closeAllEditorWindows();

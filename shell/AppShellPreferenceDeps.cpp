@@ -3,6 +3,7 @@
 // which saves "settings.xml" before it returns.
 
 #include "shell/AppShell.h"
+#include "remote/ComputerKeyboardNoteMap.h"
 #include "shell/state/SettingsOps.h"
 #include "shell/state/WindowOps.h"
 #include "shell/ops/AutoPreview.h"
@@ -244,8 +245,8 @@ void ShellWindowOps::buildSettingsDialogs (AppShell& shell)
     s.stopPlayheadMode = [&shell] (const int& m) { shell.setStopPlayheadMode (m); };
     g.keyboardPianoEnabled = [&shell] { return shell.values.keyboardPianoEnabled; };
     s.keyboardPianoEnabled = [&shell] (const bool& on) { shell.setKeyboardPianoEnabled (on); };
-    g.kbLayout = [&shell] { return shell.values.kbLayout == "pianoRow" ? 1 : 0; };
-    s.kbLayout = [&shell] (const int& layout) { shell.setTypingKeyboardLayout (layout == 1 ? "pianoRow" : "twoRows"); };
+    g.kbLayout = [&shell] { return Virodad::keyboardLayoutFromText (shell.values.kbLayout); };
+    s.kbLayout = [&shell] (const int& layout) { shell.setTypingKeyboardLayout (Virodad::keyboardLayoutToText (layout)); };
     d.saveSettings = [&shell] { shell.saveSettings(); };
     d.getPluginSearchPaths = [&shell] { return shell.values.pluginPaths; };
     d.setPluginSearchPaths = [&shell] (const juce::StringArray& paths) { shell.values.pluginPaths = paths; };

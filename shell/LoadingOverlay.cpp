@@ -1,6 +1,7 @@
 #include "shell/LoadingOverlay.h"
 
 #include "theme/ThemePalette.h"
+#include "widgets/ThemedDialogStyles.h"
 
 LoadingOverlay::LoadingOverlay()
 {
@@ -16,8 +17,8 @@ LoadingOverlay::LoadingOverlay()
         l->setInterceptsMouseClicks (false, false);
         addAndMakeVisible (*l);
     }
-    bar.setColour (juce::ProgressBar::backgroundColourId, palette.dialog.inputBg);
-    bar.setColour (juce::ProgressBar::foregroundColourId, palette.accent.primary);
+    // The bar of a themed dialog: its look and colours.
+    Virodad::ThemedDialog::styleProgressBar (bar);
     addChildComponent (bar);
     addChildComponent (cancelButton);
     cancelButton.onClick = [this]
@@ -27,6 +28,12 @@ LoadingOverlay::LoadingOverlay()
     };
     setInterceptsMouseClicks (true, true);
     setAlwaysOnTop (true);
+}
+
+LoadingOverlay::~LoadingOverlay()
+{
+    // The shared dialog look outlives the bar; the bar lets go of it first.
+    bar.setLookAndFeel (nullptr);
 }
 
 void LoadingOverlay::setTexts (const juce::String& titleText, const juce::String& statusText)

@@ -18,6 +18,7 @@ public:
     static constexpr int cardWidth = 380, cardHeight = 130, cardHeightWithCancel = 172;
 
     LoadingOverlay();
+    ~LoadingOverlay() override;
 
     void setTexts (const juce::String& titleText, const juce::String& statusText);
     void setTitle (const juce::String& text) { title.setText (text, juce::dontSendNotification); }

@@ -18,6 +18,12 @@
 
 void ShellWindowOps::wirePianoRollCallbacks (AppShell& shell)
 {
+    // A shown clip's notes are the project's, with their pan and mute, not the engine's copy.
+    shell.pianoRoll.getContentProperties = [&shell] (juce::int64 id)
+    {
+        const auto* stored = shell.store.getState().findContent (id);
+        return stored != nullptr ? stored->notesData : juce::var();
+    };
     shell.pianoRoll.getRoll().onPreviewNote = [&shell] (int note, int velocity, bool on)
     { shell.auditionPianoRollNote (note, velocity, on); };
     // A clip a collaborator holds is not edited here: the press is refused and the lock said.

@@ -2,7 +2,7 @@
 
 #include "resources/BinaryData.h"
 
-juce::Image loadIconByFileName (const juce::String& fileName, const juce::File& resourcesFolder)
+juce::Image loadIconImage (const juce::String& fileName, const juce::File& resourcesFolder)
 {
     int size = 0;
     const auto identifier = fileName.replaceCharacter ('.', '_');
@@ -18,12 +18,12 @@ TrackHeaderIcons& TrackHeaderIcons::get (const juce::File& resourcesFolder)
     static TrackHeaderIcons icons;
     if (!icons.loaded)
     {
-        icons.monitorOn = loadIconByFileName ("monitor_on.png", resourcesFolder);
-        icons.monitorOff = loadIconByFileName ("monitor_off.png", resourcesFolder);
-        icons.pianoRoll = loadIconByFileName ("pianoroll.png", resourcesFolder);
-        icons.sample = loadIconByFileName ("sample.png", resourcesFolder);
-        icons.beats = loadIconByFileName ("beats.png", resourcesFolder);
-        icons.bus = loadIconByFileName ("bus.png", resourcesFolder);
+        icons.monitorOn = loadIconImage ("monitor_on.png", resourcesFolder);
+        icons.monitorOff = loadIconImage ("monitor_off.png", resourcesFolder);
+        icons.pianoRoll = loadIconImage ("pianoroll.png", resourcesFolder);
+        icons.sample = loadIconImage ("sample.png", resourcesFolder);
+        icons.beats = loadIconImage ("beats.png", resourcesFolder);
+        icons.bus = loadIconImage ("bus.png", resourcesFolder);
         icons.loaded = true;
     }
     return icons;

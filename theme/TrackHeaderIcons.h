@@ -5,7 +5,7 @@
 // An icon by its file name: the embedded resource named like the file with
 // "." as "_" (monitor_on.png -> monitor_on_png), else that file in the
 // resources folder, else a null image.
-juce::Image loadIconByFileName (const juce::String& fileName, const juce::File& resourcesFolder = {});
+juce::Image loadIconImage (const juce::String& fileName, const juce::File& resourcesFolder = {});
 
 // The six track-header icons, loaded by the first header that needs one and
 // shared by all later headers until exit. Message thread.

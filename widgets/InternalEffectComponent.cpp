@@ -3,6 +3,7 @@
 #include "widgets/MappedKnob.h"
 #include "widgets/PresetBar.h"
 #include "widgets/RackSidebarComponent.h"
+#include "widgets/ThemedButtons.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
 
@@ -39,7 +40,12 @@ void InternalEffectComponent::setBypassed (bool value)
     updateMutedLook();
     repaint();
 }
-void InternalEffectComponent::updateMutedLook() { updateEnabledStates(); }
+void InternalEffectComponent::updateMutedLook()
+{
+    // Every button of the panel, the sidebar's included, reads as muted with the slot.
+    Virodad::ThemedControls::applyMutedLookRecursively (*this, isDrawnMuted());
+    updateEnabledStates();
+}
 
 void InternalEffectComponent::setSoloed (bool value) { if (changeTo (soloed, value)) repaint(); }
 // The panel's own knob follows unless the user holds it.

@@ -420,6 +420,14 @@ public:
     // The twelve track colours of the chosen colour theme (the shell sets them).
     static const std::array<juce::Colour, 12>& trackColourCycle();
 
+    // The clips' corner marks, decoded once on first need and kept for the run;
+    // a missing resource leaves its image empty.
+    struct LaneImages
+    {
+        juce::Image mono, stereo, alias;
+    };
+    static const LaneImages& loadLaneImages();
+
 private:
     void paintTimeline (juce::Graphics& g);
     void paintTiles (juce::Graphics& g);

@@ -35,12 +35,11 @@ void vline (juce::Graphics& g, float x, float h)
     g.fillRect ((int) std::floor (x), 0, 1, (int) std::ceil (h));
 }
 
-// The image cache keeps a decoded picture while lanes keep drawing it.
-juce::Image laneImage (const char* resource)
+juce::Image decodeLaneImage (const char* resource)
 {
     int size = 0;
     if (const auto* data = BinaryData::getBinaryResource (resource, size); data != nullptr && size > 0)
-        return juce::ImageCache::getFromMemory (data, size);
+        return juce::ImageFileFormat::loadFrom (data, (size_t) size);
     return {};
 }
 
@@ -55,6 +54,13 @@ void drawCornerMark (juce::Graphics& g, const juce::Image& image, float right, f
     g.drawImage (image, juce::Rectangle<float> (right - 16.0f, 5.0f, 12.0f, 12.0f), juce::RectanglePlacement::centred);
 }
 } // namespace
+
+const TrackLaneComponent::LaneImages& TrackLaneComponent::loadLaneImages()
+{
+    static const LaneImages images{decodeLaneImage ("mono_png"), decodeLaneImage ("stereo_png"),
+                                   decodeLaneImage ("alias_png")};
+    return images;
+}
 
 void TrackLaneComponent::paint (juce::Graphics& g)
 {
@@ -533,7 +539,7 @@ void TrackLaneComponent::drawClipBody (juce::Graphics& g, const ClipVM& clip, do
             const auto a = x + 1.5f + (float) (i * 8.0);
             g.drawLine (a, 7.0f, a + 4.0f, 3.0f, 1.0f);
         }
-        drawCornerMark (g, laneImage ("alias_png"), right, 0.9f);
+        drawCornerMark (g, loadLaneImages().alias, right, 0.9f);
     }
 
     const juce::Rectangle<float> k (x + 2.0f, 7.0f, std::max (w - 4.0f, 0.0f), std::max (b - 8.0f, 0.0f));
@@ -565,7 +571,7 @@ void TrackLaneComponent::drawClipBody (juce::Graphics& g, const ClipVM& clip, do
     if (clip.kind == audioKind && clip.sampleLoaded)
     {
         const bool stereo = clip.audio != nullptr && clip.audio->getNumChannels() >= 2;
-        drawCornerMark (g, laneImage (stereo ? "stereo_png" : "mono_png"), right, 0.8f);
+        drawCornerMark (g, stereo ? loadLaneImages().stereo : loadLaneImages().mono, right, 0.8f);
     }
     if (clip.kind == audioKind)
         drawFades (g, clip, body);

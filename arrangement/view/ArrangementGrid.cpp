@@ -1,4 +1,5 @@
 #include "arrangement/view/ArrangementGrid.h"
+#include "arrangement/tracklane/TrackLaneComponent.h"
 #include "widgets/GridSnapComboBox.h"
 #include "widgets/ZoomToFit.h"
 
@@ -49,18 +50,11 @@ const std::vector<int>& gridMenuOrder()
     return order;
 }
 
-std::pair<double, double> gridUnits (const MeterMap& meters, double barBeats)
-{
-    const auto& points = meters.getPoints();
-    const auto first = meters.meterAtBar (0);
-    if (points.size() <= 1 && first.denominator == 4)
-        return {1.0, std::max (1.0, barBeats)};
-    return {4.0 / std::max (1, (int) first.denominator), std::max (0.25, meters.beatsPerBarAt (0))};
-}
-
 double resolveAdaptiveGrid (double p, const MeterMap& meters, double barBeats)
 {
-    const auto [u, bar] = gridUnits (meters, barBeats);
+    // The same beat unit and bar length the lanes draw their grid from.
+    const auto units = TrackLaneComponent::meterGridUnits (meters, (int) std::lround (barBeats));
+    const double u = units.beatUnit, bar = units.barLength;
     if (p > 0.0 && u > 0.0 && bar > 0.0)
     {
         if (u * p > 15.0)

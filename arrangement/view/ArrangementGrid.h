@@ -30,8 +30,6 @@ juce::String gridLabel (int id);
 // The ids in their menu order.
 const std::vector<int>& gridMenuOrder();
 
-// (beat unit, bar length) for the grid: the simple 4/4-like case or bar 0 of the map.
-std::pair<double, double> gridUnits (const MeterMap& meters, double barBeats);
 double resolveAdaptiveGrid (double pixelsPerBeat, const MeterMap& meters, double barBeats);
 
 // round(beat / grid) x grid (halves away from zero); unchanged without a grid.

@@ -346,14 +346,14 @@ void TracksArrangementPanel::setActiveContent (juce::int64 contentId)
 {
     activeContentId = contentId;
     activeContentTrack = -1;
-    if (contentId == 0)
-        return;
-    for (size_t i = 0; i < lanes.size(); ++i)
-        if (lanes[i]->findClip (contentId) != nullptr)
-        {
-            activeContentTrack = (int) i;
-            return;
-        }
+    if (contentId != 0)
+        for (size_t i = 0; i < lanes.size(); ++i)
+            if (lanes[i]->findClip (contentId) != nullptr)
+            {
+                activeContentTrack = (int) i;
+                break;
+            }
+    refreshToolbarState();
 }
 
 // ---- time

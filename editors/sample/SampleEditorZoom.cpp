@@ -37,7 +37,8 @@ void SampleEditorContainer::markFitPending()
 void SampleEditorContainer::resetZoom()
 {
     autoFit = false;
-    setView (juce::jmax (waveViewport.getFitZoom(), 1.0), 0.0);
+    // One pixel per 10 ms, unless the view may not zoom out that far.
+    setView (juce::jmax (minimumZoomFor (findShownContent()), 1.0), 0.0);
     repaint();
 }
 
@@ -218,7 +219,8 @@ bool SampleEditorContainer::handleViewportWheel (const juce::MouseEvent& e, cons
     }
     if (std::abs (dy) < std::abs (dx))
     {
-        scrollBy (dx);
+        // Shift reverses a sideways wheel, Ctrl held with it or not.
+        scrollBy (e.mods.isShiftDown() ? -dx : dx);
         return true;
     }
     const float v = juce::jlimit (-1.0f, 1.0f, dy);

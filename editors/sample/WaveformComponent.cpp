@@ -135,7 +135,11 @@ void SampleEditorContainer::WaveformComponent::setSliceSelectMode (bool on)
         return;
     sliceSelect = on;
     if (!on)
+    {
+        // Markers are hovered with the slice tool only.
         selectedSlice = -1;
+        hoveredMarker = -1;
+    }
     repaint();
 }
 

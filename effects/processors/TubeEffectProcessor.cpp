@@ -249,7 +249,7 @@ void TubeEffectProcessor::decayInputLevel (float peak, int n) noexcept
 
 void TubeEffectProcessor::saturate (float* x, int n, float ks, float kb, int ch) noexcept
 {
-    if (parameters.bypass)
+    if (parameters.clean)
         return;
     if (exactShaping)
         saturateWith<ExactMathFunctions> (x, n, ks, kb, ch);
@@ -259,9 +259,9 @@ void TubeEffectProcessor::saturate (float* x, int n, float ks, float kb, int ch)
 
 template <typename Math> void TubeEffectProcessor::saturateWith (float* x, int n, float ks, float kb, int ch) noexcept
 {
-    const float scale = (appliedDrive * 1.6f + 0.2f) * parameters.driveScale * parameters.gain;
+    const float scale = (appliedDrive * 1.6f + 0.2f) * parameters.inputGain * parameters.driveScale;
     const float biasDepth = -(appliedDrive * 0.08f + 0.03f) * (appliedSag * 0.5f + 0.5f);
-    const float k = parameters.knee, o = parameters.kneeOffset, t = parameters.outputDrive;
+    const float k = parameters.hardness, o = parameters.bias, t = parameters.outputFactor;
     float& s = supply[(size_t)ch];
     float& b = bias[(size_t)ch];
     // The envelopes run sample by sample; the curve then runs over whole

@@ -80,9 +80,9 @@ float softPlus (float v) noexcept
 float tubeTransferCurve (float x, int model, float drive, float shape) noexcept
 {
     const auto& m = tubeModelParameters (model);
-    if (m.bypass)
+    if (m.clean)
         return x;
-    const float s = (drive * 1.6f + 0.2f) * (m.gain * m.driveScale) * (1.0f - shape * 0.35f) * x;
-    const float p = softPlus ((s + m.kneeOffset) * m.knee), q = softPlus ((m.kneeOffset - s) * m.knee);
-    return tubeModelCurveAt (model, drive) * std::tanh ((p - q) / m.knee * m.outputDrive);
+    const float s = (drive * 1.6f + 0.2f) * (m.inputGain * m.driveScale) * (1.0f - shape * 0.35f) * x;
+    const float p = softPlus ((s + m.bias) * m.hardness), q = softPlus ((m.bias - s) * m.hardness);
+    return tubeModelCurveAt (model, drive) * std::tanh ((p - q) / m.hardness * m.outputFactor);
 }

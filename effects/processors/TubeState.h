@@ -18,8 +18,8 @@ struct TubeState
 
 struct TubeModelParameters
 {
-    float driveScale, gain, knee, kneeOffset, outputDrive;
-    bool bypass;
+    float inputGain, driveScale, hardness, bias, outputFactor;
+    bool clean; // passes the signal unchanged
 };
 
 const TubeModelParameters& tubeModelParameters (int model) noexcept;

@@ -124,7 +124,7 @@ void TunerEffectProcessor::analyse() noexcept
     }
 
     const bool guitar = state.tuningMode != 1;
-    const auto& strings = guitarTunings()[(size_t)juce::jlimit (0, 5, state.guitarTuning.load())];
+    const auto& strings = guitarTunings()[(size_t)juce::jlimit (0, 5, state.guitarTuning.load())].frequencies;
     const double fmax = guitar ? 1.15 * strings[5] : 1100.0;
     const double fmin = guitar ? 0.85 * strings[0] : 60.0;
     const int tauMin = std::max (2, (int)std::floor (decimatedRate / fmax));

@@ -24,28 +24,16 @@ juce::var TunerState::toVar() const
     return juce::var (o);
 }
 
-const std::array<std::array<float, 6>, 6>& guitarTunings() noexcept
+const std::array<GuitarTuning, 6>& guitarTunings() noexcept
 {
-    static const std::array<std::array<float, 6>, 6> rows{{
-        {82.4069f, 110.0f, 146.832f, 195.998f, 246.942f, 329.628f},  // Standard
-        {73.4162f, 110.0f, 146.832f, 195.998f, 246.942f, 329.628f},  // Drop D
-        {73.4162f, 97.999f, 146.832f, 195.998f, 246.942f, 293.665f}, // Open G
-        {73.4162f, 110.0f, 146.832f, 184.997f, 220.0f, 293.665f},    // Open D
-        {73.4162f, 110.0f, 146.832f, 195.998f, 220.0f, 293.665f},    // DADGAD
-        {77.782f, 103.826f, 138.591f, 184.997f, 233.082f, 311.127f}, // Half Step Down
-    }};
-    return rows;
-}
-
-const std::array<GuitarTuningNames, 6>& guitarTuningNames() noexcept
-{
-    static const std::array<GuitarTuningNames, 6> rows{{
-        {"Standard", {"E2", "A2", "D3", "G3", "B3", "E4"}},
-        {"Drop D", {"D2", "A2", "D3", "G3", "B3", "E4"}},
-        {"Open G", {"D2", "G2", "D3", "G3", "B3", "D4"}},
-        {"Open D", {"D2", "A2", "D3", "F#3", "A3", "D4"}},
-        {"DADGAD", {"D2", "A2", "D3", "G3", "A3", "D4"}},
-        {"Half Step Down", {"Eb2", "Ab2", "Db3", "Gb3", "Bb3", "Eb4"}},
+    static const std::array<GuitarTuning, 6> rows{{
+        {"Standard", {"E2", "A2", "D3", "G3", "B3", "E4"}, {82.4069f, 110.0f, 146.832f, 195.998f, 246.942f, 329.628f}},
+        {"Drop D", {"D2", "A2", "D3", "G3", "B3", "E4"}, {73.4162f, 110.0f, 146.832f, 195.998f, 246.942f, 329.628f}},
+        {"Open G", {"D2", "G2", "D3", "G3", "B3", "D4"}, {73.4162f, 97.999f, 146.832f, 195.998f, 246.942f, 293.665f}},
+        {"Open D", {"D2", "A2", "D3", "F#3", "A3", "D4"}, {73.4162f, 110.0f, 146.832f, 184.997f, 220.0f, 293.665f}},
+        {"DADGAD", {"D2", "A2", "D3", "G3", "A3", "D4"}, {73.4162f, 110.0f, 146.832f, 195.998f, 220.0f, 293.665f}},
+        {"Half Step Down", {"Eb2", "Ab2", "Db3", "Gb3", "Bb3", "Eb4"},
+         {77.782f, 103.826f, 138.591f, 184.997f, 233.082f, 311.127f}},
     }};
     return rows;
 }

@@ -18,13 +18,12 @@ struct TunerState
     juce::var toVar() const;
 };
 
-// String frequencies from low to high of the six guitar tunings.
-const std::array<std::array<float, 6>, 6>& guitarTunings() noexcept;
-
-// The same rows by name, with their string names from low to high.
-struct GuitarTuningNames
+// One row per guitar tuning, strings from low to high: the editor shows the
+// names, the processor measures against the frequencies.
+struct GuitarTuning
 {
     const char* name;
     std::array<const char*, 6> strings;
+    std::array<float, 6> frequencies;
 };
-const std::array<GuitarTuningNames, 6>& guitarTuningNames() noexcept;
+const std::array<GuitarTuning, 6>& guitarTunings() noexcept;

@@ -713,8 +713,11 @@ void SamplerPanel::resized()
     playRow.removeFromLeft (juce::jmin (12, playRow.getWidth()));
     const int quarter = playRow.getWidth() / 4;
     for (size_t i = 0; i < processing.size(); ++i)
-        processing[i].setBounds (centred (playRow.removeFromLeft (i == 3 ? playRow.getWidth() : quarter), 200, 18)
-                                     .withWidth (i == 3 ? playRow.getWidth() + quarter : quarter));
+    {
+        // A quarter each; the last takes what is left.
+        const auto slot = playRow.removeFromLeft (i == 3 ? playRow.getWidth() : quarter);
+        processing[i].setBounds (centred (slot, slot.getWidth(), 18));
+    }
     take (area, rows[3]);
     auto middle = take (area, rows[4] + rows[5] + rows[6]);
     auto envelopeRow = area;

@@ -155,7 +155,7 @@ private:
     void registerTargets();
     void loadInitPreset();
     void publishMatrix() noexcept;
-    void publishRouting (std::unique_ptr<OutputRoutingSnapshot> next);
+    void publishOutputRouting (std::unique_ptr<OutputRoutingSnapshot> next);
     void publishEq (int index);
     void releaseRetiredLayouts();
     void applyPendingEqLayouts (bool forced) noexcept;

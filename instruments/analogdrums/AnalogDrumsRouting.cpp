@@ -73,10 +73,10 @@ void AnalogDrumsEngine::setVoiceOutputTargets (int strip, std::vector<juce::int6
     const auto* current = routing.readForAudio();
     auto next = current != nullptr ? std::make_unique<OutputRoutingSnapshot> (*current) : std::make_unique<OutputRoutingSnapshot>();
     next->targets[(size_t)strip] = std::move (ids);
-    publishRouting (std::move (next));
+    publishOutputRouting (std::move (next));
 }
 
-void AnalogDrumsEngine::publishRouting (std::unique_ptr<OutputRoutingSnapshot> next)
+void AnalogDrumsEngine::publishOutputRouting (std::unique_ptr<OutputRoutingSnapshot> next)
 {
     std::uint16_t mask = 0;
     for (int i = 0; i < strips; ++i)

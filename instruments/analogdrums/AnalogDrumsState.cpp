@@ -463,7 +463,7 @@ void AnalogDrumsEngine::setState (const juce::var& state)
     maxAmount = amount ("maxAmount");
     presetName = Virodad::readJsonString (state, "presetName", {});
 
-    publishRouting (outputTargetsFromVar (state["voiceOutputTargets"]));
+    publishOutputRouting (outputTargetsFromVar (state["voiceOutputTargets"]));
 }
 
 std::unique_ptr<AnalogDrumsEngine::OutputRoutingSnapshot> AnalogDrumsEngine::outputTargetsFromVar (const juce::var& targets)

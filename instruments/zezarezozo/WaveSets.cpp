@@ -28,40 +28,48 @@ Profile::Wavetable shelved (const Profile::Wavetable& w, double f0, const Profil
     return copy;
 }
 
-void addTable (WaveSet& set, const Profile::Wavetable& w, int note, double f0, const Profile::HpfShelf* shelf, double fs)
+// Fills one set: each measured table, then the interpolated ones up to the next.
+struct WaveSetBuilder
 {
-    set.notes.push_back (note);
-    set.tables.push_back (renderHarmonics (shelved (w, f0, shelf, fs), waveTableSize, harmonicLimit (f0), true));
-    set.ratios.push_back (f0 / equalTemperedHz (note));
-}
+    WaveSet& set;
+    const Profile& profile;
+    const Profile::HpfShelf* shelf;
+    double fs;
 
-void addInterpolatedTable (WaveSet& set, const Profile& profile, const Profile::Wavetable& r, const Profile::Wavetable& s,
-                           int note, const Profile::HpfShelf* shelf, double fs)
-{
-    const double p = (double)(note - r.note) / (double)(s.note - r.note);
-    const double fr = fundamentalOf (r), fsHz = fundamentalOf (s);
-    const double f = std::pow (fr, 1.0 - p) * std::pow (fsHz, p);
-    const size_t count = std::max (r.harmonics.size(), s.harmonics.size());
-    Profile::Wavetable w;
-    w.parameter = r.parameter;
-    w.value = r.value;
-    w.note = note;
-    w.f0Hz = f;
-    w.harmonics.resize (count);
-    for (size_t i = 0; i < count; ++i)
+    void addTable (const Profile::Wavetable& w, int note, double f0)
     {
-        const double k = (double)(i + 1);
-        const double hr = i < r.harmonics.size()
-                              ? r.harmonics[i].first * std::pow (10.0, (profile.outputResponseDb (k * f) - profile.outputResponseDb (k * fr)) / 20.0)
-                              : 0.0;
-        const double hs = i < s.harmonics.size()
-                              ? s.harmonics[i].first * std::pow (10.0, (profile.outputResponseDb (k * f) - profile.outputResponseDb (k * fsHz)) / 20.0)
-                              : 0.0;
-        const auto& source = p <= 0.5 ? r : s;
-        w.harmonics[i] = {(float)((1.0 - p) * hr + p * hs), i < source.harmonics.size() ? source.harmonics[i].second : 0.0f};
+        set.notes.push_back (note);
+        set.tables.push_back (renderHarmonics (shelved (w, f0, shelf, fs), waveTableSize, harmonicLimit (f0), true));
+        set.ratios.push_back (f0 / equalTemperedHz (note));
     }
-    addTable (set, w, note, f, shelf, fs);
-}
+
+    void addInterpolatedTable (const Profile::Wavetable& r, const Profile::Wavetable& s, int note)
+    {
+        const double p = (double)(note - r.note) / (double)(s.note - r.note);
+        const double fr = fundamentalOf (r), fsHz = fundamentalOf (s);
+        const double f = std::pow (fr, 1.0 - p) * std::pow (fsHz, p);
+        const size_t count = std::max (r.harmonics.size(), s.harmonics.size());
+        Profile::Wavetable w;
+        w.parameter = r.parameter;
+        w.value = r.value;
+        w.note = note;
+        w.f0Hz = f;
+        w.harmonics.resize (count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            const double k = (double)(i + 1);
+            const double hr = i < r.harmonics.size()
+                                  ? r.harmonics[i].first * std::pow (10.0, (profile.outputResponseDb (k * f) - profile.outputResponseDb (k * fr)) / 20.0)
+                                  : 0.0;
+            const double hs = i < s.harmonics.size()
+                                  ? s.harmonics[i].first * std::pow (10.0, (profile.outputResponseDb (k * f) - profile.outputResponseDb (k * fsHz)) / 20.0)
+                                  : 0.0;
+            const auto& source = p <= 0.5 ? r : s;
+            w.harmonics[i] = {(float)((1.0 - p) * hr + p * hs), i < source.harmonics.size() ? source.harmonics[i].second : 0.0f};
+        }
+        addTable (w, note, f);
+    }
+};
 } // namespace
 
 double equalTemperedHz (int note) noexcept { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
@@ -73,13 +81,14 @@ Engine::WaveSet buildWaveSet (const Profile& profile, const juce::String& parame
     if (value < 0)
         return set;
     const auto list = profile.wavetablesFor (parameter, value);
+    WaveSetBuilder builder{set, profile, shelf, fs};
     for (size_t i = 0; i < list.size(); ++i)
     {
         const auto& r = *list[i];
-        addTable (set, r, r.note, fundamentalOf (r), shelf, fs);
+        builder.addTable (r, r.note, fundamentalOf (r));
         if (i + 1 < list.size())
             for (int n = r.note + 3; n < list[i + 1]->note; n += 3)
-                addInterpolatedTable (set, profile, r, *list[i + 1], n, shelf, fs);
+                builder.addInterpolatedTable (r, *list[i + 1], n);
     }
     set.valid = !set.tables.empty();
     set.gain = set.valid ? std::pow (10.0, levelDb / 20.0) : 1.0;

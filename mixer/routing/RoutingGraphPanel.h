@@ -98,17 +98,11 @@ public:
     void setOutputRoute (juce::int64 sourceTrackId, juce::int64 targetId, int output, bool disconnect);
     void setEdgeLevel (const Edge& edge, float level);
     void removeEdge (const Edge& edge);
-    void chooseSidechainTarget (juce::int64 trackId, Area screenArea, std::function<void (int)> onChosen);
-    bool chooseSourceOutput (const Request& request, Area screenArea);
 
     // Menus: built by these, shown at the area (tests read them built).
     juce::PopupMenu makeCanvasMenu();
     juce::PopupMenu makeNodeMenu (const juce::String& nodeId, Area screenArea);
     juce::PopupMenu makeEdgeMenu (const Edge& edge, Area screenArea);
-    void showCanvasContextMenu (Area screenArea);
-    void showNodeContextMenu (const juce::String& nodeId, Area screenArea);
-    void showEdgeContextMenu (const Edge& edge, Area screenArea);
-    void promptEdgeLevel (const Edge& edge);
     // The level a prompt's text means, 0..1, or none for text it cannot use.
     static std::optional<float> parseLevelText (const juce::String& text);
 
@@ -152,6 +146,12 @@ private:
     void rebuildCanvas();
     void refreshForControl();
     void showMenu (juce::PopupMenu menu, Area screenArea);
+    void showCanvasContextMenu (Area screenArea);
+    void showNodeContextMenu (const juce::String& nodeId, Area screenArea);
+    void showEdgeContextMenu (const Edge& edge, Area screenArea);
+    void promptEdgeLevel (const Edge& edge);
+    void chooseSidechainTarget (juce::int64 trackId, Area screenArea, std::function<void (int)> onChosen);
+    bool chooseSourceOutput (const Request& request, Area screenArea);
     void addOutputTargetsSubmenu (juce::PopupMenu& menu, const Node& node);
     void addMidiTargetsSubmenu (juce::PopupMenu& menu, const Node& node);
     void addSidechainSourceItems (juce::PopupMenu& menu, const Node& node, Area screenArea);

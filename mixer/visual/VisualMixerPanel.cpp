@@ -37,7 +37,9 @@ VisualMixerPanel::~VisualMixerPanel()
     stopTimer();
     endGesture();
     loudnessMeter.setSource (nullptr);
-    engine.analysisTap.setEnabled (false);
+    // Only our own arming is ours to undo: another view of this engine may be measuring.
+    if (tapsArmed)
+        engine.analysisTap.setEnabled (false);
     engine.stereoWidths.resetAll();
 }
 

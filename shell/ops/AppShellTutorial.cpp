@@ -101,7 +101,7 @@ void AppShell::resetTutorialUi()
             document->userTriedToCloseWindow();
     }
     gestureDialogWindow = nullptr;
-    Virodad::TutorialPopupHost::dismissCurrentCallOut();
+    Virodad::TutorialPopupHost::dismissCallOut();
     juce::PopupMenu::dismissAllActiveMenus();
 }
 

@@ -1,6 +1,7 @@
 #include "shell/ops/MidiRecorderService.h"
 
 #include "engine/HostAudioProcessor.h"
+#include "interchange/midi/ClipFileJson.h"
 
 namespace Virodad
 {
@@ -168,7 +169,7 @@ bool MidiRecorderService::saveTake (const MidiRecorderMidiProcessor& recorder, c
 {
     const auto take = recorder.getTake();
     const auto meter = host.timeSignature ? host.timeSignature() : std::pair<int, int>{4, 4};
-    return MidiRecorder::writeTakeMidiFile (*take, name, host.tempo ? host.tempo() : 120.0, meter.first, meter.second,
-                                            file, error);
+    return writeNotesClipToMidiFile (file, name, MidiRecorder::notesToVar (*take, 0.0), host.tempo ? host.tempo() : 120.0,
+                                     meter.first, meter.second, error);
 }
 } // namespace Virodad

@@ -1,39 +1,18 @@
 #include "shell/ops/MidiTakeBackupWriter.h"
 
 #include "Common/AppLog.h"
-#include "interchange/midi/MidiClipFile.h"
+#include "interchange/midi/ClipFileJson.h"
 
 namespace Virodad::MidiRecorder
 {
-bool writeTakeMidiFile (const Take& take, const juce::String& name, double tempo, int numerator, int denominator,
-                        const juce::File& target, juce::String& error)
-{
-    if (take.empty())
-    {
-        error = "no notes";
-        return false;
-    }
-    const auto trackName = name.isNotEmpty() ? name : juce::String ("Clip");
-    juce::MidiMessageSequence first;
-    first.addEvent (juce::MidiMessage::textMetaEvent (3, trackName), 0.0);
-    first.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::llround (60000000.0 / std::max (tempo, 1.0))), 0.0);
-    first.addEvent (juce::MidiMessage::timeSignatureMetaEvent (juce::jmax (1, numerator), juce::jmax (1, denominator)), 0.0);
-
-    MidiExportTrack track;
-    track.name = trackName;
-    track.channel = 1; // the take's own channels are not kept
-    for (const auto& n : take)
-        track.notes.push_back ({n.note, std::max (n.start, 0.0), std::max (n.start, 0.0) + std::max (n.length, 1.0 / 960.0),
-                                n.velocity});
-    return writeMidiFile (buildMidiFileFromTracks (first, {track}, 960), target, error);
-}
-
 void BackupWriter::Job::run() const
 {
     juce::String error;
     if (notes == nullptr || notes->empty())
         error = "no notes";
-    else if (writeTakeMidiFile (*notes, name, tempo, timeSignatureNumerator, timeSignatureDenominator, file, error))
+    // The layout of a saved notes clip: the one MIDI file writer of clips and takes.
+    else if (writeNotesClipToMidiFile (file, name, notesToVar (*notes, 0.0), tempo, timeSignatureNumerator,
+                                       timeSignatureDenominator, error))
     {
         AppLog::write ("[MIDI RECORDER] backed up " + juce::String ((int) notes->size()) + " notes to "
                        + file.getFullPathName());

@@ -25,7 +25,9 @@ public:
         int timeSignatureNumerator = 4;
         int timeSignatureDenominator = 4;
 
-        // Pool thread: the file through a temporary sibling, then one log line.
+        // Pool thread: the file (type 1, 960 ticks a quarter: track 1 the name,
+        // tempo and meter; track 2 the name and the notes on channel 1) through
+        // a temporary sibling, then one log line.
         void run() const;
     };
 
@@ -41,8 +43,4 @@ private:
     std::unique_ptr<juce::ThreadPool> pool;
 };
 
-// Type 1, 960 ticks a quarter: track 1 the name, tempo and meter; track 2 the
-// name and the notes on channel 1. False with the error text when it failed.
-bool writeTakeMidiFile (const Take& take, const juce::String& name, double tempo, int numerator, int denominator,
-                        const juce::File& target, juce::String& error);
 } // namespace Virodad::MidiRecorder

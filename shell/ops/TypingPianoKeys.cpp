@@ -45,7 +45,7 @@ bool TypingPianoKeys::isPianoKey (int keyCode, int modifiers) const
     if ((modifiers & (shiftFlag | ctrlFlag | altFlag)) != 0)
         return false;
     const int code = upper (keyCode);
-    if (code == 'Z' || code == 'X' || (layout == 1 && (code == 'C' || code == 'V')))
+    if (code == 'Z' || code == 'X' || (Virodad::isPianoRowKeyboardLayout (layout) && (code == 'C' || code == 'V')))
         return true;
     return findKey (keyCode) >= 0;
 }
@@ -62,7 +62,7 @@ bool TypingPianoKeys::keyDown (int keyCode, int modifiers)
             shiftOctave (code == 'X' ? 1 : -1);
         return true;
     }
-    if (layout == 1 && (code == 'C' || code == 'V'))
+    if (Virodad::isPianoRowKeyboardLayout (layout) && (code == 'C' || code == 'V'))
     {
         if (once (code == 'C' ? cHeld : vHeld))
             changeVelocity (code == 'C' ? -20 : 20);

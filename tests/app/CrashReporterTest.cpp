@@ -152,6 +152,13 @@ TEST_F (CrashChildTest, MessageReportsOfAbortEscapedExceptionsAllocationFailureA
     }
 }
 
+TEST_F (CrashChildTest, AFaultWhileTheReportIsBuiltEndsTheProcessWithExitCodeThree)
+{
+    const auto run = crash ("fault-in-report");
+    ASSERT_TRUE (run.exited) << "ended by signal " << run.signal << ", not by the reporter";
+    EXPECT_EQ (run.code, 3);
+}
+
 TEST_F (CrashChildTest, FaultOnAWorkerThreadNamesTheThreadsThatWaited)
 {
     const auto run = crash ("worker-segv");

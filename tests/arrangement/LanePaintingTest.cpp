@@ -470,3 +470,17 @@ TEST (LanePainting, TheCornerMarkOfAnAliasAndOfAMonoOrStereoSample)
     EXPECT_GT (monoStereo, 4) << "mono and stereo samples show the same mark";
 }
 } // namespace
+
+TEST (LanePainting, TheCornerMarksAreDecodedOnceAndKeptForTheRun)
+{
+    const auto& first = TrackLaneComponent::loadLaneImages();
+    for (const auto* image : {&first.mono, &first.stereo, &first.alias})
+        EXPECT_TRUE (image->isValid());
+    const juce::Image::BitmapData before (first.alias, juce::Image::BitmapData::readOnly);
+    // An image cache sweep would let go of pictures nobody else holds; these stay.
+    juce::ImageCache::releaseUnusedImages();
+    const auto& again = TrackLaneComponent::loadLaneImages();
+    EXPECT_EQ (&again, &first);
+    const juce::Image::BitmapData after (again.alias, juce::Image::BitmapData::readOnly);
+    EXPECT_EQ (after.data, before.data) << "the alias mark was decoded again";
+}

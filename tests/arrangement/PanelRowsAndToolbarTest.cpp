@@ -247,6 +247,25 @@ TEST_F (Rows, ToolbarButtonsFollowTheSelectionAndTheClipboard)
     EXPECT_GE (placed.size(), 10u) << "at 1400 px most of the toolbar shows";
 }
 
+// Making a clip the active one brings the clip buttons in line with the lanes.
+TEST_F (Rows, SettingTheActiveClipRefreshesTheClipButtons)
+{
+    using TB = TracksArrangementPanel::ToolbarButton;
+    TrackLaneComponent::ClipVM clip;
+    clip.contentId = 55;
+    clip.lengthBeats = 4.0;
+    clip.selected = true;
+    panel.setTrackClips (2, {clip}, 9);
+    EXPECT_FALSE (panel.getToolbarButton (TB::cutClipsTool).isEnabled());
+
+    panel.setActiveContent (55);
+    EXPECT_TRUE (panel.getToolbarButton (TB::cutClipsTool).isEnabled());
+    EXPECT_TRUE (panel.getToolbarButton (TB::copyClipsTool).isEnabled());
+    EXPECT_TRUE (panel.getToolbarButton (TB::deleteClipsTool).isEnabled());
+    ASSERT_NE (panel.getActiveClip(), nullptr);
+    EXPECT_EQ (panel.getActiveClip()->contentId, 55);
+}
+
 TEST_F (Rows, TheTypeFilterKeepsOneTypeAndHidesTheMasterWithTheBuses)
 {
     const auto ticked = [this]

@@ -67,6 +67,30 @@ TEST (TrackPresetManager, SavedPresetReadsBackWithoutPlaceKeysAndKeepsItsCreatio
     EXPECT_FALSE (TrackPresetManager::savePreset ("ok", "../up", {}, "", "", back, user).wasOk());
 }
 
+// Only a creation time written as text is carried over; anything else gets today's.
+TEST (TrackPresetManager, OverwrittenPresetKeepsOnlyATextCreationTime)
+{
+    juce::TemporaryFile temp;
+    const auto user = temp.getFile();
+    struct Case { const char* stored; bool kept; };
+    for (const auto& c : {Case {"\"2020-01-02T03:04:05.000+01:00\"", true}, Case {"12345", false},
+                          Case {"\"\"", false}, Case {"[\"2020\"]", false}})
+    {
+        const auto file = user.getChildFile ("Old.json");
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (juce::String (R"({"format":"virodad-track-preset","version":1,"meta":{"name":"Old","createdAt":)")
+                              + c.stored + R"(},"track":{}})");
+        ASSERT_TRUE (TrackPresetManager::savePreset ("Old", "", {}, "", "", juce::JSON::parse ("{}"), user));
+        const auto created = juce::JSON::parse (file)["meta"]["createdAt"];
+        SCOPED_TRACE (c.stored);
+        EXPECT_TRUE (created.isString());
+        if (c.kept)
+            EXPECT_EQ (created.toString(), "2020-01-02T03:04:05.000+01:00");
+        else
+            EXPECT_EQ (created.toString(), juce::JSON::parse (file)["meta"]["modifiedAt"].toString());
+    }
+}
+
 TEST (TrackPresetManager, DevicesOfAPresetInChainOrder)
 {
     const auto track = juce::JSON::parse (R"({"instrumentPluginPath":"/x/Big Synth.clap",

@@ -1735,3 +1735,52 @@ TEST (EditorRulesFromTheRack, KnobValuesUseTheLabelColourAndTheTubeCurveSitsBehi
     }
     EXPECT_GT (checked, 20);
 }
+
+// Muting or bypassing a rack effect gives every button of its panel the muted
+// look; clearing both gives it back.
+TEST (EditorRulesFromTheRack, MutingOrBypassingGivesEveryButtonTheMutedLook)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    const auto buttonsOf = [] (juce::Component& root)
+    {
+        std::vector<juce::Button*> found;
+        std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* b = dynamic_cast<juce::Button*> (child))
+                    found.push_back (b);
+                walk (*child);
+            }
+        };
+        walk (root);
+        return found;
+    };
+    const auto muted = [] (const juce::Button* b) { return (bool) b->getProperties()["virodadMutedLook"]; };
+    int checked = 0;
+    for (const auto* entry : listInternalEffects())
+    {
+        if (entry == nullptr || !entry->editorFactory)
+            continue;
+        auto editor = entry->editorFactory();
+        if (editor == nullptr)
+            continue;
+        editor->setSize (editor->getPanelWidth(), 260);
+        const auto buttons = buttonsOf (*editor);
+        if (buttons.empty())
+            continue;
+        struct Step { bool mute, bypass, expected; };
+        for (const auto& step : {Step {true, false, true}, Step {false, false, false}, Step {false, true, true},
+                                 Step {true, true, true}, Step {false, false, false}})
+        {
+            editor->setMuted (step.mute);
+            editor->setBypassed (step.bypass);
+            for (const auto* b : buttons)
+                EXPECT_EQ (muted (b), step.expected) << entry->typeId << " " << b->getName() << " mute " << step.mute
+                                                     << " bypass " << step.bypass;
+        }
+        ++checked;
+    }
+    EXPECT_GT (checked, 10);
+}

@@ -330,6 +330,27 @@ TEST (MidiRecorderEditor, StateControlsAndWidth)
     EXPECT_EQ (panel.getWidth(), 420);
 }
 
+TEST (MidiRecorderEditor, TheControlRefreshHidesTheControlsOfAFoldedPanel)
+{
+    MidiRecorderMidiEffect panel;
+    panel.setSize (600, 320);
+    InternalMidiEffectComponent& slot = panel;
+    panel.collapsed = true;
+    slot.refreshControlStates();
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &panel.getRecordButton(), &panel.getPlayButton(), &panel.getStopButton(), &panel.getLoopButton(),
+             &panel.getModeBox(), &panel.getLimitBox(), &panel.getFileButton(), &panel.getPianoRollButton(),
+             &panel.getDiscardButton(), &panel.getNoteView()})
+        EXPECT_FALSE (c->isVisible());
+    panel.collapsed = false;
+    slot.refreshControlStates();
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &panel.getRecordButton(), &panel.getPlayButton(), &panel.getStopButton(), &panel.getLoopButton(),
+             &panel.getModeBox(), &panel.getLimitBox(), &panel.getFileButton(), &panel.getPianoRollButton(),
+             &panel.getDiscardButton(), &panel.getNoteView()})
+        EXPECT_TRUE (c->isVisible());
+}
+
 TEST (MidiRecorderEditor, ScreenshotsAndGoldenWhileRecording)
 {
     VirodadTest::prepareDesktopForWindows();

@@ -21,12 +21,12 @@ TEST (TubeState, CurveAndLimits)
     EXPECT_FLOAT_EQ (s.presence, 1.0f);
     const juce::StringArray keys{"enabled", "model", "drive", "sag", "presence"};
     EXPECT_EQ (EffectTest::keysOf (s.toVar()), keys);
-    EXPECT_TRUE (tubeModelParameters (0).bypass);
-    EXPECT_FLOAT_EQ (tubeModelParameters (4).knee, 12.0f);
+    EXPECT_TRUE (tubeModelParameters (0).clean);
+    EXPECT_FLOAT_EQ (tubeModelParameters (4).hardness, 12.0f);
     // A model outside 0..4 takes the "None" row, which passes the signal unchanged.
     for (int model : {7, 5, -1})
     {
-        EXPECT_TRUE (tubeModelParameters (model).bypass) << model;
+        EXPECT_TRUE (tubeModelParameters (model).clean) << model;
         EXPECT_EQ (&tubeModelParameters (model), &tubeModelParameters (0)) << model;
     }
 }

@@ -247,6 +247,20 @@ TEST (SamplerPanel, EditsReachTheEngineAndTheFilterSwitchRemembersItsType)
     EXPECT_EQ (p.rootButton.getButtonText(), "C3");
 }
 
+// The four processing switches share the rest of the playback row; the last
+// one reaches the row's end, level with the load button above it.
+TEST (SamplerPanel, TheLastProcessingSwitchTakesWhatIsLeftOfThePlaybackRow)
+{
+    BoundSampler b;
+    auto& p = b.panel;
+    const int quarter = p.processing[0].getWidth();
+    EXPECT_EQ (p.processing[1].getX(), p.processing[0].getRight());
+    EXPECT_EQ (p.processing[3].getX(), p.processing[2].getRight());
+    EXPECT_EQ (p.processing[3].getRight(), p.loadButton.getRight());
+    EXPECT_GE (p.processing[3].getWidth(), quarter);
+    EXPECT_LT (p.processing[3].getWidth(), quarter + 4);
+}
+
 // Modulation of the tuning knobs moves the tuning display and nothing the
 // engine stores; the panel paints only its separators, the horizontal one
 // over the whole inset width (through the gap beside the fader).

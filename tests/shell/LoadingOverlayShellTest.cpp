@@ -5,6 +5,8 @@
 #include "shell/LoadingSpinner.h"
 #include "shell/LoadingOverlay.h"
 #include "rack/RackTabComponent.h"
+#include "theme/ThemePalette.h"
+#include "widgets/ThemedDialogLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -102,5 +104,26 @@ TEST (LoadingSpinnerTurn, OneTurnASecond)
     EXPECT_FLOAT_EQ (LoadingSpinner::startAngleAt (0), 0.0f);
     EXPECT_FLOAT_EQ (LoadingSpinner::startAngleAt (250), juce::MathConstants<float>::halfPi);
     EXPECT_FLOAT_EQ (LoadingSpinner::startAngleAt (1250), juce::MathConstants<float>::halfPi);
+}
+
+// The overlay's bar is a themed dialog's bar: the dialog look, a dark grey
+// track and the accent as its fill.
+TEST_F (LoadingOverlayShell, TheBarIsDrawnAsAThemedDialogsBar)
+{
+    shell->setSize (1200, 800);
+    shell->showLoadingOverlay ("Extracting Stems", "Separating...", 0.5, false, true, {});
+    auto* overlay = shell->getProgressOverlay();
+    ASSERT_NE (overlay, nullptr);
+    juce::ProgressBar* bar = nullptr;
+    for (auto* child : overlay->getChildren())
+        if (auto* b = dynamic_cast<juce::ProgressBar*> (child))
+            bar = b;
+    ASSERT_NE (bar, nullptr);
+    EXPECT_EQ (&bar->getLookAndFeel(), static_cast<juce::LookAndFeel*> (&Virodad::ThemedDialog::getLookAndFeel()));
+    const auto accent = ThemePalette::instance().accent.primary;
+    EXPECT_EQ (bar->findColour (juce::ProgressBar::foregroundColourId), accent);
+    EXPECT_EQ (bar->findColour (juce::ProgressBar::backgroundColourId),
+               accent.withSaturation (0.0f).withMultipliedBrightness (0.28f));
+    shell->hideLoadingOverlay();
 }
 } // namespace

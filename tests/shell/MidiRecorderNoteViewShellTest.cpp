@@ -6,6 +6,7 @@
 #include "effecteditors/MidiRecorderMidiEffect.h"
 #include "rack/RackTabComponent.h"
 #include "shell/ProjectWindowFixture.h"
+#include "interchange/midi/ClipFileJson.h"
 #include "shell/ops/MidiTakeBackupWriter.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,10 @@ TEST_F (MidiRecorderNoteViewShell, AQuietNoteFollowsTheDimmingPreference)
 })"));
     const auto file = home.getChildFile ("Soft.mid");
     juce::String error;
-    ASSERT_TRUE (Virodad::MidiRecorder::writeTakeMidiFile ({{64, 1, 1, 0.0, 4.0}}, "Soft", 120.0, 4, 4, file, error)) << error;
+    const Virodad::MidiRecorder::Take soft{{64, 1, 1, 0.0, 4.0}};
+    ASSERT_TRUE (Virodad::writeNotesClipToMidiFile (file, "Soft", Virodad::MidiRecorder::notesToVar (soft, 0.0), 120.0, 4, 4,
+                                                    error))
+        << error;
     shell->loadMidiRecorderTakeFile (0, 0, file);
     shell->selectTrack (0);
     ASSERT_TRUE (shell->selectBottomTabByName ("Rack"));

@@ -40,7 +40,7 @@ TEST (TrackHeaderIcons, LoadFromTheEmbeddedImages)
 // folder, else nothing.
 TEST (TrackHeaderIcons, AnIconLoadsByItsFileName)
 {
-    const auto embedded = loadIconByFileName ("monitor_on.png");
+    const auto embedded = loadIconImage ("monitor_on.png");
     ASSERT_TRUE (embedded.isValid());
     EXPECT_EQ (embedded.getBounds(), TrackHeaderIcons::get().monitorOn.getBounds());
 
@@ -51,9 +51,9 @@ TEST (TrackHeaderIcons, AnIconLoadsByItsFileName)
         juce::FileOutputStream out (folder.getFile().getChildFile ("extra_icon.png"));
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (drawn, out));
     }
-    EXPECT_EQ (loadIconByFileName ("extra_icon.png", folder.getFile()).getBounds(), drawn.getBounds());
-    EXPECT_FALSE (loadIconByFileName ("no_such_icon.png", folder.getFile()).isValid());
-    EXPECT_FALSE (loadIconByFileName ("extra_icon.png").isValid());
+    EXPECT_EQ (loadIconImage ("extra_icon.png", folder.getFile()).getBounds(), drawn.getBounds());
+    EXPECT_FALSE (loadIconImage ("no_such_icon.png", folder.getFile()).isValid());
+    EXPECT_FALSE (loadIconImage ("extra_icon.png").isValid());
     folder.getFile().deleteRecursively();
 }
 } // namespace

@@ -29,7 +29,7 @@ struct HostRig
     {
         Host::setHostProvider ({});
         juce::PopupMenu::dismissAllActiveMenus();
-        Host::dismissCurrentCallOut();
+        Host::dismissCallOut();
         VirodadTest::pumpMessages (50);
         window.removeFromDesktop();
     }

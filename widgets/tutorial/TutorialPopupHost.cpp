@@ -119,7 +119,7 @@ juce::Component* currentCallOutContent()
     return content;
 }
 
-void dismissCurrentCallOut()
+void dismissCallOut()
 {
     if (auto* box = currentBox().getComponent())
         box->dismiss();

@@ -62,8 +62,10 @@ TEST (SampleEditorZoom, ANewClipFitsAndTheStripZoomsFromThere)
     EXPECT_NEAR (f.editor.getWaveformView().getVisibleRange().first, 0.25, 1.0e-9);
     EXPECT_EQ (f.editor.getLoopBar().leftInset, -(int)std::llround (0.25 * 100000.0));
 
-    f.editor.handleZoomBarMenu (1); // Reset: 1 px per 10 ms, or the fit when larger
-    EXPECT_DOUBLE_EQ (f.editor.getZoom(), juce::jmax (fit, 1.0));
+    f.editor.handleZoomBarMenu (1); // Reset: 1 px per 10 ms, also when the clip's fit is larger
+    ASSERT_GT (fit, 1.0);
+    EXPECT_DOUBLE_EQ (f.editor.getZoom(), 1.0);
+    EXPECT_FALSE (f.editor.isAutoFit());
     EXPECT_DOUBLE_EQ (f.editor.getScrollSeconds(), 0.0);
     f.editor.getZoomStrip().setValue (0.7, juce::sendNotificationSync);
     f.editor.handleZoomBarMenu (2); // Fit to view
@@ -206,6 +208,11 @@ TEST (SampleEditorZoom, TheWheelZoomsAboutThePointerAndShiftScrolls)
     EXPECT_DOUBLE_EQ (f.editor.getScrollSeconds(), 0.0);
     // A sideways wheel scrolls without Shift too.
     wheel (-0.25f, 0.0f, quarter);
+    EXPECT_NEAR (f.editor.getScrollSeconds(), 40.0 / (zoom * 100.0), 1.0e-9);
+    // With Shift, Ctrl held as well, a sideways wheel scrolls the other way, as with Shift alone.
+    wheel (-0.25f, 0.0f, quarter, juce::ModifierKeys (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier));
+    EXPECT_NEAR (f.editor.getScrollSeconds(), 0.0, 1.0e-9);
+    wheel (0.25f, 0.0f, quarter, juce::ModifierKeys::shiftModifier);
     EXPECT_NEAR (f.editor.getScrollSeconds(), 40.0 / (zoom * 100.0), 1.0e-9);
 }
 

@@ -3,6 +3,7 @@
 #include "editors/sample/SampleOpsSliderPopup.h"
 #include "editors/sample/SampleSlicePopup.h"
 #include "widgets/ThemedDialogLookAndFeel.h"
+#include "support/MouseEvents.h"
 #include "support/GoldenImages.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,41 @@ TEST (SampleSlicePopup, MarkersFollowThePopupLiveAndCancelPutsThemBack)
     EXPECT_TRUE (f.editor.getSliceTool().getToggleState());
     EXPECT_EQ (openSamplePopup<SlicePopupContent>(), nullptr);
     closeSamplePopupBoxes();
+}
+
+// A marker hovered while the popup had the slice tool is not lit when the
+// slice tool comes back after a cancel to the range tool.
+TEST (SampleSlicePopup, CancellingBackToTheRangeToolForgetsTheHoveredMarker)
+{
+    const auto markerTop = [] (SampleEditorFixture& f)
+    {
+        auto& view = f.editor.getWaveformView();
+        const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
+        return image.getPixelAt (juce::roundToInt (view.secondsToX (4000.0 / fixtureRate)), 1);
+    };
+    SampleEditorFixture never;
+    never.clip.slicePoints = {0, 4000};
+    never.editor.reloadContent();
+    auto& neverView = never.editor.getWaveformView();
+    // The same pointer over the marker with the range tool: no marker hovered.
+    neverView.mouseMove (mouseEventOn (neverView, {neverView.secondsToX (4000.0 / fixtureRate), 2.0f}));
+    neverView.setSliceSelectMode (true);
+    const auto unlit = markerTop (never);
+
+    SampleEditorFixture f;
+    f.clip.slicePoints = {0, 4000};
+    f.editor.reloadContent();
+    auto& view = f.editor.getWaveformView();
+    f.editor.showSlicePopup();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_NE (openSamplePopup<SlicePopupContent>(), nullptr);
+    ASSERT_TRUE (view.isSliceSelectMode());
+    view.mouseMove (mouseEventOn (view, {view.secondsToX (4000.0 / fixtureRate), 2.0f}));
+    ASSERT_NE (markerTop (f), unlit) << "the hovered marker is lit";
+    closeSamplePopupBoxes(); // cancel: back to the range tool
+    ASSERT_FALSE (view.isSliceSelectMode());
+    view.setSliceSelectMode (true);
+    EXPECT_EQ (markerTop (f), unlit);
 }
 
 TEST (SampleStretchPopup, TheLabelStatesTheTemposAndTheRatio)

@@ -244,6 +244,20 @@ TEST (RoutingGraphPanel, ControlOperationsAnswerLikeTheMouse)
     (void)sizeof (P);
 }
 
+// The menus and pickers open only from the panel's own gestures: nothing outside can pop them up.
+template <typename T>
+concept OpensMenusFromOutside = requires (T& p, const RG::Edge& e, const RoutingGraphPanel::Request& r) {
+    p.showCanvasContextMenu (juce::Rectangle<int>());
+    p.showNodeContextMenu (juce::String(), juce::Rectangle<int>());
+    p.showEdgeContextMenu (e, juce::Rectangle<int>());
+    p.promptEdgeLevel (e);
+    p.chooseSourceOutput (r, juce::Rectangle<int>());
+};
+template <typename T>
+concept PicksSidechainFromOutside = requires (T& p) { p.chooseSidechainTarget (juce::int64(), juce::Rectangle<int>(), [] (int) {}); };
+static_assert (!OpensMenusFromOutside<RoutingGraphPanel>);
+static_assert (!PicksSidechainFromOutside<RoutingGraphPanel>);
+
 TEST (RoutingGraphPanel, MenusOfferWhatTheirNodeAndWireAllow)
 {
     PanelRig rig;

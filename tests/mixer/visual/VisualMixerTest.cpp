@@ -188,6 +188,19 @@ TEST (VisualMixerPanel, WidthsReachTheEngineAndTapsArmOnlyForTheRoom)
     EXPECT_FALSE (rig.engine.analysisTap.isEnabled()) << "hidden: disarmed";
 }
 
+TEST (VisualMixerPanel, ClosingAPanelThatNeverArmedTheTapsLeavesThemToTheOneThatDid)
+{
+    VisualRig rig;
+    rig.panel->setCameraMode (1);
+    rig.panel->updateAnalysisTaps (true);
+    ASSERT_TRUE (rig.engine.analysisTap.isEnabled());
+    // A second view of the same engine, never shown, comes and goes.
+    std::make_unique<VisualMixerPanel> (rig.engine, rig.store).reset();
+    EXPECT_TRUE (rig.engine.analysisTap.isEnabled()) << "the room still measuring keeps its taps";
+    rig.panel.reset();
+    EXPECT_FALSE (rig.engine.analysisTap.isEnabled()) << "the panel that armed them switches them off";
+}
+
 TEST (VisualMixerPanel, HiddenTracksLeaveBothViews)
 {
     VisualRig rig;

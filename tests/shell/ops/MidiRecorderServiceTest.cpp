@@ -1,4 +1,7 @@
 #include "shell/ops/MidiRecorderService.h"
+#include "shell/ops/MidiTakeBackupWriter.h"
+
+#include "Common/AppLog.h"
 
 #include <gtest/gtest.h>
 
@@ -85,12 +88,29 @@ TEST (MidiRecorderService, DefaultTakeNames)
     EXPECT_EQ (service.defaultTakeName (0, recorder), "Riff");
 }
 
+// One backup job run on the calling thread, with the log pointed at a file of its own.
+static juce::String runBackupJob (const juce::File& target, Take take, const juce::String& name = "Lead")
+{
+    Virodad::MidiRecorder::BackupWriter::Job job;
+    job.file = target;
+    job.name = name;
+    job.notes = std::make_shared<const Take> (std::move (take));
+    job.tempo = 90.0;
+    job.timeSignatureNumerator = 3;
+    job.timeSignatureDenominator = 4;
+    const juce::TemporaryFile log (".log");
+    const auto sharedLog = Virodad::AppLog::getLogFile();
+    Virodad::AppLog::setLogFile (log.getFile());
+    job.run();
+    Virodad::AppLog::setLogFile (sharedLog);
+    return log.getFile().loadFileAsString();
+}
+
 TEST (MidiRecorderService, TheTakeFileHasTheBackupLayout)
 {
     juce::TemporaryFile target (".mid");
-    const Take take{{64, 90, 3, 1.5, 0.5}, {60, 100, 1, 0.0, 1.0}};
-    juce::String error;
-    ASSERT_TRUE (Virodad::MidiRecorder::writeTakeMidiFile (take, "Lead", 90.0, 3, 4, target.getFile(), error)) << error;
+    const auto logged = runBackupJob (target.getFile(), {{64, 90, 3, 1.5, 0.5}, {60, 100, 1, 0.0, 1.0}});
+    EXPECT_TRUE (logged.contains ("[MIDI RECORDER] backed up 2 notes to " + target.getFile().getFullPathName())) << logged;
 
     juce::MidiFile file;
     juce::FileInputStream in (target.getFile());
@@ -122,9 +142,33 @@ TEST (MidiRecorderService, TheTakeFileHasTheBackupLayout)
     ASSERT_EQ (back.size(), 2u);
     EXPECT_EQ (back[1].note, 64);
     EXPECT_DOUBLE_EQ (back[1].start, 1.5);
+}
 
-    EXPECT_FALSE (Virodad::MidiRecorder::writeTakeMidiFile ({}, "x", 120.0, 4, 4, target.getFile(), error));
-    EXPECT_EQ (error, "no notes");
+TEST (MidiRecorderService, AFailedBackupLogsTheWritersReason)
+{
+    const juce::TemporaryFile place;
+    const auto folder = place.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    // A folder where the backup file should be: the file cannot replace it.
+    const auto blocked = folder.getChildFile ("Lead.mid");
+    ASSERT_TRUE (blocked.createDirectory());
+    const struct
+    {
+        juce::File target;
+        Take take;
+        juce::String reason;
+    } cases[] = {
+        {blocked, {{60, 100, 1, 0.0, 1.0}}, "Could not overwrite existing file."},
+        {folder.getChildFile ("Empty.mid"), {}, "no notes"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto logged = runBackupJob (c.target, c.take);
+        EXPECT_TRUE (logged.contains ("[MIDI RECORDER] backup failed (" + c.reason + "): " + c.target.getFullPathName()))
+            << logged;
+    }
+    EXPECT_FALSE (folder.getChildFile ("Empty.mid").exists()) << "nothing captured, no file";
+    folder.deleteRecursively();
 }
 
 TEST (MidiRecorderService, APassFinishesPendingEndsAndPushesTheState)

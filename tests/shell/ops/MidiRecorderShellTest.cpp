@@ -1,6 +1,7 @@
 #include "effects/midirecorder/MidiRecorderMidiProcessor.h"
 #include "shell/ops/ProjectStorage.h"
 #include "shell/ops/MidiRecorderService.h"
+#include "interchange/midi/ClipFileJson.h"
 #include "shell/ops/MidiTakeBackupWriter.h"
 #include "shell/ops/OpsShellFixture.h"
 #include "effects/midirecorder/MidiTakeNotes.h"
@@ -227,8 +228,9 @@ TEST_F (MidiRecorderShell, AFileOpensAsTheTakeOnlyWhileNotRecording)
     folder.createDirectory();
     juce::String error;
     const auto withNotes = folder.getChildFile ("Groove.mid");
-    ASSERT_TRUE (Virodad::MidiRecorder::writeTakeMidiFile ({{60, 100, 1, 0.0, 1.0}, {62, 80, 1, 1.0, 0.5}}, "Groove", 120.0,
-                                                           4, 4, withNotes, error))
+    const Virodad::MidiRecorder::Take groove{{60, 100, 1, 0.0, 1.0}, {62, 80, 1, 1.0, 0.5}};
+    ASSERT_TRUE (Virodad::writeNotesClipToMidiFile (withNotes, "Groove", Virodad::MidiRecorder::notesToVar (groove, 0.0),
+                                                    120.0, 4, 4, error))
         << error;
     // A file with tracks but no notes, and one that is no MIDI file at all.
     const auto empty = folder.getChildFile ("Empty.mid");

@@ -24,7 +24,7 @@ juce::String automationParamDisplayName (const juce::String& id)
     return out;
 }
 
-float zeroBaselineForRange (float minimum, float maximum) noexcept
+float normalisedZeroOfRange (float minimum, float maximum) noexcept
 {
     if (maximum <= minimum + 1.0e-9f || minimum >= 0.0f)
         return 0.0f;

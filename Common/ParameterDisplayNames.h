@@ -11,5 +11,5 @@ juce::String automationParamDisplayName (const juce::String& id);
 
 // The normalised position of 0 in [minimum, maximum]: 0 for a range that
 // starts at or above 0 (or is empty), 1 for one that ends at or below 0.
-float zeroBaselineForRange (float minimum, float maximum) noexcept;
+float normalisedZeroOfRange (float minimum, float maximum) noexcept;
 } // namespace Virodad

@@ -415,7 +415,7 @@ float AppShell::getAutomationBaselineValue (int trackIndex, const juce::String& 
     if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p.hosted))
         return hostedParameterBaseline (*ranged);
     if (p.builtIn)
-        return Virodad::zeroBaselineForRange (p.builtIn->minimum, p.builtIn->maximum);
+        return Virodad::normalisedZeroOfRange (p.builtIn->minimum, p.builtIn->maximum);
     return 0.0f;
 }
 

@@ -12,10 +12,10 @@ TEST (AutomationLabels, EdgeCasesOfIdsAndRanges)
                                     std::pair{"LFO", "L F O"}, std::pair{"_gain", "_gain"},
                                     std::pair{"a__b", "A  b"}})
         EXPECT_EQ (Virodad::automationParamDisplayName (id), label) << id;
-    EXPECT_FLOAT_EQ (Virodad::zeroBaselineForRange (-48.0f, 12.0f), 0.8f);
-    EXPECT_FLOAT_EQ (Virodad::zeroBaselineForRange (-60.0f, 0.0f), 1.0f);
-    EXPECT_FLOAT_EQ (Virodad::zeroBaselineForRange (2.0f, 5.0f), 0.0f);
-    EXPECT_FLOAT_EQ (Virodad::zeroBaselineForRange (1.0f, 1.0f), 0.0f);
+    EXPECT_FLOAT_EQ (Virodad::normalisedZeroOfRange (-48.0f, 12.0f), 0.8f);
+    EXPECT_FLOAT_EQ (Virodad::normalisedZeroOfRange (-60.0f, 0.0f), 1.0f);
+    EXPECT_FLOAT_EQ (Virodad::normalisedZeroOfRange (2.0f, 5.0f), 0.0f);
+    EXPECT_FLOAT_EQ (Virodad::normalisedZeroOfRange (1.0f, 1.0f), 0.0f);
 }
 
 // One process-wide list: this binary adds to it only here.

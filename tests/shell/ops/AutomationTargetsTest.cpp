@@ -133,7 +133,7 @@ TEST (ParameterDisplayNames, HumanisedIdsAndZeroBaselines)
     };
     for (const auto& c : {Case{-60.0f, 20.0f, 0.75f}, Case{0.0f, 1.0f, 0.0f}, Case{-1.0f, -0.5f, 1.0f},
                           Case{-1.0f, 1.0f, 0.5f}, Case{-3.0f, -3.0f, 0.0f}, Case{5.0f, 1.0f, 0.0f}})
-        EXPECT_FLOAT_EQ (Virodad::zeroBaselineForRange (c.minimum, c.maximum), c.baseline)
+        EXPECT_FLOAT_EQ (Virodad::normalisedZeroOfRange (c.minimum, c.maximum), c.baseline)
             << c.minimum << ".." << c.maximum;
 }
 

@@ -322,7 +322,13 @@ void AppShell::Steps<BrowserTag>::setUpBrowserPreviews (AppShell& shell)
             });
     };
     panel.getMidiPreview().onStop = [&shell] { shell.browserState->browserPreview->stopMidiPreview(); };
-    panel.getMidiPreview().onPlay = [&shell] (const juce::File& file) { shell.browserState->browserPreview->previewMidiFile (file); };
+    // The play button takes the focus as a click on the file would; it plays through the arrangement's tracks.
+    panel.getMidiPreview().onPlay = [&shell] (const juce::File& file)
+    {
+        shell.setActivePanel (1);
+        if (shell.arrangementPanel != nullptr)
+            shell.browserState->browserPreview->previewMidiFile (file);
+    };
     panel.getInstrumentPreview().onPreviewRequested = [&shell] (const juce::String& id, int uniqueId)
     { shell.browserState->browserPreview->previewInstrument (id, uniqueId); };
     panel.getInstrumentPreview().onStopRequested = [&shell] { shell.browserState->browserPreview->stopInstrumentPreview(); };

@@ -359,6 +359,47 @@ TEST_F (BrowserPreviewShellTest, AMidiFileInANotesCategoryLoopsThroughTheSelecte
     EXPECT_TRUE (engine.getTrack (0)->delayLineNeedsClear.load()) << "no delayed tail of earlier playing";
 }
 
+// The MIDI preview's own play button: the browser takes the focus, then the file loops through the armed track.
+TEST_F (BrowserPreviewShellTest, TheMidiPreviewsPlayButtonFocusesTheBrowserAndPlaysThroughTheArmedTrack)
+{
+    juce::MidiMessageSequence seq;
+    seq.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), 0.0);
+    seq.addEvent (juce::MidiMessage::noteOff (1, 40), 240.0);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (seq);
+    const auto file = juce::File::createTempFile (".mid");
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (midi.writeTo (out));
+    }
+    auto& store = shell->getStore();
+    if (store.getState().tracks.empty())
+        store.dispatch (VirodadStore::AddTrackAction{0, -1, store.nextEntityId(), {}, {}, -1,
+                                                     VirodadStore::makeActionUndoInfo ("Add track", true, false)});
+    ASSERT_EQ (store.getState().tracks[0].type, VirodadStore::TrackState::Type::Instrument);
+    store.dispatch (VirodadStore::SetTrackArmedAction{0, true, VirodadStore::makeActionUndoInfo ("Arm", false, false)});
+    auto& preview = shell->getBrowserPanel().getMidiPreview();
+    preview.showFile (file, 120.0);
+    preview.setVisible (true);
+    VirodadTest::pumpMessages (200); // the clock clears the hint for the armed track
+    shell->setActivePanel (0);
+
+    juce::Button* play = nullptr;
+    for (auto* child : preview.getChildren())
+        if (auto* button = dynamic_cast<juce::ImageButton*> (child); button != nullptr && play == nullptr)
+            play = button;
+    ASSERT_NE (play, nullptr);
+    ASSERT_TRUE (play->isEnabled()) << "an armed instrument track enables the button";
+    play->triggerClick();
+    VirodadTest::pumpMessages (100);
+    EXPECT_EQ (shell->getActivePanel(), 1) << "the browser took the focus";
+    TrackSet mask;
+    EXPECT_TRUE (engine.readPreviewTrackMask (mask) && mask.test (0)) << "the armed track plays the file";
+    shell->getBrowserPreviews()->stopMidiPreview();
+    file.deleteFile();
+}
+
 TEST_F (BrowserPreviewShellTest, ABrowserMessageStaysOverTheClocksInstrumentLine)
 {
     // The clock's instrument line first, as after any start.

@@ -534,7 +534,8 @@ void IRInternalEffect::resized()
         rowAreas.fill ({});
         return;
     }
-    auto area = getLocalBounds().reduced (4);
+    // The panel's modulator strip, when it has one, sits at its left.
+    auto area = getLocalBounds().withTrimmedLeft (juce::jmax (0, modStripWidth())).reduced (4);
     layoutSidebarAndGetContentArea (area);
     layoutContent (area);
 }

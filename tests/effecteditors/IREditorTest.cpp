@@ -337,3 +337,18 @@ TEST (IREditor, MutingDisablesTheEditsAndDimsTheView)
     EXPECT_FALSE (panel.getSlot (1).enable.isEnabled());
     EXPECT_FALSE (panel.getWaveform().isDimmed());
 }
+
+// A panel with its own modulator strip lays its content out to the right of it.
+TEST (IREditor, TheContentStartsRightOfThePanelsModulatorStrip)
+{
+    struct Strip : ModulatorStripContract
+    {
+        int getModulatorAreaWidth (int) const override { return 100; }
+    } strip;
+    IRInternalEffect plain, withStrip;
+    withStrip.modulatorPanel = &strip;
+    for (auto* panel : {&plain, &withStrip})
+        panel->setSize (700, 320);
+    EXPECT_EQ (withStrip.getSlot (0).enable.getX(), plain.getSlot (0).enable.getX() + 100);
+    EXPECT_EQ (withStrip.getSlot (0).response.getRight(), plain.getSlot (0).response.getRight());
+}

@@ -30,6 +30,7 @@ OverdriveInternalEffect::OverdriveInternalEffect() : AudioRecordEditor ("overdri
         if (control->label != nullptr)
             addStyledLabel (*control->label, control->name);
     c.find ("Model")->label->setJustificationType (juce::Justification::centredLeft);
+    curve.toBack(); // the curve is backdrop: the controls stay in front of it
     setState (getDefaultState());
     setAccentColour (ThemePalette::instance().internalEffects.overdrive);
     setSize (parts.row.width, 320);

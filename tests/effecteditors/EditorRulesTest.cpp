@@ -1703,14 +1703,14 @@ TEST_F (EditorRules, TheOverdriveLabelsAreBoldAndTheModelLabelSitsLeft)
 }
 
 // Every built-in effect panel the rack makes writes its knobs' values in the
-// label colour; the tube's curve is backdrop, behind its controls.
+// label colour; the tube's and the overdrive's curves are backdrop, behind their controls.
 TEST (EditorRulesFromTheRack, KnobValuesUseTheLabelColourAndTheTubeCurveSitsBehind)
 {
     VirodadTest::prepareDesktopForWindows();
     ThemePalette::resetToDefaultsForTesting();
     registerBuiltInEffectEditors();
     const auto label = ThemePalette::instance().text.label;
-    int checked = 0;
+    int checked = 0, backdrops = 0;
     for (const auto* entry : listInternalEffects())
     {
         if (entry == nullptr || !entry->editorFactory)
@@ -1726,14 +1726,20 @@ TEST (EditorRulesFromTheRack, KnobValuesUseTheLabelColourAndTheTubeCurveSitsBehi
                     << entry->typeId << " " << c->name;
                 ++checked;
             }
-        if (entry->typeId == "tube")
+        juce::Component* backdrop = nullptr;
+        if (auto* tube = dynamic_cast<TubeInternalEffect*> (panel))
+            backdrop = &tube->curve;
+        if (auto* overdrive = dynamic_cast<OverdriveInternalEffect*> (panel))
+            backdrop = &overdrive->curve;
+        if (entry->typeId == "tube" || entry->typeId == "overdrive")
         {
-            auto* tube = dynamic_cast<TubeInternalEffect*> (panel);
-            ASSERT_NE (tube, nullptr);
-            EXPECT_EQ (tube->getIndexOfChildComponent (&tube->curve), 0);
+            ASSERT_NE (backdrop, nullptr) << entry->typeId;
+            EXPECT_EQ (panel->getIndexOfChildComponent (backdrop), 0) << entry->typeId;
+            ++backdrops;
         }
     }
     EXPECT_GT (checked, 20);
+    EXPECT_EQ (backdrops, 2);
 }
 
 // Muting or bypassing a rack effect gives every button of its panel the muted

@@ -276,6 +276,8 @@ void Track::clearPlaybackNotes()
 void Track::setMidiPlaybackOffsetAndLoop (int offsetMs, const Virodad::TempoMap& tempoMap, double loopStartSeconds,
                                           double loopEndSeconds)
 {
+    Virodad::warnIfOnRenderPath ("Track::setMidiPlaybackOffsetAndLoop");
+
     offsetMs = std::clamp (offsetMs, -500, 500);
     {
         const juce::SpinLock::ScopedLockType sl (contentsLock);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -307,5 +308,32 @@ TEST_F (PlaybackNotes, LookupNeitherAllocatesNorLocks)
     EXPECT_EQ (Track::PlaybackNotesPayload::firstEventAtOrAfter (p->events, 0.25), 1u) << "a note-off at 0.25 s";
     EXPECT_EQ (Track::PlaybackNotesPayload::firstEventAtOrAfter (p->events, 0.26), 2u);
     EXPECT_EQ (Track::PlaybackNotesPayload::firstEventAtOrAfter (p->events, 1000.0), p->events.size());
+}
+
+// Every message-thread step of the notes payload reports itself when the
+// audio thread reaches it, the unchanged offset-and-loop call included.
+TEST_F (PlaybackNotes, MessageThreadStepsReportAnAudioThreadCall)
+{
+    addNoteClip (0.0, 4.0);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"rebuild", [this] { track.rebuildNotesFromContent (tempo); }},
+        {"replace", [this] { track.replacePlaybackNotes ({}, 0.0, {}, 0.0, -1.0); }},
+        {"clear", [this] { track.clearPlaybackNotes(); }},
+        {"offset and loop, unchanged", [this] { track.setMidiPlaybackOffsetAndLoop (0, tempo, 0.0, -1.0); }},
+        {"offset and loop, only the loop", [this] { track.setMidiPlaybackOffsetAndLoop (0, tempo, 1.0, 2.0); }},
+        {"set preview", [this] { track.setPreviewNotesOverride (1, juce::MidiMessageSequence()); }},
+        {"clear preview", [this] { track.clearPreviewNotesOverride(); }},
+    };
+    for (const auto& [name, call] : cases)
+    {
+        SCOPED_TRACE (name);
+        VirodadTest::RealtimeCounts counts;
+        {
+            VirodadTest::RealtimeChecker armed;
+            call();
+            counts = armed.counts();
+        }
+        EXPECT_GE (counts.unsafeCalls, 1) << VirodadTest::describe (counts);
+    }
 }
 } // namespace

@@ -361,7 +361,8 @@ void EQCurveInternalEffect::resized()
         layoutSidebar();
         return;
     }
-    auto area = getLocalBounds().reduced (4);
+    // The panel's modulator strip, when it has one, sits at its left.
+    auto area = getLocalBounds().withTrimmedLeft (juce::jmax (0, modStripWidth())).reduced (4);
     layoutSidebarAndGetContentArea (area);
     area.removeFromTop (juce::jmin (area.getHeight(), 4));
     // The preset strip, with the window button in its last 22 px when shown.

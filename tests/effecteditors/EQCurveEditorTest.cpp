@@ -221,3 +221,20 @@ TEST (EQCurveEditor, SidechainActiveReachesTheRowOnce)
     EXPECT_TRUE (panel.isSidechainActive());
     EXPECT_TRUE (panel.getBandRow().extButton.getTooltip().startsWith ("Detect from sidechain input"));
 }
+
+// A panel with its own modulator strip lays its graph and band row out to the right of it.
+TEST (EQCurveEditor, TheContentStartsRightOfThePanelsModulatorStrip)
+{
+    VirodadTest::TemporaryHome home;
+    struct Strip : ModulatorStripContract
+    {
+        int getModulatorAreaWidth (int) const override { return 100; }
+    } strip;
+    EQCurveInternalEffect plain, withStrip;
+    withStrip.modulatorPanel = &strip;
+    for (auto* panel : {&plain, &withStrip})
+        panel->setSize (700, 300);
+    EXPECT_EQ (withStrip.getGraph().getX(), plain.getGraph().getX() + 100);
+    EXPECT_EQ (withStrip.getBandRow().getX(), plain.getBandRow().getX() + 100);
+    EXPECT_EQ (withStrip.getGraph().getRight(), plain.getGraph().getRight());
+}

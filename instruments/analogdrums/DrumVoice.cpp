@@ -76,7 +76,7 @@ float DrumVoiceBase::square (float phase, float f) const noexcept
 
 void DrumVoiceBase::setBandPassInPlace (juce::dsp::IIR::Filter<float>& filter, double rate, float f, float q) noexcept
 {
-    if (filter.coefficients == nullptr)
+    if (!hasSecondOrderSet (filter))
         return;
     const double w = 2.0 * juce::MathConstants<double>::pi * f / rate;
     const double alpha = std::sin (w) / (2.0 * q);
@@ -91,7 +91,7 @@ void DrumVoiceBase::setBandPassInPlace (juce::dsp::IIR::Filter<float>& filter, d
 
 void DrumVoiceBase::setHighPassInPlace (juce::dsp::IIR::Filter<float>& filter, double rate, float f) noexcept
 {
-    if (filter.coefficients == nullptr)
+    if (!hasSecondOrderSet (filter))
         return;
     const double w = 2.0 * juce::MathConstants<double>::pi * f / rate;
     const double alpha = std::sin (w) / 1.414;

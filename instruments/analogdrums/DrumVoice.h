@@ -155,6 +155,12 @@ protected:
         };
         return naive + blep (t) - blep (t2);
     }
+    // True once prepare has installed a five-coefficient set: a fresh filter holds a
+    // three-entry first-order set that the in-place writers must not run past.
+    static bool hasSecondOrderSet (const juce::dsp::IIR::Filter<float>& filter) noexcept
+    {
+        return filter.coefficients != nullptr && filter.coefficients->coefficients.size() >= 5;
+    }
     static void setBandPassInPlace (juce::dsp::IIR::Filter<float>& filter, double rate, float f, float q) noexcept;
     static void setHighPassInPlace (juce::dsp::IIR::Filter<float>& filter, double rate, float f) noexcept;
     static void makeHighPass (juce::dsp::IIR::Filter<float>& filter, double rate, float f);

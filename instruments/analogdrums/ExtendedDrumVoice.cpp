@@ -76,6 +76,9 @@ void ExtendedDrumVoice::setPitch (float x)
     if (pitchValid && p == pitch)
         return;
     pitch = p;
+    // Before prepare there are no second-order sets to rewrite; prepare runs the update.
+    if (!hasSecondOrderSet (noiseFilter))
+        return;
     pitchUpdate();
 }
 

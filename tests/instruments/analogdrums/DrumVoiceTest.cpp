@@ -1,6 +1,7 @@
 #include "support/realtime/RealtimeChecker.h"
 
 #include "instruments/analogdrums/DrumVoiceCatalogue.h"
+#include "instruments/analogdrums/ExtendedDrumVoice.h"
 #include "instruments/analogdrums/KickTomVoices.h"
 #include "instruments/analogdrums/SnareVoices.h"
 
@@ -176,5 +177,63 @@ TEST (DrumVoiceGolden, EveryModelRendersAsStored)
             ADD_FAILURE() << "value " << i << " (model " << i / 104 << " of the list): " << picked[(size_t)i] << " instead of " << expected;
             ++mismatches;
         }
+    }
+}
+
+namespace
+{
+// Reaches the base's in-place filter writers.
+struct InPlaceWriters : DrumVoiceBase
+{
+    using DrumVoiceBase::setBandPassInPlace;
+    using DrumVoiceBase::setHighPassInPlace;
+};
+} // namespace
+
+TEST (DrumVoices, InPlaceFilterRewritesLeaveAFilterWithoutASecondOrderSetAlone)
+{
+    // A fresh filter holds a three-entry first-order set; five writes would run past it.
+    juce::dsp::IIR::Filter<float> fresh;
+    ASSERT_EQ (fresh.coefficients->coefficients.size(), 3);
+    const std::vector<float> before (fresh.coefficients->coefficients.begin(), fresh.coefficients->coefficients.end());
+    InPlaceWriters::setHighPassInPlace (fresh, rate, 3000.0f);
+    InPlaceWriters::setBandPassInPlace (fresh, rate, 3000.0f, 0.7f);
+    ASSERT_EQ (fresh.coefficients->coefficients.size(), 3);
+    EXPECT_EQ (std::vector<float> (fresh.coefficients->coefficients.begin(), fresh.coefficients->coefficients.end()),
+               before);
+    fresh.reset();
+    EXPECT_EQ (fresh.processSample (0.5f), 0.5f);
+
+    juce::dsp::IIR::Filter<float> prepared;
+    prepared.coefficients = juce::dsp::IIR::Coefficients<float>::makeHighPass (rate, 1800.0f);
+    InPlaceWriters::setBandPassInPlace (prepared, rate, 3000.0f, 0.7f);
+    EXPECT_EQ (prepared.coefficients->coefficients.size(), 5);
+    EXPECT_EQ (prepared.coefficients->coefficients[1], 0.0f); // the band-pass's b1
+}
+
+TEST (DrumVoices, ExtendedModelsSoundTheSameWithThePitchSetBeforeOrAfterPrepare)
+{
+    // prepare runs the pitch update, so a pitch given earlier is only stored.
+    for (int model = 0; model < 15; ++model)
+    {
+        SCOPED_TRACE (model);
+        ExtendedDrumVoice early (model), late (model);
+        early.setPitchRatio (1.5f);
+        early.setPitch (0.9f);
+        early.prepare (rate);
+        late.prepare (rate);
+        late.setPitchRatio (1.5f);
+        late.setPitch (0.9f);
+        for (auto* v : {&early, &late})
+        {
+            v->setSeed (99);
+            v->setDecay (0.1f);
+            v->setGain (1.0f);
+            v->trigger (1.0f);
+        }
+        int mismatches = 0;
+        for (int i = 0; i < 2000; ++i)
+            mismatches += early.renderSample() != late.renderSample() ? 1 : 0;
+        EXPECT_EQ (mismatches, 0);
     }
 }

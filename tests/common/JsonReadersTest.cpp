@@ -203,6 +203,9 @@ TEST (JsonReaders, String)
                                 { "double", 2.5, "dflt", "2.5" },
                                 { "bool true", true, "dflt", "1" },
                                 { "bool false", false, "dflt", "0" },
+                                // An object would print its address, an array nothing readable.
+                                { "object", emptyObject(), "dflt", "dflt" },
+                                { "array", arrayOf ({ 1 }), "dflt", "dflt" },
                             },
                             Virodad::readJsonString);
 }

@@ -13,16 +13,20 @@ std::optional<double> notesEndBeat (const juce::var& notesData)
     double latestEnd = 0.0;
     double latestStart = 0.0;
 
-    forEachNoteObject (notesData,
-                       [&] (const juce::var& object)
-                       {
-                           const auto note = readClipNote (object, 1.0);
-                           const auto end = note.start + note.duration;
-                           latestEnd = anyNote ? std::max (latestEnd, end) : end;
-                           latestStart = anyNote ? std::max (latestStart, note.start) : note.start;
-                           reachesBeyondZero = reachesBeyondZero || note.start > 0.0 || note.duration > 0.0;
-                           anyNote = true;
-                       });
+    const auto* elements = notesData.getArray();
+    if (elements == nullptr)
+        return std::nullopt;
+
+    // Every element counts: one that is not an object reads as the defaults (start 0, one beat).
+    for (const auto& element : *elements)
+    {
+        const auto note = readClipNote (element, 1.0);
+        const auto end = note.start + note.duration;
+        latestEnd = anyNote ? std::max (latestEnd, end) : end;
+        latestStart = anyNote ? std::max (latestStart, note.start) : note.start;
+        reachesBeyondZero = reachesBeyondZero || note.start > 0.0 || note.duration > 0.0;
+        anyNote = true;
+    }
 
     if (!reachesBeyondZero)
         return std::nullopt;

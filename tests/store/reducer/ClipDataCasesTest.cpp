@@ -80,6 +80,8 @@ TEST (ClipNotesEdit, FittedLength)
         {R"([{"start": 0.1, "duration": -4}])", 0.0, 1.0, 0.0}, // never below one beat
         {R"([{"start": 0, "duration": 2}])", 3.0, 2.0, 2.0},    // offset limited to the length
         {R"([{"start": 0, "duration": 2}])", -1.0, 2.0, 0.0},   // negative offset becomes 0
+        {R"([5])", 0.0, 1.0, 0.0},                              // a non-object is a note of defaults
+        {R"([{"start": 0, "duration": 0}, "x"])", 0.0, 1.0, 0.0},
     };
 
     for (const auto& c : cases)

@@ -14,16 +14,18 @@ S::ActionUndoInfo step (const char* label)
     return S::makeActionUndoInfo (label, true, false);
 }
 
-void applyAddTrackColour (S::StateStore& store, int index, juce::Colour colour, const std::array<juce::Colour, 12>& palette)
+void applyAddTrackColour (S::StateStore& store, int index, juce::Colour colour,
+                          const std::array<juce::Colour, 12>& palette)
 {
     S::SetTrackColorAction a;
     a.trackIndex = index;
     a.colorIndex = -1;
-    for (int i = 0; i < 12; ++i)
-        if (palette[(size_t) i].getARGB() == colour.getARGB())
+    // The first equal position: a theme may repeat a colour.
+    for (int i = 0; i < 12 && a.colorIndex < 0; ++i)
+        if (palette[(size_t)i].getARGB() == colour.getARGB())
             a.colorIndex = i;
     if (a.colorIndex < 0)
-        a.customColor = juce::String::toHexString ((juce::int64) colour.getARGB()).paddedLeft ('0', 8).toUpperCase();
+        a.customColor = juce::String::toHexString ((juce::int64)colour.getARGB()).paddedLeft ('0', 8).toUpperCase();
     a.undo = step ("Set track color");
     store.dispatch (a);
 }
@@ -148,7 +150,7 @@ bool addTrackFromConfig (const AddTrackDialog::TrackConfig& config, const AddTra
 {
     if (services.store == nullptr || (services.ensureTrackCapacity && !services.ensureTrackCapacity (1)))
         return false;
-    const int index = services.trackCount ? services.trackCount() : (int) services.store->getState().tracks.size();
+    const int index = services.trackCount ? services.trackCount() : (int)services.store->getState().tracks.size();
     services.store->beginTransaction ("Add track");
     buildTrack (config, services, index);
     services.store->endTransaction();

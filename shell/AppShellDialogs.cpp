@@ -1,25 +1,26 @@
 // The shell's dialog entry points: the one modal launcher with its list of
 // open windows, the add-track dialog and its flow, and the preferences.
 
-#include "shell/AppShell.h"
-#include "shell/state/TransportOps.h"
-#include "shell/InstrumentSelectorComponent.h"
-#include "shell/ProjectLoadErrorsDialog.h"
 #include "app/settings/SettingsFile.h"
-#include "engine/notices/EngineNotices.h"
-#include "store/StateStore.h"
-#include "engine/HostAudioProcessor.h"
-#include "shell/state/DialogState.h"
 #include "dialogs/AddTrackDialog.h"
 #include "dialogs/OutputSelectorList.h"
-#include "shell/MainToolbar.h"
 #include "dialogs/SoftwareUpdateChecker.h"
+#include "engine/HostAudioProcessor.h"
+#include "engine/notices/EngineNotices.h"
+#include "shell/AppShell.h"
+#include "shell/InstrumentSelectorComponent.h"
+#include "shell/MainToolbar.h"
+#include "shell/ProjectLoadErrorsDialog.h"
+#include "shell/state/DialogState.h"
+#include "shell/state/TransportOps.h"
+#include "store/StateStore.h"
 
-#include "Common/OutsideText.h"
 #include "Common/AppLog.h"
+#include "Common/OutsideText.h"
 #include "Common/TrackColourThemes.h"
 #include "app/audio/StartupMarkers.h"
 #include "app/audio/TestAudioDevice.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "browser/TrackPresetManager.h"
 #include "dialogs/AddTrackFlow.h"
 #include "dialogs/DialogLaunch.h"
@@ -31,15 +32,14 @@
 #include "dialogs/NewsFeed.h"
 #include "dialogs/SupportDialog.h"
 #include "dialogs/UpdateDialog.h"
-#include "widgets/LicenseAgreementDialog.h"
-#include "widgets/ThemedDialog.h"
+#include "instruments/InternalInstrumentRegistry.h"
+#include "rack/RackTabComponent.h"
+#include "resources/BinaryData.h"
+#include "shell/ShellMixer.h"
 #include "shell/ops/AudioInputChannelSettings.h"
 #include "shell/ops/AudioInputTrims.h"
-#include "resources/BinaryData.h"
-#include "instruments/InternalInstrumentRegistry.h"
-#include "shell/ShellMixer.h"
-#include "rack/RackTabComponent.h"
-#include "arrangement/view/TracksArrangementPanel.h"
+#include "widgets/LicenseAgreementDialog.h"
+#include "widgets/ThemedDialog.h"
 
 #include <thread>
 
@@ -63,7 +63,9 @@ static juce::File locateFileNearExecutable (const juce::String& relative, bool w
     const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
     juce::Array<juce::File> folders;
     if (withParents)
-        folders = {juce::File::getCurrentWorkingDirectory(), exe, exe.getParentDirectory(),
+        folders = {juce::File::getCurrentWorkingDirectory(),
+                   exe,
+                   exe.getParentDirectory(),
                    exe.getParentDirectory().getParentDirectory(),
                    exe.getParentDirectory().getParentDirectory().getParentDirectory(),
                    exe.getParentDirectory().getParentDirectory().getParentDirectory().getParentDirectory()};
@@ -114,7 +116,7 @@ void AppShell::showAddTrackDialog()
         if (track.type == VirodadStore::TrackState::Type::Bus)
             outputs.push_back ({track.trackId, track.name, false});
     for (const auto& [channel, label] : getAudioInterfaceOutputChoices())
-        outputs.push_back ({-1000000 - (juce::int64) channel, label, false});
+        outputs.push_back ({-1000000 - (juce::int64)channel, label, false});
 
     std::vector<AddTrackDialog::InputOption> inputs;
     if (auto* device = devices.getCurrentAudioDevice())
@@ -122,10 +124,9 @@ void AppShell::showAddTrackDialog()
         juce::AudioDeviceManager::AudioDeviceSetup setup;
         devices.getAudioDeviceSetup (setup);
         const auto names = device->getInputChannelNames();
-        const auto deviceName = Virodad::currentAudioDeviceName (devices);
         for (int i = 0; i < names.size(); ++i)
             if (setup.inputChannels.isZero() || setup.inputChannels[i])
-                inputs.push_back ({i, Virodad::audioInputChannelLabel (values.inputChannels, deviceName, names[i])});
+                inputs.push_back ({i, getAudioInputChannelLabel (names[i])});
     }
 
     // The instrument picker; hosted plug-ins are chosen in the rack.
@@ -142,9 +143,9 @@ void AppShell::showAddTrackDialog()
         presets.push_back ({e.name, e.category, e.description, e.trackType, e.tags, e.file});
 
     const auto& palette = TrackLaneComponent::trackColourCycle();
-    auto dialog = std::make_unique<AddTrackDialog> (paletteVector (palette), (int) state.tracks.size(),
-                                                    std::move (outputs), std::move (inputs), std::move (picker),
-                                                    std::move (presets));
+    auto dialog =
+        std::make_unique<AddTrackDialog> (paletteVector (palette), (int)state.tracks.size(), std::move (outputs),
+                                          std::move (inputs), std::move (picker), std::move (presets));
     dialog->onOk = [safe = juce::WeakReference<AppShell> (this)] (const AddTrackDialog::TrackConfig& config)
     {
         if (auto* shell = safe.get())
@@ -164,7 +165,8 @@ void AppShell::addTrackFromDialog (const AddTrackDialog::TrackConfig& config)
     s.notifyNewTrackHidden = [this] (int type) { notifyIfNewTrackHiddenByFilter (type); };
     s.loadTrackPreset = [this] (int index, const juce::File& file) { loadTrackPreset (index, file); };
     s.loadInternalInstrument = [this] (int index, const juce::String& id) { loadInternalInstrument (index, id); };
-    s.internalInstrumentName = [] (const juce::String& id) { return InternalInstrumentRegistry::instance().nameForId (id); };
+    s.internalInstrumentName = [] (const juce::String& id)
+    { return InternalInstrumentRegistry::instance().nameForId (id); };
     s.replaceInstrument = [this] (int index, const juce::String& id, int pluginIndex)
     { replaceInstrumentOnTrack (index, id, pluginIndex); };
     s.selectTrack = [this] (int index) { selectTrack (index); };
@@ -181,12 +183,12 @@ void AppShell::addTrackFromDialog (const AddTrackDialog::TrackConfig& config)
 }
 
 juce::DialogWindow* AppShell::showMarkdownDocument (const juce::String& windowTitle, const juce::String& title,
-                                                   const juce::String& subtitle, const juce::String& markdown,
-                                                   bool resizable, const juce::String& actionText,
-                                                   std::function<void()> onAction)
+                                                    const juce::String& subtitle, const juce::String& markdown,
+                                                    bool resizable, const juce::String& actionText,
+                                                    std::function<void()> onAction)
 {
-    auto* window = launchDialog (std::make_unique<Virodad::MarkdownDocumentDialogContent> (title, subtitle, markdown,
-                                                                                           actionText, std::move (onAction)),
+    auto* window = launchDialog (std::make_unique<Virodad::MarkdownDocumentDialogContent> (
+                                     title, subtitle, markdown, actionText, std::move (onAction)),
                                  windowTitle, resizable, this);
     if (window != nullptr && resizable)
         window->setResizeLimits (560, 420, 1800, 1400);
@@ -198,7 +200,8 @@ void AppShell::showAboutDialog()
     auto* app = juce::JUCEApplicationBase::getInstance();
     const auto name = app != nullptr ? app->getApplicationName() : juce::String ("Virodad");
     auto version = app != nullptr ? app->getApplicationVersion() : juce::String ("Unknown");
-    if (const auto file = Virodad::locateFileNearExecutable ("version.txt", false); file.existsAsFile() && file.getSize() < 4096)
+    if (const auto file = Virodad::locateFileNearExecutable ("version.txt", false);
+        file.existsAsFile() && file.getSize() < 4096)
         if (const auto text = Virodad::readTextFile (file).trim(); text.isNotEmpty())
             version = text;
     auto text = embeddedText (BinaryData::ABOUT_md, BinaryData::ABOUT_mdSize);
@@ -254,23 +257,24 @@ void AppShell::refreshNewsHeadline()
     const int generation = ++dialogs->newsHeadlineGeneration;
     const auto channel = values.releaseChannel.isNotEmpty() ? values.releaseChannel : juce::String ("stable");
     // Detached: it owns only copies; the weak reference is read on the message thread alone.
-    std::thread ([safe = juce::WeakReference<AppShell> (this), channel, generation]
-                 {
-                     const auto news = Virodad::fetchNews (channel, false, {});
-                     const auto headline = news.items.empty() ? juce::String() : news.items.front().title.trim();
-                     juce::MessageManager::callAsync (
-                         [safe, headline, generation]
-                         {
-                             auto* shell = safe.get();
-                             if (shell == nullptr || shell->dialogs->newsHeadlineGeneration.load() != generation)
-                                 return;
-                             auto& b = *shell->toolbar.newsButton;
-                             b.headline = headline;
-                             b.setLoading (false);
-                             b.setTooltip (headline.isNotEmpty() ? "Open News: " + headline : juce::String ("Open News"));
-                             shell->resized();
-                         });
-                 })
+    std::thread (
+        [safe = juce::WeakReference<AppShell> (this), channel, generation]
+        {
+            const auto news = Virodad::fetchNews (channel, false, {});
+            const auto headline = news.items.empty() ? juce::String() : news.items.front().title.trim();
+            juce::MessageManager::callAsync (
+                [safe, headline, generation]
+                {
+                    auto* shell = safe.get();
+                    if (shell == nullptr || shell->dialogs->newsHeadlineGeneration.load() != generation)
+                        return;
+                    auto& b = *shell->toolbar.newsButton;
+                    b.headline = headline;
+                    b.setLoading (false);
+                    b.setTooltip (headline.isNotEmpty() ? "Open News: " + headline : juce::String ("Open News"));
+                    shell->resized();
+                });
+        })
         .detach();
 }
 
@@ -299,7 +303,8 @@ void AppShell::notifyIfNoAudioDeviceAvailable()
     Virodad::AudioDeviceStartupStatus status;
     status.deviceOpened = devices.getCurrentAudioDevice() != nullptr;
     status.safeMode = Virodad::audioSafeModeActive.load();
-    status.errorText = dialogs->deviceSetupRestoreError.isNotEmpty() ? dialogs->deviceSetupRestoreError : dialogs->audioDeviceInitError;
+    status.errorText = dialogs->deviceSetupRestoreError.isNotEmpty() ? dialogs->deviceSetupRestoreError
+                                                                     : dialogs->audioDeviceInitError;
     if (!Virodad::shouldNotifyNoAudioDevice (status))
         return;
     juce::String line ("[Audio] no audio device is open - telling the user");
@@ -312,7 +317,8 @@ void AppShell::notifyIfNoAudioDeviceAvailable()
         Virodad::noAudioDeviceTitle (status), Virodad::noAudioDeviceText (status),
         [safe = juce::WeakReference<AppShell> (this)] (bool openSettings)
         {
-            if (auto* shell = safe.get(); openSettings && shell != nullptr && shell->dialogs->settingsDialogs != nullptr)
+            if (auto* shell = safe.get();
+                openSettings && shell != nullptr && shell->dialogs->settingsDialogs != nullptr)
                 shell->dialogs->settingsDialogs->showAudioSettingsDialog();
         },
         this, TRANS ("Audio Settings"), TRANS ("Close"));
@@ -331,14 +337,16 @@ bool ShellTransportOps::refusePlayWithoutOutput (AppShell& shell)
     Virodad::MissingOutputStatus status;
     status.outputName = device != nullptr ? device->getName() : shell.devices.getAudioDeviceSetup().outputDeviceName;
     status.typeName = shell.devices.getCurrentAudioDeviceType();
-    status.errorText = shell.dialogs->deviceSetupRestoreError.isNotEmpty() ? shell.dialogs->deviceSetupRestoreError : shell.dialogs->audioDeviceInitError;
-    Virodad::AppLog::write ("[Play] refused: no audio output is open"
-                            + (status.outputName.isNotEmpty() ? " (" + status.outputName + ")" : juce::String()));
+    status.errorText = shell.dialogs->deviceSetupRestoreError.isNotEmpty() ? shell.dialogs->deviceSetupRestoreError
+                                                                           : shell.dialogs->audioDeviceInitError;
+    Virodad::AppLog::write ("[Play] refused: no audio output is open" +
+                            (status.outputName.isNotEmpty() ? " (" + status.outputName + ")" : juce::String()));
     Virodad::ThemedDialog::showOkCancel (
         Virodad::noPlaybackOutputTitle(), Virodad::noPlaybackOutputText (status),
         [safe = juce::WeakReference<AppShell> (&shell)] (bool openSettings)
         {
-            if (auto* shell = safe.get(); openSettings && shell != nullptr && shell->dialogs->settingsDialogs != nullptr)
+            if (auto* shell = safe.get();
+                openSettings && shell != nullptr && shell->dialogs->settingsDialogs != nullptr)
                 shell->dialogs->settingsDialogs->showAudioSettingsDialog();
         },
         &shell, TRANS ("Audio Settings"), TRANS ("Close"));
@@ -352,7 +360,8 @@ void AppShell::showCheckForUpdatesDialog()
     checker->appVersion = app != nullptr ? app->getApplicationVersion() : juce::String ("N/A");
     checker->appTrain = values.releaseChannel.isNotEmpty() ? values.releaseChannel : juce::String ("stable");
     auto* raw = checker.get();
-    checker->onResult = [safe = juce::WeakReference<AppShell> (this), raw] (const SoftwareUpdateChecker::UpdateInfo& info)
+    checker->onResult =
+        [safe = juce::WeakReference<AppShell> (this), raw] (const SoftwareUpdateChecker::UpdateInfo& info)
     {
         if (safe == nullptr)
             return; // the shell stopped and deleted the checker
@@ -360,8 +369,8 @@ void AppShell::showCheckForUpdatesDialog()
         checks.erase (std::remove_if (checks.begin(), checks.end(), [raw] (const auto& c) { return c.get() == raw; }),
                       checks.end());
         if (!info.success)
-            Virodad::ThemedDialog::showMessage ("Check for Updates",
-                                                "Could not reach the update server. Please check your internet connection.");
+            Virodad::ThemedDialog::showMessage (
+                "Check for Updates", "Could not reach the update server. Please check your internet connection.");
         else if (info.updateAvailable)
             launchUpdateDialog (info);
         else
@@ -391,13 +400,22 @@ void AppShell::showKeyboardPianoDialog()
         raw->grabKeyboardFocus(); // its key polling follows the focused component
 }
 
-Virodad::SettingsDialogsController* AppShell::getSettingsDialogs() const noexcept { return dialogs->settingsDialogs.get(); }
+Virodad::SettingsDialogsController* AppShell::getSettingsDialogs() const noexcept
+{
+    return dialogs->settingsDialogs.get();
+}
 
 const std::vector<juce::WeakReference<juce::Component>>& AppShell::getOpenDialogWindows() const noexcept
 {
     return dialogs->openDialogWindows;
 }
 
-int AppShell::getNewsHeadlineGeneration() const noexcept { return dialogs->newsHeadlineGeneration.load(); }
+int AppShell::getNewsHeadlineGeneration() const noexcept
+{
+    return dialogs->newsHeadlineGeneration.load();
+}
 
-ThemeFileWatcher& AppShell::getThemeWatcher() noexcept { return dialogs->themeWatcher; }
+ThemeFileWatcher& AppShell::getThemeWatcher() noexcept
+{
+    return dialogs->themeWatcher;
+}

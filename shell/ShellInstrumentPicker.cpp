@@ -1,9 +1,9 @@
-#include "instruments/InternalInstrumentRegistry.h"
-#include "shell/AppShell.h"
-#include "shell/InstrumentSelectorComponent.h"
 #include "app/settings/SettingsFile.h"
 #include "browser/BrowserPanel.h"
+#include "instruments/InternalInstrumentRegistry.h"
 #include "plugins/PluginCatalog.h"
+#include "shell/AppShell.h"
+#include "shell/InstrumentSelectorComponent.h"
 
 // The instrument picker as the add-track dialog and the rack's instrument
 // slot open it: the built-ins, then the catalogue's instrument plug-ins, read
@@ -65,7 +65,8 @@ void AppShell::showInstrumentPicker (juce::Rectangle<int> anchor, const juce::Co
 
     juce::WeakReference<AppShell> safe (this);
     InstrumentSelectionPopup::show (
-        std::move (entries), browserSlot->getStarredKeys(), values.instrumentMenuShowStarredOnly,
+        std::move (entries), browserSlot != nullptr ? browserSlot->getStarredKeys() : std::set<juce::String>{},
+        values.instrumentMenuShowStarredOnly,
         [safe] (bool on)
         {
             if (auto* shell = safe.get())

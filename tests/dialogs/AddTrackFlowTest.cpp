@@ -17,9 +17,9 @@ struct Flow
     Flow()
     {
         for (int i = 0; i < 12; ++i)
-            services.palette[(size_t) i] = juce::Colour (0xff000000u + (juce::uint32) i * 0x111111u);
+            services.palette[(size_t)i] = juce::Colour (0xff000000u + (juce::uint32)i * 0x111111u);
         services.store = &store;
-        services.ensureTrackCapacity = [this] (int n) { return (int) store.getState().tracks.size() + n <= capacity; };
+        services.ensureTrackCapacity = [this] (int n) { return (int)store.getState().tracks.size() + n <= capacity; };
         services.addArrangementTrack = [this] (int type)
         {
             S::AddTrackAction add;
@@ -30,7 +30,8 @@ struct Flow
             store.dispatch (add);
         };
         services.internalInstrumentName = [] (const juce::String& id) { return id == "sub" ? "Sub" : ""; };
-        services.loadInternalInstrument = [this] (int i, const juce::String& id) { calls.add ("load " + juce::String (i) + " " + id); };
+        services.loadInternalInstrument = [this] (int i, const juce::String& id)
+        { calls.add ("load " + juce::String (i) + " " + id); };
         services.selectTrack = [this] (int i) { calls.add ("select " + juce::String (i)); };
         services.focusArrangement = [this] { calls.add ("focus"); };
     }
@@ -60,7 +61,7 @@ TEST (AddTrackFlow, ManualInstrumentIsOneUndoStepAndSelectedAndFocused)
     // The dialog's default name differs from the shell's, so the instrument's name is not applied.
     EXPECT_EQ (f.last().name, "New Instrument");
     EXPECT_EQ (f.last().colorIndex, 3);
-    const auto n = juce::String ((int) tracks);
+    const auto n = juce::String ((int)tracks);
     EXPECT_EQ (f.calls.joinIntoString (","), "load " + n + " sub,select " + n + ",focus");
 
     f.store.dispatch (S::UndoAction{});
@@ -72,7 +73,7 @@ TEST (AddTrackFlow, TheShellsDefaultNameLetsTheInstrumentNameTheTrack)
     Flow f;
     AddTrackDialog::TrackConfig c;
     c.trackType = 0;
-    c.name = "Instrument " + juce::String ((int) f.store.getState().tracks.size() + 1);
+    c.name = "Instrument " + juce::String ((int)f.store.getState().tracks.size() + 1);
     c.instrumentKind = 1;
     c.internalInstrumentId = "sub";
     c.customColour = true;
@@ -93,7 +94,7 @@ TEST (AddTrackFlow, OutputsFollowTheModeRules)
     };
     juce::TemporaryFile preset (".json");
     preset.getFile().replaceWithText ("{}");
-    const Case cases[]{{0, {}, true, {0}},          // nothing ticked: no action, the default master stays
+    const Case cases[]{{0, {}, true, {0}}, // nothing ticked: no action, the default master stays
                        {0, {0}, false, {0}},
                        {1, {}, false, {0}},
                        {1, {}, true, {0}}};
@@ -140,7 +141,7 @@ TEST (AddTrackFlow, TheTrackLimitOnOkCreatesNothing)
     Flow f;
     const auto tracks = f.store.getState().tracks.size();
     const auto undo = f.store.getUndoCount();
-    f.capacity = (int) tracks;
+    f.capacity = (int)tracks;
     AddTrackDialog::TrackConfig c;
     EXPECT_FALSE (Virodad::addTrackFromConfig (c, f.services));
     EXPECT_EQ (f.store.getState().tracks.size(), tracks);
@@ -173,7 +174,8 @@ TEST (AddTrackFlow, NamesFromTheFieldThePresetOrTheInstrumentAndBusesByAction)
     {
         Flow f;
         juce::StringArray replaced;
-        f.services.replaceInstrument = [&] (int i, const juce::String& id, int) { replaced.add (juce::String (i) + " " + id); };
+        f.services.replaceInstrument = [&] (int i, const juce::String& id, int)
+        { replaced.add (juce::String (i) + " " + id); };
         AddTrackDialog::TrackConfig c;
         c.mode = k.mode;
         c.trackType = k.type;
@@ -198,4 +200,18 @@ TEST (AddTrackFlow, NamesFromTheFieldThePresetOrTheInstrumentAndBusesByAction)
     ASSERT_EQ (f.store.getState().tracks.size(), before + 1);
     EXPECT_NE (f.last().trackId, 0);
     EXPECT_EQ (f.store.getUndoCount(), undo + 1);
+}
+
+// A theme that repeats a colour: the chosen colour is stored as its first position.
+TEST (AddTrackFlow, ARepeatedPaletteColourIsStoredAtItsFirstPosition)
+{
+    Flow f;
+    f.services.palette[9] = f.services.palette[4];
+    AddTrackDialog::TrackConfig c;
+    c.trackType = 1;
+    c.customColour = true;
+    c.colour = f.services.palette[4];
+    ASSERT_TRUE (Virodad::addTrackFromConfig (c, f.services));
+    EXPECT_EQ (f.last().colorIndex, 4);
+    EXPECT_TRUE (f.last().customColor.isEmpty());
 }

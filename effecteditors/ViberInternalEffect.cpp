@@ -170,7 +170,7 @@ bool ViberInternalEffect::advanceLfoDisplay()
     if (auto* p = dynamic_cast<UniVibeEffectProcessor*> (getLiveProcessor()))
         return sweep.showPhase (p->lfo().getReportedPhase());
     const float hz = record.tempoSync ? (float) Virodad::tempoSyncRateHz (record.syncDivision, 120.0) : record.speed.load();
-    return sweep.showPhase (sweep.phase + hz / (float) ViberLfoVisualizer::clockHz);
+    return sweep.showPhase (sweep.phase + (float) sweep.tickIntervalMs() / 1000.0f * hz);
 }
 
 // The mode buttons on top; three rows of two knobs, the Sync switch beside

@@ -19,6 +19,9 @@ public:
     // The phase to draw (wrapped into 0..1); true when it moved.
     bool showPhase (float newPhase);
 
+    // The time one tick stands for: the clock's interval while it runs, else nothing.
+    int tickIntervalMs() const noexcept { return isTimerRunning() ? getTimerInterval() : 0; }
+
     std::function<bool()> onClockTick;
     float phase = 0.0f;
     const UniVibeState& getSettings() const noexcept { return settings; }

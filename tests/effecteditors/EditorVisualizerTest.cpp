@@ -371,11 +371,13 @@ TEST (EditorVisualizers, ViberSweepFollowsTheProcessorsPhase)
     editor.setBoundProcessor (nullptr);
     const float before = editor.sweep.phase;
     EXPECT_TRUE (editor.advanceLfoDisplay());
-    EXPECT_NEAR (editor.sweep.phase, std::fmod (before + 0.1f, 1.0f), 1e-5f);
+    // A tick stands for the clock's 33-ms interval: 3 Hz moves 0.099 of a turn.
+    EXPECT_NEAR (editor.sweep.phase, std::fmod (before + 0.099f, 1.0f), 1e-5f);
     editor.setState (parsed (R"({"tempoSync": true, "syncDivision": 8})"));
     const float synced = editor.sweep.phase;
     editor.advanceLfoDisplay();
-    EXPECT_NEAR (editor.sweep.phase, std::fmod (synced + (float) Virodad::tempoSyncRateHz (8, 120.0) / 30.0f, 1.0f), 1e-5f);
+    EXPECT_NEAR (editor.sweep.phase, std::fmod (synced + (float) Virodad::tempoSyncRateHz (8, 120.0) * 0.033f, 1.0f),
+                 1e-5f);
 }
 
 // Hidden or dimmed pictures do no tick work; a shown one does.

@@ -61,7 +61,7 @@ void CloudStatusBadge::paint (juce::Graphics& g)
 
 namespace VirodadCollab
 {
-CollabBlockFlash::CollabBlockFlash() : Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::free)
+CollabBlockFlash::CollabBlockFlash() : Virodad::UiClockedTimer (nullptr, Virodad::UiClockedTimer::free)
 {
     setInterceptsMouseClicks (false, false);
     setAlwaysOnTop (true); // above the panels the shell brings forward
@@ -101,7 +101,7 @@ void CollabBlockFlash::paint (juce::Graphics& g)
     g.drawRect (getLocalBounds(), 3);
 }
 
-CollabToastStack::CollabToastStack() : Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::free)
+CollabToastStack::CollabToastStack() : Virodad::UiClockedTimer (nullptr, Virodad::UiClockedTimer::free)
 {
     setInterceptsMouseClicks (false, false);
     setAlwaysOnTop (true); // above the panels the shell brings forward

@@ -21,7 +21,8 @@ namespace Virodad
 class InstrumentPanelBase : public juce::Component, public UiClockedTimer
 {
 public:
-    InstrumentPanelBase() : UiClockedTimer (this, UiClockedTimer::free) {}
+    // The panel's clock runs free unless a panel asks for another mode.
+    explicit InstrumentPanelBase (int clockMode = UiClockedTimer::free) : UiClockedTimer (this, clockMode) {}
     ~InstrumentPanelBase() override = default;
 
     // Called after every edit the panel wrote into the engine;
@@ -52,7 +53,8 @@ public:
 
     // Where the panel asks for the local file of a cloud sample (empty: no
     // cache; the panel then ignores cloud keys); panels taking none ignore it.
-    using CloudSampleRequest = std::function<void (const juce::String& key, std::function<void (const juce::File&)> onReady)>;
+    using CloudSampleRequest =
+        std::function<void (const juce::String& key, std::function<void (const juce::File&)> onReady)>;
     virtual void setCloudSampleRequestHandler (CloudSampleRequest request) { juce::ignoreUnused (request); }
     // What feeds the instrument's modulator input: the current choices and
     // where a choice goes. Panels without a source chooser ignore them.
@@ -111,6 +113,8 @@ private:
 template <typename Engine> class RackHostedInstrumentPanel : public InstrumentPanelBase
 {
 public:
+    explicit RackHostedInstrumentPanel (int clockMode = UiClockedTimer::free) : InstrumentPanelBase (clockMode) {}
+
     void bindEngine (Engine* engine)
     {
         if (ref.engine != engine)

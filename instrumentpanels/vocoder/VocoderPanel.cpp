@@ -7,7 +7,7 @@
 #include <cmath>
 
 const char* const VocoderPanel::knobKeys[knobCount] = {"modGain", "gate",    "octave",  "tone",      "detune", "attack",
-                                                        "release", "formant", "clarity", "sibilance", "width",  "mix"};
+                                                       "release", "formant", "clarity", "sibilance", "width",  "mix"};
 
 namespace
 {
@@ -19,16 +19,20 @@ struct KnobSpec
 };
 
 const KnobSpec knobSpecs[VocoderPanel::knobCount] = {
-    {"Mod Gain", 0, 1, 0.75, 0, "How hard the modulator (your voice) drives the analysis. Raise it if the vocoder sounds shy."},
+    {"Mod Gain", 0, 1, 0.75, 0,
+     "How hard the modulator (your voice) drives the analysis. Raise it if the vocoder sounds shy."},
     {"Gate", 0, 1, 0.12, 0, "Silences the vocoder below this input level, so room noise does not keep it talking."},
     {"Octave", -2, 2, 0, 1, "Transposes the carrier by whole octaves."},
     {"Tone", 0, 1, 0.65, 0, "Tilts the whole vocoder darker or brighter."},
     {"Detune", 0, 1, 0.28, 0, "Detunes the carrier voices against each other for a thicker, chorused robot."},
-    {"Attack", 0.005, 0.5, 0.035, 0, "How quickly the vocoder follows the modulator. Short is crisp and consonant-heavy."},
+    {"Attack", 0.005, 0.5, 0.035, 0,
+     "How quickly the vocoder follows the modulator. Short is crisp and consonant-heavy."},
     {"Release", 0.02, 1.2, 0.09, 0, "How quickly the vocoder lets go. Long smears words together."},
-    {"Formant", -1, 1, 0, 0, "Shifts the vowel character up or down without changing pitch - the small/large head control."},
+    {"Formant", -1, 1, 0, 0,
+     "Shifts the vowel character up or down without changing pitch - the small/large head control."},
     {"Clarity", 0, 1, 0.55, 0, "Sharpens the analysis bands so words come through more clearly."},
-    {"Sibilance", 0, 1, 0.35, 0, "How much of the original s and t sounds is passed through, so speech stays intelligible."},
+    {"Sibilance", 0, 1, 0.35, 0,
+     "How much of the original s and t sounds is passed through, so speech stays intelligible."},
     {"Width", 0, 1, 0.45, 0, "Spreads the vocoder bands across the stereo image."},
     {"Mix", 0, 1, 1.0, 0, "Blend between the untouched carrier and the vocoded signal."}};
 
@@ -44,10 +48,14 @@ int VocoderPanel::bandCountForId (int id) noexcept
 {
     switch (id)
     {
-        case 1: return 8;
-        case 3: return 24;
-        case 4: return 32;
-        default: return 16;
+    case 1:
+        return 8;
+    case 3:
+        return 24;
+    case 4:
+        return 32;
+    default:
+        return 16;
     }
 }
 
@@ -71,19 +79,21 @@ void VocoderPanel::SourceComboBox::mouseWheelMove (const juce::MouseEvent& e, co
     WheelComboBox::mouseWheelMove (e, wheel);
 }
 
-VocoderPanel::VocoderPanel()
+// Its band display needs no ticks while the panel is hidden.
+VocoderPanel::VocoderPanel() : RackHostedInstrumentPanel (Virodad::UiClockedTimer::ownerBoundDivided)
 {
     // The whole state is saved, the preset name with it.
-    Virodad::wirePresetBarLoad (presetBar, [this] { return liveEngine(); },
-                                [this] (auto& e, const juce::var& preset, const juce::String& name)
-                                {
-                                    auto state = preset.clone();
-                                    if (auto* o = state.getDynamicObject())
-                                        o->setProperty ("presetName", name);
-                                    e.setState (state);
-                                    refreshFromProcessor();
-                                    notifyParametersChanged();
-                                });
+    Virodad::wirePresetBarLoad (
+        presetBar, [this] { return liveEngine(); },
+        [this] (auto& e, const juce::var& preset, const juce::String& name)
+        {
+            auto state = preset.clone();
+            if (auto* o = state.getDynamicObject())
+                o->setProperty ("presetName", name);
+            e.setState (state);
+            refreshFromProcessor();
+            notifyParametersChanged();
+        });
     addAndMakeVisible (presetBar);
     presetBar.loadSelectedPreset();
 
@@ -92,9 +102,12 @@ VocoderPanel::VocoderPanel()
         Virodad::ThemedControls::ComboBox* box;
         juce::StringArray items;
         const char* tooltip;
-    } combos[] = {{&character, {"Smooth", "Rhythmic", "Vowel"}, "The envelope character the vocoder bands follow."},
-                  {&carrier, {"Saw Stack", "Pulse", "Noise", "Sine"}, "The waveform the vocoder shapes with the incoming voice."},
-                  {&bands, {"8", "16", "24", "32"}, "How many filter bands the analysis uses. More bands track speech more clearly."}};
+    } combos[] = {
+        {&character, {"Smooth", "Rhythmic", "Vowel"}, "The envelope character the vocoder bands follow."},
+        {&carrier, {"Saw Stack", "Pulse", "Noise", "Sine"}, "The waveform the vocoder shapes with the incoming voice."},
+        {&bands,
+         {"8", "16", "24", "32"},
+         "How many filter bands the analysis uses. More bands track speech more clearly."}};
     for (const auto& c : combos)
     {
         for (int i = 0; i < c.items.size(); ++i)
@@ -108,7 +121,8 @@ VocoderPanel::VocoderPanel()
     source.onBeforePopup = [this] { rebuildSourceList(); };
     source.addItem (juce::translate ("None"), 1);
     source.setSelectedId (1, juce::dontSendNotification);
-    source.onChange = [this] {
+    source.onChange = [this]
+    {
         if (!isRebuildingSources && onSourceChosen)
             onSourceChosen (source.getSelectedId());
     };
@@ -127,7 +141,7 @@ VocoderPanel::VocoderPanel()
     }
     addAndMakeVisible (spectral);
 
-    PanelControls::setupOutputFader (output, defaultLevelDb, "Output level of the instrument.");
+    PanelControls::setupOutputFader (output, defaultLevelDb, juce::translate ("Output level of the instrument."));
     output.getSlider().parameterId = "masterLevel";
     output.onValueChange = [this] (float) { applyControlsToEngine(); };
     addAndMakeVisible (output);
@@ -142,8 +156,8 @@ VocoderPanel::~VocoderPanel()
 }
 
 // One knob with its caption under it; the caption shows the knob's name.
-void VocoderPanel::setupKnob (size_t index, const juce::String& name, double minimum, double maximum, double defaultValue,
-                              const char* parameterId, double step, const juce::String& tooltip)
+void VocoderPanel::setupKnob (size_t index, const juce::String& name, double minimum, double maximum,
+                              double defaultValue, const char* parameterId, double step, const juce::String& tooltip)
 {
     auto& knob = knobs[index];
     PanelControls::setupRotaryKnob (knob, name, minimum, maximum, defaultValue, tooltip);
@@ -212,14 +226,14 @@ void VocoderPanel::refreshFromProcessor()
         return;
     const auto state = e->getState();
     refreshing = true;
-    character.setSelectedId ((int) state.getProperty ("modulatorSource", 0) + 1, juce::dontSendNotification);
-    carrier.setSelectedId ((int) state.getProperty ("carrierMode", 0) + 1, juce::dontSendNotification);
-    const int count = (int) state.getProperty ("bandCount", 16);
+    character.setSelectedId ((int)state.getProperty ("modulatorSource", 0) + 1, juce::dontSendNotification);
+    carrier.setSelectedId ((int)state.getProperty ("carrierMode", 0) + 1, juce::dontSendNotification);
+    const int count = (int)state.getProperty ("bandCount", 16);
     bands.setSelectedId (idForBandCount (count), juce::dontSendNotification);
     spectral.bandCount = count;
     for (size_t i = 0; i < knobs.size(); ++i)
-        PanelControls::showEngineValue (knobs[i], (double) state.getProperty (knobKeys[i], knobSpecs[i].defaultValue));
-    PanelControls::showFaderDb (output, dbFromLevel ((double) state.getProperty ("masterLevel", 0.8)));
+        PanelControls::showEngineValue (knobs[i], (double)state.getProperty (knobKeys[i], knobSpecs[i].defaultValue));
+    PanelControls::showFaderDb (output, dbFromLevel ((double)state.getProperty ("masterLevel", 0.8)));
     presetBar.syncSelectionToState (state.getProperty ("presetName", {}).toString());
     refreshing = false;
     rebuildSourceList();
@@ -292,12 +306,13 @@ void VocoderPanel::onEngineTick (VocoderEngine& engine)
     bool changed = false;
     for (int i = 0; i < maxBands; ++i)
     {
-        auto& held = spectral.heldLevels[(size_t) i];
+        auto& held = spectral.heldLevels[(size_t)i];
         const float next = juce::jmax (held - 0.022f, levels[i]);
         // A mark below the drawn threshold has nothing left to show as it falls.
-        changed = changed || (next != held && (next > 0.02f || held > 0.02f)) || levels[i] != spectral.drawnLevels[(size_t) i];
+        changed =
+            changed || (next != held && (next > 0.02f || held > 0.02f)) || levels[i] != spectral.drawnLevels[(size_t)i];
         held = next;
-        spectral.drawnLevels[(size_t) i] = levels[i];
+        spectral.drawnLevels[(size_t)i] = levels[i];
     }
     if (changed)
         spectral.repaint();
@@ -321,7 +336,8 @@ void VocoderPanel::resized()
         {&sourceLabel, &source}, {&characterLabel, &character}, {&carrierLabel, &carrier}, {&bandsLabel, &bands}};
     for (int i = 0; i < 4; ++i)
     {
-        layoutCaptionedControl (i < 3 ? comboRow.removeFromLeft (cellWidth) : comboRow, *cells[i].first, *cells[i].second);
+        layoutCaptionedControl (i < 3 ? comboRow.removeFromLeft (cellWidth) : comboRow, *cells[i].first,
+                                *cells[i].second);
     }
     area.removeFromTop (juce::jmin (area.getHeight(), 12));
     const auto upper = area.removeFromTop (area.getHeight() / 2);
@@ -331,7 +347,7 @@ void VocoderPanel::resized()
 
 void VocoderPanel::layoutKnobRow (juce::Rectangle<int> row, std::initializer_list<int> indices)
 {
-    const int n = (int) indices.size();
+    const int n = (int)indices.size();
     if (n == 0)
         return;
     const int band = juce::jmin (row.getHeight(), 13);
@@ -341,8 +357,8 @@ void VocoderPanel::layoutKnobRow (juce::Rectangle<int> row, std::initializer_lis
     {
         const int x0 = row.getX() + k * row.getWidth() / n, x1 = row.getX() + (k + 1) * row.getWidth() / n;
         const int side = juce::jmin (knobArea, x1 - x0, 40);
-        knobs[(size_t) index].setBounds (x0 + (x1 - x0 - side) / 2, row.getY() + (knobArea - side) / 2, side, side);
-        captions[(size_t) index].setBounds (x0, row.getY() + knobArea, x1 - x0, band);
+        knobs[(size_t)index].setBounds (x0 + (x1 - x0 - side) / 2, row.getY() + (knobArea - side) / 2, side, side);
+        captions[(size_t)index].setBounds (x0, row.getY() + knobArea, x1 - x0, band);
         ++k;
     }
 }
@@ -358,25 +374,26 @@ void VocoderPanel::SpectralDisplay::paintContent (juce::Graphics& g)
     const auto accent = palette.accent.primary;
     const auto a = getLocalBounds().toFloat().reduced (1.0f);
     g.setGradientFill (juce::ColourGradient (palette.app.visualizer.bgEnd.withSaturation (0.0f), a.getX(), a.getY(),
-                                             palette.app.visualizer.bgStart.withSaturation (0.0f), a.getX(), a.getBottom(), false));
+                                             palette.app.visualizer.bgStart.withSaturation (0.0f), a.getX(),
+                                             a.getBottom(), false));
     g.fillRoundedRectangle (a, 4.0f);
     const float top = a.getY() + 16.0f + juce::jmin (2.0f, juce::jmax (a.getHeight() - 32.0f, 0.0f));
     const juce::Rectangle<float> plot (a.getX() + 10.0f, top, juce::jmax (0.0f, a.getWidth() - 20.0f),
                                        juce::jmax (0.0f, a.getBottom() - 16.0f - top));
     g.setColour (accent.withAlpha (0.07f));
     for (int i = 1; i <= 4; ++i)
-        g.fillRect (plot.getX(), plot.getY() + plot.getHeight() * (float) i / 5.0f, plot.getWidth(), 1.0f);
+        g.fillRect (plot.getX(), plot.getY() + plot.getHeight() * (float)i / 5.0f, plot.getWidth(), 1.0f);
     g.setColour (accent.withAlpha (0.045f));
     for (int i = 1; i <= 7; ++i)
-        g.fillRect (plot.getX() + plot.getWidth() * (float) i / 8.0f, plot.getY(), 1.0f, plot.getHeight());
+        g.fillRect (plot.getX() + plot.getWidth() * (float)i / 8.0f, plot.getY(), 1.0f, plot.getHeight());
 
     const int n = shownBars();
-    const float barWidth = (plot.getWidth() - 2.0f * (float) (n - 1)) / (float) n;
+    const float barWidth = (plot.getWidth() - 2.0f * (float)(n - 1)) / (float)n;
     const auto* live = engine.get();
     const float* levels = live != nullptr ? live->getBandDisplay() : nullptr;
     for (int i = 0; i < n; ++i)
     {
-        const float x = plot.getX() + (float) i * (barWidth + 2.0f);
+        const float x = plot.getX() + (float)i * (barWidth + 2.0f);
         g.setColour (accent.withAlpha (0.06f));
         g.fillRect (x, plot.getY(), barWidth, plot.getHeight());
         const float level = juce::jlimit (0.0f, 1.0f, levels != nullptr && i < maxBands ? levels[i] : 0.0f);
@@ -395,11 +412,12 @@ void VocoderPanel::SpectralDisplay::paintContent (juce::Graphics& g)
             g.setColour (accent.brighter (0.7f).withAlpha (0.35f + 0.45f * level));
             g.fillRect (x, plot.getBottom() - h, barWidth, 1.6f);
         }
-        const float held = heldLevels[(size_t) juce::jmin (i, maxBands - 1)];
+        const float held = heldLevels[(size_t)juce::jmin (i, maxBands - 1)];
         if (held > 0.02f)
         {
             g.setColour (accent.brighter (0.35f).withAlpha (0.9f));
-            g.fillRect (x, plot.getBottom() - juce::jlimit (0.0f, 1.0f, held) * plot.getHeight() - 1.0f, barWidth, 1.6f);
+            g.fillRect (x, plot.getBottom() - juce::jlimit (0.0f, 1.0f, held) * plot.getHeight() - 1.0f, barWidth,
+                        1.6f);
         }
     }
     g.setColour (accent.withAlpha (0.32f));
@@ -408,7 +426,8 @@ void VocoderPanel::SpectralDisplay::paintContent (juce::Graphics& g)
     g.drawRoundedRectangle (a, 4.0f, 1.0f);
     g.setColour (accent.brighter (0.4f).withAlpha (0.55f));
     g.setFont (juce::Font (9.0f, juce::Font::bold));
-    g.drawText (juce::translate ("SPECTRAL SHAPE"),
-                juce::Rectangle<float> (a.getX() + 9.0f, a.getY() + 4.0f, juce::jmax (0.0f, a.getWidth() - 18.0f), 12.0f),
-                juce::Justification::topLeft, false);
+    g.drawText (
+        juce::translate ("SPECTRAL SHAPE"),
+        juce::Rectangle<float> (a.getX() + 9.0f, a.getY() + 4.0f, juce::jmax (0.0f, a.getWidth() - 18.0f), 12.0f),
+        juce::Justification::topLeft, false);
 }

@@ -4,9 +4,11 @@
 #include "effects/editors/InternalEffectPresetManager.h"
 #include "effects/editors/PresetFolders.h"
 #include "effects/eq/PresetFile.h"
+#include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
 #include "support/TemporaryHome.h"
 #include "theme/ThemePalette.h"
+#include "widgets/UiFrameClock.h"
 
 #include <gtest/gtest.h>
 
@@ -70,17 +72,17 @@ TEST (VocoderPanel, EveryChangeWritesTheStateAndReportsOnce)
     BoundVocoder b;
     b.panel->knobs[6].setValue (0.5, juce::sendNotificationSync); // release
     EXPECT_EQ (b.notifications, 1);
-    EXPECT_FLOAT_EQ ((float) b.state()["release"], 0.5f);
+    EXPECT_FLOAT_EQ ((float)b.state()["release"], 0.5f);
     b.panel->knobs[6].setValue (0.6, juce::sendNotificationSync);
     EXPECT_EQ (b.notifications, 2);
     b.panel->carrier.setSelectedId (3, juce::sendNotificationSync);
-    EXPECT_EQ ((int) b.state()["carrierMode"], 2);
+    EXPECT_EQ ((int)b.state()["carrierMode"], 2);
     b.panel->bands.setSelectedId (4, juce::sendNotificationSync);
-    EXPECT_EQ ((int) b.state()["bandCount"], 32);
+    EXPECT_EQ ((int)b.state()["bandCount"], 32);
     b.panel->output.getSlider().setValue (-60.0, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ ((float) b.state()["masterLevel"], 0.0f);
+    EXPECT_FLOAT_EQ ((float)b.state()["masterLevel"], 0.0f);
     b.panel->output.getSlider().setValue (0.0, juce::sendNotificationSync);
-    EXPECT_NEAR ((float) b.state()["masterLevel"], 1.0f, 1.0e-4f);
+    EXPECT_NEAR ((float)b.state()["masterLevel"], 1.0f, 1.0e-4f);
     // An outside change comes back without echoing.
     auto s = b.state();
     s.getDynamicObject()->setProperty ("modulatorSource", 2);
@@ -96,9 +98,12 @@ TEST (VocoderPanel, TheSourceListComesFromTheProviderWithHeadings)
     BoundVocoder b;
     std::vector<int> chosen;
     b.panel->onSourceChosen = [&] (int id) { chosen.push_back (id); };
-    b.panel->sourceListProvider = [] {
-        return std::vector<Virodad::ModulatorSourceEntry> {
-            {0, "Tracks", false, true}, {11, "Voice", false, false}, {12, "Choir", true, false}, {13, "Drums", false, false}};
+    b.panel->sourceListProvider = []
+    {
+        return std::vector<Virodad::ModulatorSourceEntry>{{0, "Tracks", false, true},
+                                                          {11, "Voice", false, false},
+                                                          {12, "Choir", true, false},
+                                                          {13, "Drums", false, false}};
     };
     b.panel->rebuildSourceList();
     EXPECT_EQ (b.panel->source.getSelectedId(), 12);
@@ -107,7 +112,7 @@ TEST (VocoderPanel, TheSourceListComesFromTheProviderWithHeadings)
     b.panel->source.setSelectedId (13, juce::sendNotificationSync);
     ASSERT_EQ (chosen.size(), 1u);
     EXPECT_EQ (chosen[0], 13);
-    b.panel->sourceListProvider = [] { return std::vector<Virodad::ModulatorSourceEntry> {}; };
+    b.panel->sourceListProvider = [] { return std::vector<Virodad::ModulatorSourceEntry>{}; };
     b.panel->rebuildSourceList();
     EXPECT_EQ (b.panel->source.getText(), "None");
     EXPECT_EQ (chosen.size(), 1u);
@@ -134,6 +139,29 @@ TEST (VocoderPanel, HeldMarksFallAtTheirRateAndStopWhileMuted)
     b.engine.getAliveFlag()->store (true);
 }
 
+// The band display's clock rests while the panel is hidden and runs once it shows.
+TEST (VocoderPanel, TheBandMarksRestWhileThePanelIsHidden)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "needs a display";
+    Virodad::UiFrameClock clock;
+    BoundVocoder b;
+    b.panel->spectral.heldLevels[2] = 1.0f;
+    double now = 0.0;
+    const auto runForOneSecond = [&]
+    {
+        for (int i = 0; i < 60; ++i)
+            clock.tick (now += 1000.0 / 60.0);
+    };
+    runForOneSecond();
+    EXPECT_FLOAT_EQ (b.panel->spectral.heldLevels[2], 1.0f);
+    b.panel->addToDesktop (0);
+    b.panel->setVisible (true);
+    runForOneSecond();
+    EXPECT_LT (b.panel->spectral.heldLevels[2], 0.9f);
+    b.panel->removeFromDesktop();
+}
+
 TEST (VocoderPanel, GoldenImagesFreshAndEdited)
 {
     VirodadTest::TemporaryHome home; // the preset bar lists this test's presets only
@@ -144,7 +172,7 @@ TEST (VocoderPanel, GoldenImagesFreshAndEdited)
     b.panel->carrier.setSelectedId (2, juce::sendNotificationSync);
     b.panel->knobs[7].setValue (0.6, juce::sendNotificationSync);
     for (int i = 0; i < 24; ++i)
-        b.panel->spectral.heldLevels[(size_t) i] = 0.3f + 0.6f * std::abs (std::sin ((float) i * 0.4f));
+        b.panel->spectral.heldLevels[(size_t)i] = 0.3f + 0.6f * std::abs (std::sin ((float)i * 0.4f));
     const auto edited = paint (*b.panel);
     EXPECT_TRUE (VirodadTest::matchesGolden (edited, PanelTest::goldenFile ("vocoderPanelEdited.png")));
     if (const auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOT_DIR", {}); dir.isNotEmpty())
@@ -169,7 +197,7 @@ TEST (VocoderPanel, TheWholeStateIsSavedAndAPresetLoadsOnce)
     b.panel->loadInitPresetIfUnnamed();
     EXPECT_EQ (b.notifications, 1);
     EXPECT_EQ (b.state()["presetName"].toString(), "Init");
-    EXPECT_NEAR ((double) b.state()["mix"], 0.25, 1.0e-6);
+    EXPECT_NEAR ((double)b.state()["mix"], 0.25, 1.0e-6);
     b.panel->loadInitPresetIfUnnamed();
     EXPECT_EQ (b.notifications, 1);
 }
@@ -198,8 +226,9 @@ TEST (VocoderPanel, ThePanelItselfPaintsNothing)
     BoundVocoder b;
     b.panel->resized();
     const auto image = paint (*b.panel);
-    for (const auto& at : {juce::Point<int> (2, 2), juce::Point<int> (b.panel->getWidth() - 3, b.panel->getHeight() - 3),
-                           juce::Point<int> (2, b.panel->getHeight() / 2)})
+    for (const auto& at :
+         {juce::Point<int> (2, 2), juce::Point<int> (b.panel->getWidth() - 3, b.panel->getHeight() - 3),
+          juce::Point<int> (2, b.panel->getHeight() / 2)})
         EXPECT_EQ (image.getPixelAt (at.x, at.y).getAlpha(), 0) << at.toString();
     const auto display = b.panel->spectral.getBounds().getCentre();
     EXPECT_GT (image.getPixelAt (display.x, display.y).getAlpha(), 0);

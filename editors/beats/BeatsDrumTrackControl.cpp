@@ -117,13 +117,7 @@ BeatsDrumTrackControl::BeatsDrumTrackControl (int rowIndex) : row (rowIndex)
         if (onAudition)
             onAudition (row);
     };
-    nameLabel.onArrow = [this]
-    {
-        if (onArrowClicked)
-            onArrowClicked (row);
-        else
-            showOutputRoutingMenu();
-    };
+    nameLabel.onArrow = [this] { showOutputRoutingMenu(); };
     addAndMakeVisible (nameLabel);
 
     noteButton.setTooltip ("Assign MIDI note");
@@ -264,10 +258,7 @@ void BeatsDrumTrackControl::mouseDown (const juce::MouseEvent& e)
 {
     if (e.mods.isRightButtonDown() || e.mods.isPopupMenu())
     {
-        if (onContextMenu)
-            onContextMenu (row);
-        else
-            showContextMenu();
+        showContextMenu();
         return;
     }
     if (e.x < 8)

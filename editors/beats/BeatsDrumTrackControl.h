@@ -58,8 +58,6 @@ public:
 
     std::function<void (int row)> onAudition;
     std::function<void (int row)> onHover;
-    std::function<void (int row)> onArrowClicked;
-    std::function<void (int row)> onContextMenu;
     std::function<void (int row)> onReplaceSample;
     std::function<void (int row)> onDelete;
     std::function<void (int row, const juce::String& category)> onCategoryChanged;

@@ -27,8 +27,6 @@ struct RecordedRow
     {
         row.setBounds (0, 62, BeatsEditorContainer::rowColumnWidth, 31); // the third row of the column
         row.onAudition = [this] (int r) { calls.add ("audition " + juce::String (r)); };
-        row.onArrowClicked = [this] (int r) { calls.add ("output menu " + juce::String (r)); };
-        row.onContextMenu = [this] (int r) { calls.add ("context menu " + juce::String (r)); };
         row.onHover = [this] (int r) { calls.add ("hover " + juce::String (r)); };
         row.onDragStart = [this] (int r) { calls.add ("drag start " + juce::String (r)); };
         row.onDragMove = [this] (int y) { calls.add ("drag to " + juce::String (y)); };
@@ -69,14 +67,6 @@ TEST (BeatsDrumRowControl, PressesClicksAndDragsRaiseTheirCallbacks)
     } cases[] = {
         // The label spans 12..80 of the row; its arrow is its last 12 pixels.
         {"a click on the name", onLabel ({20.0f, 12.0f}, left), "drag end;audition 2"},
-        {"a click on the arrow", onLabel ({62.0f, 12.0f}, left), "drag end;output menu 2"},
-        {"a right click on the name", onLabel ({20.0f, 12.0f}, right), "context menu 2;drag end"},
-        {"a right click beside the knobs", [] (BeatsDrumTrackControl& row)
-         {
-             row.mouseDown (mouseEventOn (row, {240.0f, 15.0f}, right));
-             row.mouseUp (mouseEventOn (row, {240.0f, 15.0f}, right));
-         },
-         "context menu 2;drag end"},
         {"a press that moves 5 pixels", dragBy (5.0f), "drag end"},
         {"a drag of 6 pixels", dragBy (-6.0f), "drag start 2;drag to 71;drag end"},
         {"a drag down the column", dragBy (40.0f), "drag start 2;drag to 117;drag end"},
@@ -94,19 +84,38 @@ TEST (BeatsDrumRowControl, PressesClicksAndDragsRaiseTheirCallbacks)
         EXPECT_EQ (recorded.calls.joinIntoString (";"), c.calls) << c.what;
     }
 
-    // The colour strip opens the category picker and arms no drag.
+    // The colour strip opens the category picker and arms no drag; the arrow opens the
+    // output menu and a right click the row's menu, each calling nothing else.
     if (!VirodadTest::prepareDesktopForWindows())
-        GTEST_SKIP() << "no display for the picker";
-    RecordedRow recorded;
-    recorded.row.addToDesktop (0);
+        GTEST_SKIP() << "no display for the menus";
     const juce::Point<float> strip (3.0f, 15.0f);
-    recorded.row.mouseDown (mouseEventOn (recorded.row, strip, left));
-    recorded.row.mouseDrag (dragEventOn (recorded.row, strip, {3.0f, 60.0f}, left));
-    recorded.row.mouseUp (dragEventOn (recorded.row, strip, {3.0f, 60.0f}, left));
-    // Asked at once: a menu whose process loses the focus on a shared display closes itself.
-    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the category picker was open";
-    EXPECT_EQ (recorded.calls.joinIntoString (";"), "drag end");
-    VirodadTest::pumpMessages (20);
+    const Case menus[] = {
+        {"a press on the strip", [strip] (BeatsDrumTrackControl& row)
+         {
+             row.mouseDown (mouseEventOn (row, strip, left));
+             row.mouseDrag (dragEventOn (row, strip, {3.0f, 60.0f}, left));
+             row.mouseUp (dragEventOn (row, strip, {3.0f, 60.0f}, left));
+         },
+         "drag end"},
+        {"a click on the arrow", onLabel ({62.0f, 12.0f}, left), "drag end"},
+        {"a right click on the name", onLabel ({20.0f, 12.0f}, right), "drag end"},
+        {"a right click beside the knobs", [] (BeatsDrumTrackControl& row)
+         {
+             row.mouseDown (mouseEventOn (row, {240.0f, 15.0f}, right));
+             row.mouseUp (mouseEventOn (row, {240.0f, 15.0f}, right));
+         },
+         "drag end"},
+    };
+    for (const auto& c : menus)
+    {
+        RecordedRow recorded;
+        recorded.row.addToDesktop (0);
+        c.gesture (recorded.row);
+        // Asked at once: a menu whose process loses the focus on a shared display closes itself.
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << c.what << ": a menu was open";
+        EXPECT_EQ (recorded.calls.joinIntoString (";"), c.calls) << c.what;
+        VirodadTest::pumpMessages (20);
+    }
 }
 
 TEST (BeatsEditorRows, KnobsMuteAndSoloWriteTheEngineRowAtOnce)

@@ -3,6 +3,7 @@
 
 #include "engine/render/ChainAutomationOverrides.h"
 
+#include "engine/ChainModulators.h"
 #include "engine/Track.h"
 #include "engine/metering/EngineMeterBank.h"
 #include "engine/mixing/MixingRoutines.h"
@@ -87,10 +88,9 @@ int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun
     const bool solo = anySoloed (chain);
     int64_t badSlot = 0;
     // Peaks are taken for the slot meters only.
-    const bool metered = !(run.stage != nullptr && run.stage->meteringSuspended)
-                         && !(run.meterBank != nullptr && run.meterBank->isUnseen());
-    const auto peakOf = [&]
-    { return metered ? blockPeak (buffer, n, 1.0f, 1.0f) : std::pair (0.0f, 0.0f); };
+    const bool metered = !(run.stage != nullptr && run.stage->meteringSuspended) &&
+                         !(run.meterBank != nullptr && run.meterBank->isUnseen());
+    const auto peakOf = [&] { return metered ? blockPeak (buffer, n, 1.0f, 1.0f) : std::pair (0.0f, 0.0f); };
 
     for (int i = 0; i < (int)chain.size(); ++i)
     {
@@ -144,8 +144,8 @@ int64_t renderEffectSlots (const EffectChainPayload& chain, const EffectChainRun
             *run.output = {true, metered, n, left, right};
         slot->endModulation();
 
-        if (run.midiOut != nullptr && run.slotMidi != nullptr && !slot->isBuiltIn && slot->hostedPlugin != nullptr
-            && !slot->crashed && slot->hostedPlugin->producesMidi())
+        if (run.midiOut != nullptr && run.slotMidi != nullptr && !slot->isBuiltIn && slot->hostedPlugin != nullptr &&
+            !slot->crashed && slot->hostedPlugin->producesMidi())
             run.midiOut->queueMidiBufferOut (*run.slotMidi);
 
         if (run.loopWrapInSegment && run.loopWrapOffset >= 0 && run.loopWrapOffset < n)
@@ -168,8 +168,7 @@ const juce::AudioBuffer<float>* sidechainSourceBuffer (const StageRenderContext*
     return stage->sourceBuffer (slot.sidechainSourceIndex);
 }
 
-int64_t renderEffectChain (const TrackRenderJob& job, const StageRenderContext& stage,
-                                ChainOutput* output) noexcept
+int64_t renderEffectChain (const TrackRenderJob& job, const StageRenderContext& stage, ChainOutput* output) noexcept
 {
     const auto* chain = job.track->effectChain.readForAudio();
     if (chain == nullptr || chain->empty())
@@ -178,9 +177,7 @@ int64_t renderEffectChain (const TrackRenderJob& job, const StageRenderContext& 
     const auto& t = *job.transport;
     auto& scratch = *job.scratch;
 
-    for (auto* slot : *chain)
-        if (slot != nullptr)
-            advanceModulators (slot->modulators, t, &scratch.instrumentMidiCopy, t.numSamples);
+    runChainModulators (*chain, t.bpm, t.startBeat, t.playing, &scratch.instrumentMidiCopy, t.numSamples);
 
     // This segment's automation marks start empty; what was automated last
     // block and is not now goes back to the slot's own value.
@@ -268,7 +265,7 @@ uint64_t slotMeterKey (const void* slot) noexcept
     if (slot == nullptr)
         return 0;
     const auto serial = static_cast<const EffectSlot*> (slot)->serial;
-    return serial != 0 ? (uint64_t)serial : (uint64_t)reinterpret_cast<uintptr_t> (slot);
+    return serial != 0 ? (uint64_t)serial : (uint64_t) reinterpret_cast<uintptr_t> (slot);
 }
 
 void publishSlotMeters (EngineMeterBank& bank, int track, const TrackRenderScratch& scratch) noexcept
@@ -295,9 +292,10 @@ int applyEffectSlotAutomation (EffectSlot& slot, const AutomationValueList::Entr
         return -1;
     }
 
-    const int hostedIndex = kind == 18 || target.masterEffectSlot >= 0 ? target.masterEffectParamIndex
-                                                                        : target.effectParamIndex;
-    const int nameStart = target.masterEffectSlot >= 0 ? target.masterEffectParamNameStart : target.effectParamNameStart;
+    const int hostedIndex =
+        kind == 18 || target.masterEffectSlot >= 0 ? target.masterEffectParamIndex : target.effectParamIndex;
+    const int nameStart =
+        target.masterEffectSlot >= 0 ? target.masterEffectParamNameStart : target.effectParamNameStart;
 
     if (hostedIndex >= 0)
     {
@@ -330,6 +328,5 @@ int applyEffectSlotAutomation (EffectSlot& slot, const AutomationValueList::Entr
     }
     return -1;
 }
-
 
 } // namespace Virodad

@@ -239,8 +239,8 @@ TEST_F (SlotAutomationFixture, TrackMetersShowTheSignalBeforeTheChainAfterItAndA
     EXPECT_NEAR (preRight, 1.0f, 1e-5f);
     EXPECT_NEAR (engine.getTrackSecondaryPeaks (0).first, 0.5f, 1e-5f);
     // The fader's pan law at the centre, after the chain's output gain.
-    EXPECT_NEAR (engine.meterBank.getTrackPeakPair (0, 1).first, 0.25f * std::cos (juce::MathConstants<float>::pi / 4.0f),
-                 1e-4f);
+    EXPECT_NEAR (engine.meterBank.getTrackPeakPair (0, 1).first,
+                 0.25f * std::cos (juce::MathConstants<float>::pi / 4.0f), 1e-4f);
 }
 
 TEST_F (SlotAutomationFixture, TargetsBeingRecordedAreLeftToTheUserOnTheirTrackOnly)
@@ -425,4 +425,23 @@ TEST_F (SlotAutomationFixture, MasterSlotModulatorsHearTheMasterChainsMidi)
 
     renderBlocks (engine, 3);
     EXPECT_FLOAT_EQ (slot.modulators.configs[0].output, 1.0f);
+}
+
+// A track's effect slots advance their modulators on the track's MIDI: a
+// velocity modulator of the track's slot hears the notes its instrument plays.
+TEST_F (SlotAutomationFixture, TrackSlotModulatorsHearTheTracksNotes)
+{
+    dcTrack (0);
+    auto& slot = build.effect (0, std::make_unique<AutomatableGain>(), 5);
+    auto& config = slot.modulators.configs[0];
+    config.type = ModulatorConfig::midiControllerType;
+    config.midiSource = 5; // note-on velocity
+    config.midiSmoothMs = 0.0f;
+    config.midiSourceRevision.fetch_add (1);
+    build.graph();
+    build.play();
+
+    renderBlocks (engine, 3);
+    EXPECT_FLOAT_EQ (slot.modulators.configs[0].output, 1.0f);
+    EXPECT_GT (slot.modulators.heldNoteCount.load(), 0);
 }

@@ -24,10 +24,4 @@ constexpr float levelY (int row, float level) noexcept
 {
     return (float) (row * rowHeight) + (1.0f - level) * (float) rowHeight;
 }
-
-// The step (0..63) whose column holds x; -1 in a gap or outside.
-int stepAtX (int x, int cellWidth) noexcept;
-// The step whose column holds x, else the closest one (ties keep the lower
-// step); 0 when there are no steps.
-int nearestStepAtX (int x, int cellWidth, int steps) noexcept;
 } // namespace BeatsGridGeometry

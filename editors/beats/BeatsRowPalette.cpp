@@ -51,38 +51,3 @@ juce::Colour rowColour (int scheme, int row, const juce::String& category)
     return ThemePalette::drumCategoryColour (category);
 }
 } // namespace BeatsRowPalette
-
-namespace BeatsGridGeometry
-{
-int stepAtX (int x, int cellWidth) noexcept
-{
-    for (int i = 0; i < maxSteps; ++i)
-    {
-        const auto left = stepLeft (i, cellWidth);
-        if (x >= left && x < left + cellWidth)
-            return i;
-        if (x < left)
-            return -1;
-    }
-    return -1;
-}
-
-int nearestStepAtX (int x, int cellWidth, int steps) noexcept
-{
-    int best = 0, bestDistance = 0;
-    for (int i = 0; i < steps; ++i)
-    {
-        const auto left = stepLeft (i, cellWidth);
-        const auto right = left + cellWidth - 1;
-        const int distance = x < left ? left - x : (x > right ? x - right : 0);
-        if (distance == 0)
-            return i;
-        if (i == 0 || distance < bestDistance)
-        {
-            best = i;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-} // namespace BeatsGridGeometry

@@ -10,6 +10,38 @@
 
 using namespace BeatsGridGeometry;
 
+int BeatsSequencerGrid::stepAtX (int x, int cellWidth) noexcept
+{
+    for (int i = 0; i < maxSteps; ++i)
+    {
+        const auto left = stepLeft (i, cellWidth);
+        if (x >= left && x < left + cellWidth)
+            return i;
+        if (x < left)
+            return -1;
+    }
+    return -1;
+}
+
+int BeatsSequencerGrid::nearestStepAtX (int x, int cellWidth, int steps) noexcept
+{
+    int best = 0, bestDistance = 0;
+    for (int i = 0; i < steps; ++i)
+    {
+        const auto left = stepLeft (i, cellWidth);
+        const auto right = left + cellWidth - 1;
+        const int distance = x < left ? left - x : (x > right ? x - right : 0);
+        if (distance == 0)
+            return i;
+        if (i == 0 || distance < bestDistance)
+        {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 namespace
 {
 constexpr double pasteFlashMs = 350.0;

@@ -53,6 +53,12 @@ public:
     BeatsSequencerGrid();
     ~BeatsSequencerGrid() override;
 
+    // The step (0..63) whose column holds x; -1 in a gap or outside.
+    static int stepAtX (int x, int cellWidth) noexcept;
+    // The step whose column holds x, else the closest one (ties keep the lower
+    // step); 0 when there are no steps.
+    static int nearestStepAtX (int x, int cellWidth, int steps) noexcept;
+
     // Set by the container.
     std::function<TrackContent* (juce::int64)> contentLookup;
     std::function<Track* (TrackContent*)> trackForContent;

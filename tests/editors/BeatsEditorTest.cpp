@@ -112,8 +112,8 @@ TEST (BeatsGridGeometry, StepsGapsAndNearestSteps)
                           {114, -1, 4}, {115, 4, 4}, {-5, -1, 0}, {10000, -1, 15}};
     for (const auto& c : cases)
     {
-        EXPECT_EQ (stepAtX (c.x, 28), c.exact) << c.x;
-        EXPECT_EQ (nearestStepAtX (c.x, 28, 16), c.nearest) << c.x;
+        EXPECT_EQ (BeatsSequencerGrid::stepAtX (c.x, 28), c.exact) << c.x;
+        EXPECT_EQ (BeatsSequencerGrid::nearestStepAtX (c.x, 28, 16), c.nearest) << c.x;
     }
     EXPECT_EQ (gridWidth (16, 28), 16 * 28 + 3 * 3);
     EXPECT_EQ (gridWidth (0, 28), 0);

@@ -10,9 +10,13 @@ namespace Virodad
 {
 ShellTitleBar::~ShellTitleBar()
 {
+    // Nothing the shell handed in is called while the bar comes apart.
+    onToggleBrowser = nullptr;
+    onToggleBottomPanel = nullptr;
     for (auto* b : {&minimiseButton, &maximiseButton, &closeButton})
         b->setLookAndFeel (nullptr);
     menuBar.setLookAndFeel (nullptr);
+    menuBar.setModel (nullptr);
 }
 
 void ShellTitleBar::setMenuColours (juce::Colour background, juce::Colour text, juce::Colour highlightedBackground,
@@ -26,10 +30,9 @@ void ShellTitleBar::applyMenuColours()
 {
     // Until the shell gives its own, the palette's background and accent.
     const auto& palette = ThemePalette::instance();
-    const auto c = menuColours.value_or (std::array<juce::Colour, 4>{palette.app.pluginWindow.background,
-                                                                      juce::Colour (0xff888888),
-                                                                      palette.accent.primary.withAlpha (0.25f),
-                                                                      juce::Colours::white});
+    const auto c = menuColours.value_or (
+        std::array<juce::Colour, 4>{palette.app.pluginWindow.background, juce::Colour (0xff888888),
+                                    palette.accent.primary.withAlpha (0.25f), juce::Colours::white});
     menuLook.setColour (juce::PopupMenu::backgroundColourId, c[0]);
     menuLook.setColour (juce::PopupMenu::textColourId, c[1]);
     menuLook.setColour (juce::PopupMenu::highlightedBackgroundColourId, c[2]);
@@ -97,7 +100,8 @@ ShellTitleBar::ShellTitleBar (juce::MenuBarModel* menu) : menuBar (menu)
     };
 }
 
-void ShellTitleBar::setUpToggle (SharpIconButton& toggle, const juce::Image& icon, const char* tooltip, const char* commandId)
+void ShellTitleBar::setUpToggle (SharpIconButton& toggle, const juce::Image& icon, const char* tooltip,
+                                 const char* commandId)
 {
     toggle.setName (tooltip);
     toggle.setTooltip (tooltip);
@@ -128,7 +132,10 @@ void ShellTitleBar::setCloudBadgeState (int state)
     placeCloudBadge();
 }
 
-juce::DocumentWindow* ShellTitleBar::window() const { return findParentComponentOfClass<juce::DocumentWindow>(); }
+juce::DocumentWindow* ShellTitleBar::window() const
+{
+    return findParentComponentOfClass<juce::DocumentWindow>();
+}
 
 void ShellTitleBar::setTitleText (const juce::String& text)
 {

@@ -126,7 +126,7 @@ bool AutomationLaneEditor::hasCurveHandle (const AutomationLane* lane, int segme
 
 int AutomationLaneEditor::curveHandleCount (const AutomationLane* lane, int segment, const LaneArea& area)
 {
-    if (! hasCurveHandle (lane, segment, area))
+    if (!hasCurveHandle (lane, segment, area))
         return 0;
     return lane->points[(size_t)segment].shape == AutomationPoint::sCurveShape ? 2 : 1;
 }
@@ -260,10 +260,10 @@ void AutomationLaneEditor::clearSelection()
 
 void AutomationLaneEditor::toggleHold (int index, const AutomationLane& lane, const Callbacks& callbacks)
 {
-    if (!callbacks.onSetSegmentShape)
+    if (!callbacks.setPointShape)
         return;
     const bool isHold = lane.points[(size_t)index].shape == AutomationPoint::holdShape;
-    callbacks.onSetSegmentShape (index, isHold ? AutomationPoint::curveShape : AutomationPoint::holdShape);
+    callbacks.setPointShape (index, isHold ? AutomationPoint::curveShape : AutomationPoint::holdShape);
 }
 
 bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea& area, const AutomationLane* lane,
@@ -296,23 +296,23 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
                     return true;
                 }
             }
-            if (callbacks.onLaneMenu)
-                callbacks.onLaneMenu (p, hit);
+            if (callbacks.requestContextMenu)
+                callbacks.requestContextMenu (p, hit);
             return true;
         }
         const bool hitSelected = std::binary_search (selection.begin(), selection.end(), hit);
-        if (multiSelectEnabled && selection.size() >= 2 && hitSelected && callbacks.onReplacePoints)
+        if (multiSelectEnabled && selection.size() >= 2 && hitSelected && callbacks.replacePoints)
         {
             std::vector<AutomationPoint> kept;
             for (int i = 0; i < n; ++i)
                 if (!std::binary_search (selection.begin(), selection.end(), i))
                     kept.push_back (lane->points[(size_t)i]);
             clearSelection();
-            callbacks.onReplacePoints (kept);
+            callbacks.replacePoints (kept);
             return true;
         }
-        if (callbacks.onRemovePoint)
-            callbacks.onRemovePoint (lane->points[(size_t)hit].beatPosition, hit);
+        if (callbacks.deletePoint)
+            callbacks.deletePoint (lane->points[(size_t)hit].beatPosition, hit);
         return true;
     }
 
@@ -360,8 +360,8 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
             groupDeltaValue = 0.0f;
             groupAnchorBeat = xToBeat (p.x, area, 0.0);
             groupAnchorValue = yToValue (p.y, area);
-            if (callbacks.onGestureStart)
-                callbacks.onGestureStart();
+            if (callbacks.dragStarted)
+                callbacks.dragStarted();
             return true;
         }
         if (!selection.empty())
@@ -375,8 +375,8 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
         dragBeat = lane->points[(size_t)hit].beatPosition;
         levelGuideActive = false;
         levelGuideSegment = -1;
-        if (callbacks.onGestureStart)
-            callbacks.onGestureStart();
+        if (callbacks.dragStarted)
+            callbacks.dragStarted();
         return true;
     }
 
@@ -393,8 +393,8 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
             }
             if (e.getNumberOfClicks() >= 2)
             {
-                if (callbacks.onSetSegmentCurve)
-                    callbacks.onSetSegmentCurve (i, 0.0f);
+                if (callbacks.setSegmentCurve)
+                    callbacks.setSegmentCurve (i, 0.0f);
                 return true;
             }
             const auto& a = lane->points[(size_t)i];
@@ -410,14 +410,14 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
             curveStartShape = a.shape;
             curveFine = e.mods.isShiftDown();
             curveRelative = curveFine || segmentPixelSpan (*lane, i, area) < 10.0f;
-            if (callbacks.onGestureStart)
-                callbacks.onGestureStart();
+            if (callbacks.dragStarted)
+                callbacks.dragStarted();
             return true;
         }
     }
 
-    if (callbacks.onAddPoint)
-        callbacks.onAddPoint (xToBeat (p.x, area, snapBeats), yToValue (p.y, area));
+    if (callbacks.addPoint)
+        callbacks.addPoint (xToBeat (p.x, area, snapBeats), yToValue (p.y, area));
     return true;
 }
 
@@ -459,10 +459,10 @@ void AutomationLaneEditor::mouseDrag (const juce::MouseEvent& e, const LaneArea&
             curve = juce::jlimit (-1.0f, 1.0f, curveStart + (p.y - curvePressY) * s * curvePerPixel * d);
         }
         else
-            curve = curveForDragValue (yToValue (p.y, area), curveStartValue, curveEndValue, curveStartShape,
-                                          curveHandle);
-        if (callbacks.onSetSegmentCurve)
-            callbacks.onSetSegmentCurve (curveSegment, curve);
+            curve =
+                curveForDragValue (yToValue (p.y, area), curveStartValue, curveEndValue, curveStartShape, curveHandle);
+        if (callbacks.setSegmentCurve)
+            callbacks.setSegmentCurve (curveSegment, curve);
         return;
     }
 
@@ -476,12 +476,12 @@ void AutomationLaneEditor::mouseDrag (const juce::MouseEvent& e, const LaneArea&
             if (dragIndex + 1 < (int)lane->points.size())
                 beat = std::min (beat, lane->points[(size_t)dragIndex + 1].beatPosition);
         }
-        if (callbacks.constrainBeat)
-            beat = callbacks.constrainBeat (dragIndex, beat);
+        if (callbacks.constrainDragBeat)
+            beat = callbacks.constrainDragBeat (dragIndex, beat);
         const float value = yToValue (p.y, area);
         dragBeat = beat;
-        if (callbacks.onMovePoint)
-            callbacks.onMovePoint (dragIndex, beat, value);
+        if (callbacks.movePoint)
+            callbacks.movePoint (dragIndex, beat, value);
 
         if (callbacks.getLane)
             lane = callbacks.getLane();
@@ -538,16 +538,16 @@ void AutomationLaneEditor::mouseUp (const Callbacks& callbacks, const Automation
     if (groupMoveActive)
     {
         groupMoveActive = false;
-        if ((groupDeltaBeats != 0.0 || groupDeltaValue != 0.0f) && lane != nullptr && callbacks.onReplacePoints)
+        if ((groupDeltaBeats != 0.0 || groupDeltaValue != 0.0f) && lane != nullptr && callbacks.replacePoints)
         {
             auto moved = computeGroupMove (*lane, selection, groupDeltaBeats, groupDeltaValue);
             selection = moved.selection;
-            callbacks.onReplacePoints (moved.points);
+            callbacks.replacePoints (moved.points);
         }
         groupDeltaBeats = 0.0;
         groupDeltaValue = 0.0f;
-        if (callbacks.onGestureEnd)
-            callbacks.onGestureEnd();
+        if (callbacks.dragEnded)
+            callbacks.dragEnded();
         return;
     }
 
@@ -555,19 +555,19 @@ void AutomationLaneEditor::mouseUp (const Callbacks& callbacks, const Automation
     {
         curveDragActive = false;
         curveSegment = -1;
-        if (callbacks.onGestureEnd)
-            callbacks.onGestureEnd();
+        if (callbacks.dragEnded)
+            callbacks.dragEnded();
         return;
     }
 
     if (pointDragActive && dragIndex >= 0)
     {
-        if (levelGuideActive && callbacks.onMovePoint)
-            callbacks.onMovePoint (dragIndex, dragBeat, levelGuideValue);
-        if (callbacks.onPointMoveFinished)
-            callbacks.onPointMoveFinished (dragIndex, dragBeat);
-        if (callbacks.onGestureEnd)
-            callbacks.onGestureEnd();
+        if (levelGuideActive && callbacks.movePoint)
+            callbacks.movePoint (dragIndex, dragBeat, levelGuideValue);
+        if (callbacks.pointDragFinished)
+            callbacks.pointDragFinished (dragIndex, dragBeat);
+        if (callbacks.dragEnded)
+            callbacks.dragEnded();
     }
     pointDragActive = false;
     dragIndex = -1;
@@ -783,7 +783,7 @@ void AutomationLaneEditor::paintLaneArea (juce::Graphics& g, const LaneArea& are
                 p.lineTo (path[i]);
             g.setColour (area.colour.brighter (0.7f));
             g.strokePath (p, juce::PathStrokeType (2.5f));
-            if (! withHandles)
+            if (!withHandles)
                 return;
             for (int k = 0; k < curveHandleCount (lane, segment, area); ++k)
             {
@@ -840,7 +840,8 @@ void AutomationLaneEditor::paintLaneArea (juce::Graphics& g, const LaneArea& are
         g.fillRect (x, y, (float)w + 10.0f, 15.0f);
         g.setColour (juce::Colour (0xffeeeeee));
         g.setFont (font);
-        g.drawText (text, juce::Rectangle<float> (x + 5.0f, y, (float)w, 15.0f), juce::Justification::centredLeft, true);
+        g.drawText (text, juce::Rectangle<float> (x + 5.0f, y, (float)w, 15.0f), juce::Justification::centredLeft,
+                    true);
     }
 }
 
@@ -885,22 +886,17 @@ void AutomationLaneEditor::paint (juce::Graphics& g, const LaneArea& area, const
             shownSelection = moved.selection;
     }
 
-    const int hovered = interactive && ! groupMoveActive ? hoveredPoint : -1;
+    const int hovered = interactive && !groupMoveActive ? hoveredPoint : -1;
     const int dragged = interactive && pointDragActive ? dragIndex : -1;
     // With handles: the segment being bent, else the one under the pointer
     // when no point is, and the level guide's segment beside it. Without
     // handles the guide's segment, else the hovered one, is the only mark.
-    const int hoveredSeg = hoveredPoint < 0 && ! pointDragActive ? hoveredSegment : -1;
+    const int hoveredSeg = hoveredPoint < 0 && !pointDragActive ? hoveredSegment : -1;
     const int guideSeg = pointDragActive && levelGuideActive ? levelGuideSegment : -1;
-    const int highlighted = ! interactive || ! curveHandlesEnabled ? -1
-                            : curveDragActive                     ? curveSegment
-                                                                  : hoveredSeg;
-    const int secondary = ! interactive         ? -1
-                          : curveHandlesEnabled ? guideSeg
-                          : guideSeg >= 0       ? guideSeg
-                                                : hoveredSeg;
+    const int highlighted = !interactive || !curveHandlesEnabled ? -1 : curveDragActive ? curveSegment : hoveredSeg;
+    const int secondary = !interactive ? -1 : curveHandlesEnabled ? guideSeg : guideSeg >= 0 ? guideSeg : hoveredSeg;
     // Handles only once the pointer was over a lane, and not while points move.
-    const bool handles = interactive && curveHandlesEnabled && hoverSawLane && ! pointDragActive && ! groupMoveActive;
+    const bool handles = interactive && curveHandlesEnabled && hoverSawLane && !pointDragActive && !groupMoveActive;
     paintLaneArea (g, area, drawn, hovered, dragged, showLabel, highlighted, secondary, handles);
 
     const bool bandShown = rubberBandActive && area.laneKey == selectionLaneKey;

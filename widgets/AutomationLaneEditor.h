@@ -29,30 +29,30 @@ public:
         float baselineValue = 0.0f; // the value the fill under the curve reaches down to
         float contentEndX = -1.0f;  // right of it the curve stops; negative for the right edge
         std::function<juce::String (float value)> formatValue; // the hovered point's tip; none without
-        juce::uint64 laneKey = 0; // 0 = none
+        juce::uint64 laneKey = 0;                              // 0 = none
     };
 
     struct Callbacks
     {
-        std::function<void (double beat, float value)> onAddPoint;
-        std::function<void (int index, double beat, float value)> onMovePoint;
-        std::function<void (double beat, int index)> onRemovePoint;
-        std::function<void (int index, double beat)> onPointMoveFinished;
-        std::function<void (int index, float curve)> onSetSegmentCurve;
-        std::function<void (int index, int shape)> onSetSegmentShape;
-        std::function<void (int index, float value)> onSetPointValue;
-        std::function<double (int index, double beat)> constrainBeat;
-        std::function<void()> onBeginBatch;
-        std::function<void()> onEndBatch;
-        std::function<void (juce::Point<float> position, int pointIndex)> onLaneMenu;
+        std::function<void (double beat, float value)> addPoint;
+        std::function<void (int index, double beat, float value)> movePoint;
+        std::function<void (double beat, int index)> deletePoint;
+        std::function<void (int index, double beat)> pointDragFinished;
+        std::function<void (int index, float curve)> setSegmentCurve;
+        std::function<void (int index, int shape)> setPointShape;
+        std::function<void (int index, float value)> setPointValue;
+        std::function<double (int index, double beat)> constrainDragBeat;
+        std::function<void()> beginBatchEdit;
+        std::function<void()> endBatchEdit;
+        std::function<void (juce::Point<float> position, int pointIndex)> requestContextMenu;
         std::function<juce::String (float value)> formatValue;
-        juce::String valueSuffix;
+        juce::String valueUnit;
         std::function<std::optional<float> (const juce::String&)> parseValue;
         std::function<juce::String (const juce::String& text, int direction, bool fine)> stepValueText;
         std::function<const AutomationLane*()> getLane;
-        std::function<void()> onGestureStart;
-        std::function<void()> onGestureEnd;
-        std::function<void (const std::vector<AutomationPoint>&)> onReplacePoints;
+        std::function<void()> dragStarted;
+        std::function<void()> dragEnded;
+        std::function<void (const std::vector<AutomationPoint>&)> replacePoints;
     };
 
     // Lane geometry.
@@ -125,7 +125,10 @@ public:
     juce::Rectangle<float> getRubberBand() const noexcept { return rubberBandRect; }
     bool isPointDragActive() const noexcept { return pointDragActive; }
     // A point drag, curve drag, rubber band or group move is running.
-    bool isDragActive() const noexcept { return pointDragActive || curveDragActive || rubberBandActive || groupMoveActive; }
+    bool isDragActive() const noexcept
+    {
+        return pointDragActive || curveDragActive || rubberBandActive || groupMoveActive;
+    }
     bool isGhostVisible() const noexcept { return ghostVisible; }
     double getGhostBeat() const noexcept { return ghostBeat; }
     int getHoveredPoint() const noexcept { return hoveredPoint; }

@@ -31,7 +31,7 @@ TempoLane::TempoLane()
 
 float TempoLane::valueOf (double bpm) const
 {
-    return (float) juce::jlimit (0.0, 1.0, (bpm - displayMinBpm) / juce::jmax (displayMaxBpm - displayMinBpm, 1.0));
+    return (float)juce::jlimit (0.0, 1.0, (bpm - displayMinBpm) / juce::jmax (displayMaxBpm - displayMinBpm, 1.0));
 }
 
 void TempoLane::rebuildDisplayLane()
@@ -45,7 +45,9 @@ void TempoLane::rebuildDisplayLane()
         a.beatPosition = p.beat;
         a.value = valueOf (p.bpm);
         a.curve = p.curve;
-        a.shape = ! p.ramp ? AutomationPoint::holdShape : p.scurve ? AutomationPoint::sCurveShape : AutomationPoint::curveShape;
+        a.shape = !p.ramp    ? AutomationPoint::holdShape
+                  : p.scurve ? AutomationPoint::sCurveShape
+                             : AutomationPoint::curveShape;
         displayLane.points.push_back (a);
     }
 }
@@ -62,7 +64,7 @@ void TempoLane::fitDisplayRange (bool expandOnly)
             return;
     }
     double low = 120.0, high = 120.0;
-    if (! points.empty())
+    if (!points.empty())
     {
         low = high = points.front().bpm;
         for (const auto& p : points)
@@ -174,7 +176,7 @@ void TempoLane::applyTempoPoints (std::vector<TempoPoint> list)
     points = std::move (next);
     rebuildDisplayLane();
     repaint();
-    if (! gestureRunning())
+    if (!gestureRunning())
         commitTempoPoints();
 }
 
@@ -192,7 +194,8 @@ void TempoLane::addTempoPoint (double beat, double bpm)
     auto list = points;
     const double at = juce::jmax (0.0, beat);
     list.push_back ({at, bpm, true, 0.0f, false});
-    std::stable_sort (list.begin(), list.end(), [] (const TempoPoint& a, const TempoPoint& b) { return a.beat < b.beat; });
+    std::stable_sort (list.begin(), list.end(),
+                      [] (const TempoPoint& a, const TempoPoint& b) { return a.beat < b.beat; });
     for (size_t i = 1; i < list.size(); ++i)
         if (std::abs (list[i].beat - at) < 1e-9)
         {
@@ -205,7 +208,7 @@ void TempoLane::addTempoPoint (double beat, double bpm)
 juce::String TempoLane::formatBpm (double x)
 {
     if (std::abs (x - std::round (x)) < 0.05)
-        return juce::String ((int) std::round (x));
+        return juce::String ((int)std::round (x));
     return juce::String (x, 1);
 }
 
@@ -226,26 +229,26 @@ bool TempoLane::bpmToY (double bpm, float& y) const
     if (bpm < displayMinBpm || bpm > displayMaxBpm)
         return false;
     y = Virodad::AutomationLaneEditor::valueToY (
-        (float) ((bpm - displayMinBpm) / juce::jmax (displayMaxBpm - displayMinBpm, 1.0)), makeLaneArea());
+        (float)((bpm - displayMinBpm) / juce::jmax (displayMaxBpm - displayMinBpm, 1.0)), makeLaneArea());
     return true;
 }
 
 Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
 {
     Virodad::AutomationLaneEditor::Callbacks cb;
-    auto valid = [this] (int i) { return juce::isPositiveAndBelow (i, (int) points.size()); };
-    cb.onAddPoint = [this] (double beat, float v) { addTempoPoint (beat, bpmOf (v)); };
-    cb.onMovePoint = [this, valid] (int index, double beat, float v)
+    auto valid = [this] (int i) { return juce::isPositiveAndBelow (i, (int)points.size()); };
+    cb.addPoint = [this] (double beat, float v) { addTempoPoint (beat, bpmOf (v)); };
+    cb.movePoint = [this, valid] (int index, double beat, float v)
     {
-        if (! valid (index))
+        if (!valid (index))
             return;
         pointGesture = true;
         auto list = points;
-        list[(size_t) index].bpm = std::round (juce::jlimit (1.0, 999.0, bpmOf (v)));
-        list[(size_t) index].beat = index > 0 ? juce::jmax (0.0, beat) : 0.0;
+        list[(size_t)index].bpm = std::round (juce::jlimit (1.0, 999.0, bpmOf (v)));
+        list[(size_t)index].beat = index > 0 ? juce::jmax (0.0, beat) : 0.0;
         applyTempoPoints (list);
     };
-    cb.onRemovePoint = [this, valid] (double, int index)
+    cb.deletePoint = [this, valid] (double, int index)
     {
         if (index > 0 && valid (index))
         {
@@ -254,49 +257,49 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
             applyTempoPoints (list);
         }
     };
-    cb.onSetSegmentCurve = [this, valid] (int index, float c)
+    cb.setSegmentCurve = [this, valid] (int index, float c)
     {
-        if (! valid (index))
+        if (!valid (index))
             return;
         auto list = points;
-        list[(size_t) index].curve = juce::jlimit (-1.0f, 1.0f, c);
+        list[(size_t)index].curve = juce::jlimit (-1.0f, 1.0f, c);
         if (c != 0.0f)
-            list[(size_t) index].ramp = true;
+            list[(size_t)index].ramp = true;
         applyTempoPoints (list);
     };
-    cb.onSetSegmentShape = [this, valid] (int index, int shape)
+    cb.setPointShape = [this, valid] (int index, int shape)
     {
-        if (! valid (index))
+        if (!valid (index))
             return;
         auto list = points;
-        list[(size_t) index].ramp = shape != 1;
-        list[(size_t) index].scurve = shape == 2;
+        list[(size_t)index].ramp = shape != 1;
+        list[(size_t)index].scurve = shape == 2;
         applyTempoPoints (list);
     };
-    cb.onSetPointValue = [this, valid] (int index, float v)
+    cb.setPointValue = [this, valid] (int index, float v)
     {
-        if (! valid (index))
+        if (!valid (index))
             return;
         auto list = points;
-        list[(size_t) index].bpm = juce::jlimit (1.0, 999.0, bpmOf (v));
+        list[(size_t)index].bpm = juce::jlimit (1.0, 999.0, bpmOf (v));
         applyTempoPoints (list);
     };
-    cb.constrainBeat = [] (int index, double beat) { return index == 0 ? 0.0 : juce::jmax (0.0, beat); };
-    cb.onBeginBatch = [this] { ++gestureDepth; };
-    cb.onEndBatch = [this]
+    cb.constrainDragBeat = [] (int index, double beat) { return index == 0 ? 0.0 : juce::jmax (0.0, beat); };
+    cb.beginBatchEdit = [this] { ++gestureDepth; };
+    cb.endBatchEdit = [this]
     {
         if (gestureDepth > 0 && --gestureDepth == 0)
             commitTempoPoints();
     };
-    cb.onLaneMenu = [this] (juce::Point<float> position, int) { showTempoMenu (position.roundToInt()); };
+    cb.requestContextMenu = [this] (juce::Point<float> position, int) { showTempoMenu (position.roundToInt()); };
     cb.formatValue = [this] (float v) { return formatBpm (bpmOf (v)); };
-    cb.valueSuffix = "BPM";
+    cb.valueUnit = "BPM";
     cb.parseValue = [this] (const juce::String& text) -> std::optional<float>
     {
         if (text.trim().isEmpty())
             return std::nullopt;
-        return (float) ((juce::jlimit (1.0, 999.0, text.getDoubleValue()) - displayMinBpm)
-                        / juce::jmax (displayMaxBpm - displayMinBpm, 1.0));
+        return (float)((juce::jlimit (1.0, 999.0, text.getDoubleValue()) - displayMinBpm) /
+                       juce::jmax (displayMaxBpm - displayMinBpm, 1.0));
     };
     cb.stepValueText = [] (const juce::String& text, int steps, bool fine)
     {
@@ -306,7 +309,7 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
         return formatBpm (b);
     };
     cb.getLane = [this] { return &displayLane; };
-    cb.onGestureEnd = [this]
+    cb.dragEnded = [this]
     {
         pointGesture = false;
         rebuildDisplayLane();
@@ -333,7 +336,7 @@ void TempoLane::showTempoMenu (juce::Point<int> position)
 
 void TempoLane::mouseDown (const juce::MouseEvent& e)
 {
-    if (! e.mods.isPopupMenu() && e.y >= getHeight() - 4)
+    if (!e.mods.isPopupMenu() && e.y >= getHeight() - 4)
     {
         resizing = true;
         resizeStartScreenY = e.getScreenY();
@@ -405,7 +408,7 @@ void TempoLane::paintGrid (juce::Graphics& g)
     const int right = std::min (width, clip.getRight());
     auto line = [&] (double beat, juce::Colour c)
     {
-        const int x = (int) (beat * pixelsPerBeat);
+        const int x = (int)(beat * pixelsPerBeat);
         if (x >= 0)
         {
             g.setColour (c);
@@ -422,11 +425,11 @@ void TempoLane::paintGrid (juce::Graphics& g)
     };
     if (meterMap.getPoints().size() >= 2)
     {
-        const int firstBar = std::max (0, (int) meterMap.beatToBarPosition (firstVisibleBeat).bar);
+        const int firstBar = std::max (0, (int)meterMap.beatToBarPosition (firstVisibleBeat).bar);
         for (int bar = firstBar; bar < firstBar + 100000; ++bar)
         {
             const double start = meterMap.barToBeat (bar);
-            if ((int) (start * pixelsPerBeat) > right)
+            if ((int)(start * pixelsPerBeat) > right)
                 break;
             beats (start, meterMap.barToBeat (bar + 1), 4.0 / juce::jmax (1, meterMap.meterAtBar (bar).denominator));
             line (start, barColour);
@@ -450,7 +453,7 @@ void TempoLane::paint (juce::Graphics& g)
     paintGrid (g);
     auto area = makeLaneArea();
     if (contentEndBeat > 0.0)
-        area.contentEndX = (float) (contentEndBeat * pixelsPerBeat);
+        area.contentEndX = (float)(contentEndBeat * pixelsPerBeat);
     if (editor.getHoveredPoint() >= 0)
         area.formatValue = [this] (float v) { return formatBpm (bpmOf (v)) + " BPM"; };
     editor.paint (g, area, &displayLane, true, false);
@@ -462,16 +465,16 @@ void TempoLane::paint (juce::Graphics& g)
 juce::String TempoLane::getTooltip()
 {
     const int index = editor.getHoveredPoint();
-    if (! juce::isPositiveAndBelow (index, (int) points.size()))
+    if (!juce::isPositiveAndBelow (index, (int)points.size()))
         return {};
-    const auto& p = points[(size_t) index];
+    const auto& p = points[(size_t)index];
     const auto pos = meterMap.beatToBarPosition (juce::jmax (0.0, p.beat));
     const double beatNumber = pos.beatInBar + 1.0;
     juce::String beatText = std::abs (beatNumber - std::round (beatNumber)) < 1e-4
-                                ? juce::String ((int) std::round (beatNumber))
+                                ? juce::String ((int)std::round (beatNumber))
                                 : juce::String (beatNumber, 3).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
     Virodad::TempoMap map;
     map.setPoints (points);
-    return formatBpm (p.bpm) + " BPM at bar " + juce::String (pos.bar + 1) + "." + beatText
-           + (map.isRampAtBeat (p.beat) ? " (ramp)" : "");
+    return formatBpm (p.bpm) + " BPM at bar " + juce::String (pos.bar + 1) + "." + beatText +
+           (map.isRampAtBeat (p.beat) ? " (ramp)" : "");
 }

@@ -14,9 +14,9 @@ using Editor = Virodad::AutomationLaneEditor;
 TrackLaneComponent::AutomationHit TrackLaneComponent::automationHitFor (int row, juce::int64 clipId) const
 {
     AutomationHit hit;
-    if (collapsed || row < 0 || row >= (int) automationRows.size())
+    if (collapsed || row < 0 || row >= (int)automationRows.size())
         return hit;
-    const auto& r = automationRows[(size_t) row];
+    const auto& r = automationRows[(size_t)row];
     const double z = pixelsPerBeat;
     auto& v = hit.view;
     v.pixelsPerBeat = z;
@@ -30,9 +30,9 @@ TrackLaneComponent::AutomationHit TrackLaneComponent::automationHitFor (int row,
         const auto* clip = findClip (clipId);
         if (clip == nullptr)
             return hit;
-        v.originX = (int) std::lround (z * clip->startBeat);
-        v.right = (int) std::lround ((clip->startBeat + clip->lengthBeats) * z);
-        v.laneKey ^= (juce::uint64) clipId & 0xFFFFFFFFFFFFull;
+        v.originX = (int)std::lround (z * clip->startBeat);
+        v.right = (int)std::lround ((clip->startBeat + clip->lengthBeats) * z);
+        v.laneKey ^= (juce::uint64)clipId & 0xFFFFFFFFFFFFull;
         hit.lane = findClipAutomation (clipId, r.parameterId);
     }
     else
@@ -41,7 +41,7 @@ TrackLaneComponent::AutomationHit TrackLaneComponent::automationHitFor (int row,
             return hit;
         v.right = getWidth();
         if (songEndBeat > 0.0)
-            v.contentEndX = (float) (z * songEndBeat);
+            v.contentEndX = (float)(z * songEndBeat);
         hit.lane = r.lane ? &*r.lane : nullptr;
     }
     hit.valid = true;
@@ -53,10 +53,10 @@ TrackLaneComponent::AutomationHit TrackLaneComponent::automationHitFor (int row,
 
 TrackLaneComponent::AutomationHit TrackLaneComponent::hitTestAutomation (juce::Point<float> p) const
 {
-    const int row = automationRowAt ((int) p.y);
+    const int row = automationRowAt ((int)p.y);
     if (row < 0)
         return {};
-    if (! automationRows[(size_t) row].isClipAutomation)
+    if (!automationRows[(size_t)row].isClipAutomation)
         return automationHitFor (row, 0);
     const double beat = p.x / pixelsPerBeat;
     for (const auto& c : clips)
@@ -65,7 +65,8 @@ TrackLaneComponent::AutomationHit TrackLaneComponent::hitTestAutomation (juce::P
     return {};
 }
 
-Editor::Callbacks TrackLaneComponent::makeAutomationCallbacks (int row, juce::int64 clipId, const juce::String& parameterId)
+Editor::Callbacks TrackLaneComponent::makeAutomationCallbacks (int row, juce::int64 clipId,
+                                                               const juce::String& parameterId)
 {
     Editor::Callbacks cb;
     const int track = trackIndex;
@@ -73,82 +74,82 @@ Editor::Callbacks TrackLaneComponent::makeAutomationCallbacks (int row, juce::in
     juce::Component::SafePointer<TrackLaneComponent> self (this);
     if (clipId == 0)
     {
-        cb.onAddPoint = [self, track, id] (double beat, float value)
+        cb.addPoint = [self, track, id] (double beat, float value)
         {
             if (self != nullptr && self->onAutomationPointAdded)
                 self->onAutomationPointAdded (track, id, beat, value);
         };
-        cb.onMovePoint = [self, track, id] (int index, double beat, float value)
+        cb.movePoint = [self, track, id] (int index, double beat, float value)
         {
             if (self != nullptr && self->onAutomationPointMoved)
                 self->onAutomationPointMoved (track, id, index, beat, value);
         };
-        cb.onRemovePoint = [self, track, id] (double beat, int index)
+        cb.deletePoint = [self, track, id] (double beat, int index)
         {
             if (self != nullptr && self->onAutomationPointDeleted)
                 self->onAutomationPointDeleted (track, id, beat, index);
         };
-        cb.onPointMoveFinished = [self, track, id] (int index, double beat)
+        cb.pointDragFinished = [self, track, id] (int index, double beat)
         {
             if (self != nullptr && self->onAutomationPointDragFinished)
                 self->onAutomationPointDragFinished (track, id, index, beat);
         };
-        cb.onSetSegmentCurve = [self, track, id] (int index, float curve)
+        cb.setSegmentCurve = [self, track, id] (int index, float curve)
         {
             if (self != nullptr && self->onAutomationCurveChanged)
                 self->onAutomationCurveChanged (track, id, index, curve);
         };
-        cb.onSetSegmentShape = [self, track, id] (int index, int shape)
+        cb.setPointShape = [self, track, id] (int index, int shape)
         {
             if (self != nullptr && self->onAutomationPointShapeChanged)
                 self->onAutomationPointShapeChanged (track, id, index, shape);
         };
-        cb.onReplacePoints = [self, track, id] (const std::vector<AutomationPoint>& points)
+        cb.replacePoints = [self, track, id] (const std::vector<AutomationPoint>& points)
         {
             if (self != nullptr && self->onAutomationPointsReplaced)
                 self->onAutomationPointsReplaced (track, id, points);
         };
         cb.getLane = [self, row]() -> const ::AutomationLane*
         {
-            if (self == nullptr || row < 0 || row >= (int) self->automationRows.size())
+            if (self == nullptr || row < 0 || row >= (int)self->automationRows.size())
                 return nullptr;
-            const auto& lane = self->automationRows[(size_t) row].lane;
+            const auto& lane = self->automationRows[(size_t)row].lane;
             return lane ? &*lane : nullptr;
         };
     }
     else
     {
-        cb.onAddPoint = [self, track, clipId, id] (double beat, float value)
+        cb.addPoint = [self, track, clipId, id] (double beat, float value)
         {
             if (self != nullptr && self->onClipAutomationPointAdded)
                 self->onClipAutomationPointAdded (track, clipId, id, beat, value);
         };
-        cb.onMovePoint = [self, track, clipId, id] (int index, double beat, float value)
+        cb.movePoint = [self, track, clipId, id] (int index, double beat, float value)
         {
             if (self != nullptr && self->onClipAutomationPointMoved)
                 self->onClipAutomationPointMoved (track, clipId, id, index, beat, value);
         };
-        cb.onRemovePoint = [self, track, clipId, id] (double beat, int index)
+        cb.deletePoint = [self, track, clipId, id] (double beat, int index)
         {
             if (self != nullptr && self->onClipAutomationPointDeleted)
                 self->onClipAutomationPointDeleted (track, clipId, id, beat, index);
         };
-        cb.onPointMoveFinished = [self, track, clipId, id] (int index, double beat)
+        cb.pointDragFinished = [self, track, clipId, id] (int index, double beat)
         {
             if (self != nullptr && self->onClipAutomationPointDragFinished)
                 self->onClipAutomationPointDragFinished (track, clipId, id, index, beat);
         };
-        cb.onSetSegmentCurve = [self, track, clipId, id] (int index, float curve)
+        cb.setSegmentCurve = [self, track, clipId, id] (int index, float curve)
         {
             if (self != nullptr && self->onClipAutomationCurveChanged)
                 self->onClipAutomationCurveChanged (track, clipId, id, index, curve);
         };
-        cb.onSetSegmentShape = [self, track, clipId, id] (int index, int shape)
+        cb.setPointShape = [self, track, clipId, id] (int index, int shape)
         {
             if (self != nullptr && self->onClipAutomationPointShapeChanged)
                 self->onClipAutomationPointShapeChanged (track, clipId, id, index, shape);
         };
-        cb.onReplacePoints = [self, track, clipId, id] (const std::vector<AutomationPoint>& points)
+        cb.replacePoints = [self, track, clipId, id] (const std::vector<AutomationPoint>& points)
         {
             if (self != nullptr && self->onClipAutomationPointsReplaced)
                 self->onClipAutomationPointsReplaced (track, clipId, id, points);
@@ -156,18 +157,21 @@ Editor::Callbacks TrackLaneComponent::makeAutomationCallbacks (int row, juce::in
         cb.getLane = [self, clipId, id]() -> const ::AutomationLane*
         { return self != nullptr ? self->findClipAutomation (clipId, id) : nullptr; };
     }
-    cb.onLaneMenu = [self, row, clipId] (juce::Point<float> position, int)
+    cb.requestContextMenu = [self, row, clipId] (juce::Point<float> position, int)
     {
         if (self != nullptr)
             self->showAutomationContextMenu (row, position, clipId);
     };
     if (formatAutomationValue)
         cb.formatValue = [self, track, id] (float value)
-        { return self != nullptr && self->formatAutomationValue ? self->formatAutomationValue (track, id, value) : juce::String(); };
+        {
+            return self != nullptr && self->formatAutomationValue ? self->formatAutomationValue (track, id, value)
+                                                                  : juce::String();
+        };
     if (parseAutomationValue)
         cb.parseValue = [self, track, id] (const juce::String& text) -> std::optional<float>
         {
-            if (self == nullptr || ! self->parseAutomationValue)
+            if (self == nullptr || !self->parseAutomationValue)
                 return std::nullopt;
             return self->parseAutomationValue (track, id, text);
         };
@@ -179,13 +183,13 @@ bool TrackLaneComponent::getAutomationPointBounds (const juce::String& parameter
 {
     if (collapsed || automationRows.empty())
         return false;
-    for (int i = 0; i < (int) automationRows.size(); ++i)
+    for (int i = 0; i < (int)automationRows.size(); ++i)
     {
-        if (automationRows[(size_t) i].parameterId != parameterId || automationRows[(size_t) i].isClipAutomation)
+        if (automationRows[(size_t)i].parameterId != parameterId || automationRows[(size_t)i].isClipAutomation)
             continue;
         const auto view = automationHitFor (i, 0).view;
         const juce::Point<float> centre (Editor::beatToX (beat, view), Editor::valueToY (value, view));
-        if (! getLocalBounds().toFloat().contains (centre))
+        if (!getLocalBounds().toFloat().contains (centre))
             return false; // off the lane: nothing to point at
         area = juce::Rectangle<float> (14.0f, 14.0f).withCentre (centre);
         return true;
@@ -209,7 +213,7 @@ void TrackLaneComponent::resetAutomationHover()
 
 bool TrackLaneComponent::automationMouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isLeftButtonDown() && ! e.mods.isRightButtonDown() && isOverAutomationDivider (e.position))
+    if (e.mods.isLeftButtonDown() && !e.mods.isRightButtonDown() && isOverAutomationDivider (e.position))
     {
         divider.dragging = true;
         divider.pressY = e.y;
@@ -218,14 +222,14 @@ bool TrackLaneComponent::automationMouseDown (const juce::MouseEvent& e)
         repaintDivider();
         return true;
     }
-    if (automationRowAt ((int) e.position.y) < 0)
+    if (automationRowAt ((int)e.position.y) < 0)
         return false;
     const auto hit = hitTestAutomation (e.position);
-    if (! hit.valid)
+    if (!hit.valid)
         return true; // between the clips of a clip row
     const auto callbacks = makeAutomationCallbacks (hit.row, hit.clipId, hit.parameterId);
     const bool started = automationEditor.mouseDown (e, hit.view, hit.lane, gridBeats, callbacks, this);
-    automationDrag = {started && ! e.mods.isPopupMenu(), hit.row, hit.clipId};
+    automationDrag = {started && !e.mods.isPopupMenu(), hit.row, hit.clipId};
     automationHover = {true, hit.row, hit.clipId};
     repaint();
     return true;
@@ -235,7 +239,7 @@ bool TrackLaneComponent::automationMouseDrag (const juce::MouseEvent& e)
 {
     if (divider.dragging)
     {
-        const int h = clampAutomationAreaHeight ((int) std::lround (divider.heightAtPress - (e.y - divider.pressY)));
+        const int h = clampAutomationAreaHeight ((int)std::lround (divider.heightAtPress - (e.y - divider.pressY)));
         automationAreaCarry = 0.0;
         if (h != automationAreaHeight)
         {
@@ -244,7 +248,7 @@ bool TrackLaneComponent::automationMouseDrag (const juce::MouseEvent& e)
         }
         return true;
     }
-    if (! automationDrag.active)
+    if (!automationDrag.active)
         return false;
     // The drag stays on the row and clip where it began.
     const auto hit = automationHitFor (automationDrag.row, automationDrag.clipId);
@@ -266,7 +270,7 @@ bool TrackLaneComponent::automationMouseUp (const juce::MouseEvent& e)
             onAutomationAreaHeightChanged (trackIndex);
         return true;
     }
-    if (! automationDrag.active)
+    if (!automationDrag.active)
         return false;
     const auto hit = automationHitFor (automationDrag.row, automationDrag.clipId);
     if (hit.valid)
@@ -283,7 +287,7 @@ bool TrackLaneComponent::automationMouseMove (const juce::MouseEvent& e)
     if (isOverAutomationDivider (e.position))
     {
         setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-        if (! divider.hovered)
+        if (!divider.hovered)
         {
             divider.hovered = true;
             repaintDivider();
@@ -297,7 +301,7 @@ bool TrackLaneComponent::automationMouseMove (const juce::MouseEvent& e)
         divider.hovered = false;
         repaintDivider();
     }
-    if (automationRowAt ((int) e.position.y) < 0)
+    if (automationRowAt ((int)e.position.y) < 0)
     {
         const bool was = automationHover.active || automationEditor.resetInteraction();
         automationHover = {};
@@ -307,7 +311,7 @@ bool TrackLaneComponent::automationMouseMove (const juce::MouseEvent& e)
     }
     const auto hit = hitTestAutomation (e.position);
     setMouseCursor (juce::MouseCursor::NormalCursor);
-    if (! hit.valid)
+    if (!hit.valid)
     {
         const bool was = automationHover.active || automationEditor.resetInteraction();
         automationHover = {};
@@ -316,7 +320,8 @@ bool TrackLaneComponent::automationMouseMove (const juce::MouseEvent& e)
         return true;
     }
     const bool changed = automationEditor.mouseMove (e.position, hit.view, hit.lane, gridBeats, this);
-    const bool moved = ! automationHover.active || automationHover.row != hit.row || automationHover.clipId != hit.clipId;
+    const bool moved =
+        !automationHover.active || automationHover.row != hit.row || automationHover.clipId != hit.clipId;
     automationHover = {true, hit.row, hit.clipId};
     if (changed || moved)
         repaint();
@@ -327,7 +332,7 @@ void TrackLaneComponent::automationMouseExit()
 {
     bool changed = automationEditor.resetInteraction() || automationHover.active;
     automationHover = {};
-    if (! divider.dragging && divider.hovered)
+    if (!divider.dragging && divider.hovered)
     {
         divider.hovered = false;
         changed = true;
@@ -348,21 +353,22 @@ void TrackLaneComponent::drawAutomationLanes (juce::Graphics& g)
     int labelX = 4;
     if (auto* viewport = findParentComponentOfClass<juce::Viewport>())
         labelX = viewport->getViewPositionX() + 4;
-    for (int i = 0; i < (int) automationRows.size(); ++i)
+    for (int i = 0; i < (int)automationRows.size(); ++i)
     {
-        const auto& row = automationRows[(size_t) i];
+        const auto& row = automationRows[(size_t)i];
         const int top = automationRowTop (i);
-        if (! visible.intersects (juce::Rectangle<int> (0, top, w, rowHeight)))
+        if (!visible.intersects (juce::Rectangle<int> (0, top, w, rowHeight)))
             continue;
         const auto colour = automationRowColour (i);
         const auto paintArea = [&] (const AutomationHit& hit)
         {
-            if (! hit.valid)
+            if (!hit.valid)
                 return;
             auto view = hit.view;
             const bool lit = highlight.active && highlight.row == i && highlight.clipId == hit.clipId;
             if (lit && formatAutomationValue && automationEditor.getHoveredPoint() >= 0)
-                view.formatValue = [this, id = row.parameterId] (float v) { return formatAutomationValue (trackIndex, id, v); };
+                view.formatValue = [this, id = row.parameterId] (float v)
+                { return formatAutomationValue (trackIndex, id, v); };
             automationEditor.paint (g, view, hit.lane, lit, false);
         };
         if (row.isClipAutomation)

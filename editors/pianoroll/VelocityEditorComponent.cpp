@@ -62,8 +62,8 @@ void VelocityEditorComponent::updateWidth()
     auto* parent = getParentComponent();
     auto base = parent != nullptr ? std::max (parent->getWidth(), 800) : 800;
     // Bounded so that no clip length overflows the width.
-    const auto contentWidth = juce::jlimit (0.0, (double) (1 << 30), pixelsPerBeat() * clipLength);
-    setSize (std::max (base, originX + (int) contentWidth), getHeight());
+    const auto contentWidth = juce::jlimit (0.0, (double)(1 << 30), pixelsPerBeat() * clipLength);
+    setSize (std::max (base, originX + (int)contentWidth), getHeight());
 }
 
 void VelocityEditorComponent::setMode (int newMode)
@@ -151,8 +151,8 @@ juce::Rectangle<int> VelocityEditorComponent::barBounds (int index) const
     if (notes == nullptr || index < 0 || index >= (int)notes->size())
         return {};
     const auto& n = (*notes)[(size_t)index];
-    const auto f = mode == panMode ? juce::jlimit (0.0, 1.0, (n.pan + 1.0) / 2.0)
-                                   : juce::jlimit (0.0, 1.0, n.velocity / 127.0);
+    const auto f =
+        mode == panMode ? juce::jlimit (0.0, 1.0, (n.pan + 1.0) / 2.0) : juce::jlimit (0.0, 1.0, n.velocity / 127.0);
     const int h = getHeight();
     const int barHeight = std::max (h < 3 ? 0 : (int)((h - 2) * f), 1);
     return {xForBeat (n.start), h - barHeight, barWidth() + 1, barHeight};
@@ -182,44 +182,52 @@ AutomationLaneEditor::Callbacks VelocityEditorComponent::makeAutomationCallbacks
 {
     AutomationLaneEditor::Callbacks c;
     const auto id = currentTargetId();
-    c.onAddPoint = [this, id] (double beat, float value) {
+    c.addPoint = [this, id] (double beat, float value)
+    {
         if (onAddAutomationPoint)
             onAddAutomationPoint (id, beat, value);
     };
-    c.onMovePoint = [this, id] (int index, double beat, float value) {
+    c.movePoint = [this, id] (int index, double beat, float value)
+    {
         if (onMoveAutomationPoint)
             onMoveAutomationPoint (id, index, beat, value);
     };
-    c.onRemovePoint = [this, id] (double beat, int index) {
+    c.deletePoint = [this, id] (double beat, int index)
+    {
         if (onRemoveAutomationPoint)
             onRemoveAutomationPoint (id, beat, index);
     };
-    c.onPointMoveFinished = [this, id] (int index, double beat) {
+    c.pointDragFinished = [this, id] (int index, double beat)
+    {
         if (onAutomationPointMoveFinished)
             onAutomationPointMoveFinished (id, index, beat);
     };
-    c.onSetSegmentCurve = [this, id] (int segment, float curve) {
+    c.setSegmentCurve = [this, id] (int segment, float curve)
+    {
         if (onSetAutomationCurve)
             onSetAutomationCurve (id, segment, curve);
     };
-    c.onSetSegmentShape = [this, id] (int segment, int shape) {
+    c.setPointShape = [this, id] (int segment, int shape)
+    {
         if (onSetAutomationShape)
             onSetAutomationShape (id, segment, shape);
     };
-    c.onLaneMenu = [this] (juce::Point<float>, int) { showContextMenu(); };
+    c.requestContextMenu = [this] (juce::Point<float>, int) { showContextMenu(); };
     c.getLane = [this] { return currentLane(); };
-    auto start = [this] {
+    auto start = [this]
+    {
         if (onAutomationGestureStart)
             onAutomationGestureStart();
     };
-    auto end = [this] {
+    auto end = [this]
+    {
         if (onAutomationGestureEnd)
             onAutomationGestureEnd();
     };
-    c.onGestureStart = start;
-    c.onBeginBatch = start;
-    c.onGestureEnd = end;
-    c.onEndBatch = end;
+    c.dragStarted = start;
+    c.beginBatchEdit = start;
+    c.dragEnded = end;
+    c.endBatchEdit = end;
     if (formatAutomationValue)
         c.formatValue = [this, id] (float v) { return formatAutomationValue (id, v); };
     if (parseAutomationValue)
@@ -266,7 +274,7 @@ void VelocityEditorComponent::applyValueAt (juce::Point<float> p)
         if (p.x < left || p.x > left + width)
             continue;
         if (mode == panMode)
-            n.pan = (float) juce::jlimit (-1.0, 1.0, 2.0 * f - 1.0);
+            n.pan = (float)juce::jlimit (-1.0, 1.0, 2.0 * f - 1.0);
         else
             n.velocity = juce::jlimit (1, 127, juce::roundToInt (f * 127.0f));
         any = true;
@@ -386,16 +394,19 @@ void VelocityEditorComponent::showContextMenu()
         menu.addItem (7, "Paste automation", canPasteAutomation && canPasteAutomation());
     }
     juce::Component::SafePointer<VelocityEditorComponent> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options(), [safe] (int result) {
-        if (safe != nullptr)
-            safe->handleMenuResult (result);
-    });
+    menu.showMenuAsync (juce::PopupMenu::Options(),
+                        [safe] (int result)
+                        {
+                            if (safe != nullptr)
+                                safe->handleMenuResult (result);
+                        });
 }
 
 void VelocityEditorComponent::handleMenuResult (int result)
 {
     const auto id = currentTargetId();
-    auto resetNotes = [this] (auto&& change, const char* label) {
+    auto resetNotes = [this] (auto&& change, const char* label)
+    {
         if (notes == nullptr || locked())
             return;
         bool any = false;
@@ -411,42 +422,43 @@ void VelocityEditorComponent::handleMenuResult (int result)
     };
     switch (result)
     {
-        case 1:
-            resetNotes ([] (PianoRollNote& n) { return std::exchange (n.velocity, 100) != 100; }, "Reset velocity");
-            break;
-        case 2:
-            resetNotes (
-                [] (PianoRollNote& n) {
-                    if (std::abs (n.pan) <= 0.000001)
-                        return false;
-                    n.pan = 0.0f;
-                    return true;
-                },
-                "Reset pan");
-            break;
-        case 3:
-            if (onDeleteAutomation)
-                onDeleteAutomation (id);
-            break;
-        case 4:
-            if (onSimplifyAutomation)
-                onSimplifyAutomation (id);
-            break;
-        case 5:
-            if (onQuantizeAutomation)
-                onQuantizeAutomation (id, gridStep());
-            break;
-        case 6:
-            if (onCopyAutomation)
-                onCopyAutomation (id);
-            break;
-        case 7:
-            if (onPasteAutomation)
-                onPasteAutomation (id);
-            repaint();
-            break;
-        default:
-            break;
+    case 1:
+        resetNotes ([] (PianoRollNote& n) { return std::exchange (n.velocity, 100) != 100; }, "Reset velocity");
+        break;
+    case 2:
+        resetNotes (
+            [] (PianoRollNote& n)
+            {
+                if (std::abs (n.pan) <= 0.000001)
+                    return false;
+                n.pan = 0.0f;
+                return true;
+            },
+            "Reset pan");
+        break;
+    case 3:
+        if (onDeleteAutomation)
+            onDeleteAutomation (id);
+        break;
+    case 4:
+        if (onSimplifyAutomation)
+            onSimplifyAutomation (id);
+        break;
+    case 5:
+        if (onQuantizeAutomation)
+            onQuantizeAutomation (id, gridStep());
+        break;
+    case 6:
+        if (onCopyAutomation)
+            onCopyAutomation (id);
+        break;
+    case 7:
+        if (onPasteAutomation)
+            onPasteAutomation (id);
+        repaint();
+        break;
+    default:
+        break;
     }
 }
 
@@ -457,22 +469,21 @@ void VelocityEditorComponent::paintGrid (juce::Graphics& g)
     // A bar shorter than a beat (1/8, 2/16) is shaded as a whole beat.
     const double m = std::max (1.0, roll != nullptr ? roll->getBarLengthBeats() : 4.0);
     const double o = roll != nullptr ? roll->barPhaseOffset() : 0.0;
-    if (! (ppb > 0.0) || ! (m > 0.0))
+    if (!(ppb > 0.0) || !(m > 0.0))
         return;
     // Only the bars and lines in view are visited, whatever the clip's length.
     const auto clip = g.getClipBounds();
     const double visibleStart = std::max (0.0, (clip.getX() - originX) / ppb);
     const double visibleEnd = std::min (clipLength, (clip.getRight() - originX) / ppb);
-    if (! (visibleEnd >= visibleStart))
+    if (!(visibleEnd >= visibleStart))
         return;
     g.setColour (tracks.editorGridBgAlt);
     for (auto k = std::floor ((visibleStart - o) / m); k * m + o < visibleEnd; k += 1.0)
     {
         const auto start = k * m + o;
         if (std::fmod (std::abs (k), 2.0) == 1.0)
-            g.fillRect (juce::Rectangle<int>::leftTopRightBottom (xForBeat (std::max (start, 0.0)), 0,
-                                                                  xForBeat (std::min (start + m, clipLength)),
-                                                                  getHeight()));
+            g.fillRect (juce::Rectangle<int>::leftTopRightBottom (
+                xForBeat (std::max (start, 0.0)), 0, xForBeat (std::min (start + m, clipLength)), getHeight()));
     }
 
     double step = gridStep() > 0.0 ? gridStep() : 1.0;
@@ -530,7 +541,8 @@ void VelocityEditorComponent::paintNoteBars (juce::Graphics& g)
     std::vector<VelocityBarSpan> spans;
     spans.reserve (notes->size());
     for (const auto& n : *notes)
-        spans.push_back ({xForBeat (n.start), width, h < 3 ? 0 : (int)((float)(h - 2) * barFraction (n)), base.isOpaque()});
+        spans.push_back (
+            {xForBeat (n.start), width, h < 3 ? 0 : (int)((float)(h - 2) * barFraction (n)), base.isOpaque()});
     const auto clip = g.getClipBounds().getIntersection (getLocalBounds());
     const auto hiddenBars = findHiddenVelocityBars (spans, clip.getX(), clip.getRight());
     for (int i = 0; i < (int)notes->size(); ++i)
@@ -564,7 +576,8 @@ void VelocityEditorComponent::paintNoteBars (juce::Graphics& g)
         if (barHeight > 0)
         {
             // Darkening towards the floor.
-            g.setGradientFill (juce::ColourGradient::vertical (bar, (float) (h - barHeight), bar.darker (0.6f), (float) h));
+            g.setGradientFill (
+                juce::ColourGradient::vertical (bar, (float)(h - barHeight), bar.darker (0.6f), (float)h));
             g.fillRect (x, h - barHeight, width, barHeight);
         }
         if (i == hovered)

@@ -104,8 +104,10 @@ SubPanel::SubPanel()
         l->setJustificationType (juce::Justification::centredLeft);
         addAndMakeVisible (*l);
     }
-    filterTitle.setText ("LP FILTER", juce::dontSendNotification);
-    envelopeTitle.setText ("ENVELOPE", juce::dontSendNotification);
+    MappedControlHelpers::styleLabel (filterTitle, "LP FILTER", juce::Colours::transparentBlack, 9.0f, true);
+    MappedControlHelpers::styleLabel (envelopeTitle, "ENVELOPE", juce::Colours::transparentBlack, 9.0f, true);
+    filterTitle.setJustificationType (juce::Justification::centredLeft);
+    envelopeTitle.setJustificationType (juce::Justification::centredLeft);
     filterTitle.setSwitchAction ("Click to switch the filter out of the voice.", [this] {
         Virodad::sectionSwitchToggle (switches, 0);
         pushToEngine();

@@ -195,3 +195,25 @@ TEST (SubPanel, RetrigIsAMappableSwitchTheDisplaysFollowModulationAndThePanelLea
     EXPECT_EQ (image.getPixelAt (3, 3).getAlpha(), 0);
     EXPECT_EQ (image.getPixelAt (b.panel->getWidth() - 3, b.panel->getHeight() - 3).getAlpha(), 0);
 }
+
+TEST (SubPanel, TheFourSectionTitlesShareOneBoldNinePixelStyle)
+{
+    BoundSub b;
+    const juce::Label* titles[] = {&b.panel->oscillatorCaption, &b.panel->voiceCaption, &b.panel->filterTitle,
+                                   &b.panel->envelopeTitle};
+    for (const auto* title : titles)
+    {
+        EXPECT_FLOAT_EQ (title->getFont().getHeight(), 9.0f) << title->getText();
+        EXPECT_TRUE (title->getFont().isBold()) << title->getText();
+        EXPECT_EQ (title->getJustificationType(), juce::Justification (juce::Justification::centredLeft))
+            << title->getText();
+    }
+    // The switchable titles still take clicks.
+    for (const juce::Component* title : {static_cast<juce::Component*> (&b.panel->filterTitle),
+                                         static_cast<juce::Component*> (&b.panel->envelopeTitle)})
+    {
+        bool self = false, children = false;
+        title->getInterceptsMouseClicks (self, children);
+        EXPECT_TRUE (self);
+    }
+}

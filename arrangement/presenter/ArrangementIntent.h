@@ -213,7 +213,7 @@ struct MoveProjectClipToTrackIntent { int64_t contentId = 0; int trackIndex = -1
 struct PlaceRecorderTakeIntent { int64_t takeId = 0; int trackIndex = -1; double beat = 0.0; double excerptStart = -1.0; double excerptEnd = -1.0; };
 struct DropGeneratedMidiClipIntent { int trackIndex = -1; double beat = 0.0; juce::String name; juce::var noteData; double lengthBeats = 4.0; };
 // The "harmony_chord_clip" payload: name, notes {note, velocity, start, duration}, length.
-struct DropChordClipIntent { int trackIndex = -1; double beat = 0.0; juce::String name; juce::var notes; double lengthBeats = 4.0; };
+struct DropHarmonyChordClipIntent { int trackIndex = -1; double beat = 0.0; juce::String name; juce::var notes; double lengthBeats = 4.0; };
 struct AddOrSelectTrackIntent { int64_t trackId = 0; juce::String name; juce::String trackType; };
 struct InstrumentDropRejectedIntent { juce::String name; juce::Point<int> position; };
 struct DropSampleToNewTrackAtBeatIntent { juce::String filePath; double beat = 0.0; };

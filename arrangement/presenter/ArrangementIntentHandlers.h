@@ -185,7 +185,7 @@ struct ArrangementIntentVisitor
     void operator() (const Arrangement::MoveProjectClipToTrackIntent&) const;
     void operator() (const Arrangement::PlaceRecorderTakeIntent&) const;
     void operator() (const Arrangement::DropGeneratedMidiClipIntent&) const;
-    void operator() (const Arrangement::DropChordClipIntent&) const;
+    void operator() (const Arrangement::DropHarmonyChordClipIntent&) const;
     void operator() (const Arrangement::AddOrSelectTrackIntent&) const;
     void operator() (const Arrangement::InstrumentDropRejectedIntent&) const;
     void operator() (const Arrangement::DropSampleToNewTrackAtBeatIntent&) const;

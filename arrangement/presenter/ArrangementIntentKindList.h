@@ -152,7 +152,7 @@
     /* 138 */ X (MoveProjectClipToTrackIntent) \
     /* 139 */ X (PlaceRecorderTakeIntent) \
     /* 140 */ X (DropGeneratedMidiClipIntent) \
-    /* 141 */ X (DropChordClipIntent) \
+    /* 141 */ X (DropHarmonyChordClipIntent) \
     /* 142 */ X (AddOrSelectTrackIntent) \
     /* 143 */ X (InstrumentDropRejectedIntent) \
     /* 144 */ X (DropSampleToNewTrackAtBeatIntent) \

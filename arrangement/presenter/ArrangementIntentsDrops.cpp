@@ -48,7 +48,7 @@ VIRODAD_DROP (DropCloudSampleAsSamplerTrackIntent, d.handleCloudSampleDropToNewS
 VIRODAD_DROP (InsertTrackWithCloudSampleIntent, d.handleCloudSampleDropToInsertedTrack (i.key, i.name, i.insertIndex))
 VIRODAD_DROP (DropMidiFileOnTrackIntent, d.handleMidiDrop (i.trackIndex, i.filePath, i.beat))
 VIRODAD_DROP (DropMidiFilesAsTracksIntent, d.handleMidiDropToNewTracks (i.filePaths, i.beat))
-VIRODAD_DROP (DropChordClipIntent, d.createChordClip (i.trackIndex, i.notes, i.lengthBeats, i.name, i.beat))
+VIRODAD_DROP (DropHarmonyChordClipIntent, d.createChordClip (i.trackIndex, i.notes, i.lengthBeats, i.name, i.beat))
 VIRODAD_DROP (DropEffectOnTrackIntent, d.handleEffectDrop (i.trackIndex, i.path, i.name, -1, i.uid))
 VIRODAD_DROP (DropMidiEffectOnTrackIntent, d.handleMidiEffectDrop (i.trackIndex, i.path, -1, i.uid))
 VIRODAD_DROP (DropInstrumentOnTrackIntent, d.handleInstrumentDrop (i.trackIndex, i.path, i.presetIndex, i.presetName, i.uid))

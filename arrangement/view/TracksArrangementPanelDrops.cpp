@@ -448,7 +448,7 @@ bool TracksArrangementPanel::handleItemDrop (const SourceDetails& details, DropO
         const double length = payloadLengthBeats (d);
         if (type == "chat_generated_midi_clip")
             return finish (take (Arr::DropGeneratedMidiClipIntent{u, beat, name, notes, length}));
-        return finish (take (Arr::DropChordClipIntent{u, beat, name, notes, length}));
+        return finish (take (Arr::DropHarmonyChordClipIntent{u, beat, name, notes, length}));
     }
     if (type == "browser_track_preset")
     {

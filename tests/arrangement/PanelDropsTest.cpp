@@ -67,7 +67,7 @@ struct DropRecorder
              + n (x.excerptEnd));
     }
     void record (const Arr::DropGeneratedMidiClipIntent& x) { add ("generated " + n (x.trackIndex) + " length " + n (x.lengthBeats)); }
-    void record (const Arr::DropChordClipIntent& x) { add ("chord " + n (x.trackIndex) + " length " + n (x.lengthBeats)); }
+    void record (const Arr::DropHarmonyChordClipIntent& x) { add ("chord " + n (x.trackIndex) + " length " + n (x.lengthBeats)); }
     void record (const Arr::DropSampleToNewTrackAtBeatIntent& x) { add ("audioFile " + fileName (x.filePath) + " at " + n (x.beat)); }
     void record (const Arr::DropSampleFilesAsTracksIntent& x)
     {

@@ -59,7 +59,7 @@ struct Recorder
     void record (const Arr::AddTrackIntent& x) { add ("addTrack " + n (x.insertIndex) + " kind " + n (x.trackType)); }
     void record (const Arr::DropInstrumentOnTrackIntent& x) { add ("dropInstrument " + n (x.trackIndex) + " " + x.path + " preset " + n (x.presetIndex) + " uid " + n (x.uid)); }
     void record (const Arr::DropEffectOnTrackIntent& x) { add ("dropEffect " + n (x.trackIndex) + " " + x.path + " " + x.name); }
-    void record (const Arr::DropChordClipIntent& x)
+    void record (const Arr::DropHarmonyChordClipIntent& x)
     {
         add ("dropChord " + n (x.trackIndex) + " " + x.name + " at " + n (x.beat) + " notes " + n (x.notes.size()) + " length "
              + n (x.lengthBeats));

@@ -81,7 +81,7 @@ public:
     float getPlayedPosition() const noexcept { return playedPosition.load (std::memory_order_relaxed); }
     NoteActivityQueue& getNoteActivity() noexcept { return noteActivity; }
 
-    struct Voice
+    struct SamplerVoice
     {
         double position = 0.0;
         double increment = 1.0;
@@ -97,7 +97,7 @@ public:
         float pressure = 0.0f;
         double filterState[4] {};
     };
-    const Voice& getVoice (int index) const noexcept { return voices[(size_t)index]; }
+    const SamplerVoice& getVoice (int index) const noexcept { return voices[(size_t)index]; }
 
     // Holds the layer lock as an install does, for tests of a busy lock.
     class LayerLockForTests
@@ -121,7 +121,7 @@ private:
     void clearMidiState() noexcept;
 
     void handleMidiEvent (const juce::MidiMessage& message, const BlockValues* block);
-    void startVoice (Voice& voice, int note, float velocity);
+    void startVoice (SamplerVoice& voice, int note, float velocity);
     void releaseNote (int note) noexcept;
     void releaseSustainedNotes() noexcept;
     void renderVoices (juce::AudioBuffer<float>& output, int from, int to, const BlockValues& block);
@@ -133,7 +133,7 @@ private:
     juce::AudioFormatManager formats;
     double sampleRate = 44100.0;
 
-    std::vector<Voice> voices;
+    std::vector<SamplerVoice> voices;
     std::uint32_t startCounter = 0;
     bool sustainPedal = false;
     bool sustainedKeys[128] {};

@@ -100,7 +100,7 @@ void SamplerEngine::releaseSustainedNotes() noexcept
     std::fill (std::begin (sustainedKeys), std::end (sustainedKeys), false);
 }
 
-void SamplerEngine::startVoice (Voice& v, int note, float velocity)
+void SamplerEngine::startVoice (SamplerVoice& v, int note, float velocity)
 {
     int chosen = 0;
     for (int i = 0; i < (int)layers.size() && velocity >= layers[(size_t)i]->minVelocity; ++i)
@@ -138,7 +138,7 @@ void SamplerEngine::handleMidiEvent (const juce::MidiMessage& m, const BlockValu
         sustainedKeys[note] = false;
         if (block == nullptr)
             return;
-        Voice* chosen = nullptr;
+        SamplerVoice* chosen = nullptr;
         for (auto& v : voices)
             if (v.note == note && v.gate)
             {
@@ -302,7 +302,7 @@ void SamplerEngine::render (juce::AudioBuffer<float>& output, juce::MidiBuffer& 
     if (position < numSamples)
         renderVoices (output, position, numSamples, block);
 
-    const Voice* newest = nullptr;
+    const SamplerVoice* newest = nullptr;
     for (const auto& v : voices)
         if (!v.ampEnv.isIdle() && (newest == nullptr || v.startOrder > newest->startOrder))
             newest = &v;

@@ -184,7 +184,7 @@ void HostAudioProcessor::silenceAllInstruments()
             scratch.clear();
             juce::MidiBuffer midi (silenceControllersMidi);
             instrument->render (scratch, midi);
-            instrument->allNotesOff();
+            instrument->reset();
         }
         if (track->hostedInstrument != nullptr)
             track->flushRequested.store (true); // its next block sends the same messages

@@ -236,9 +236,9 @@ TEST_F (Transport, EachStopSilencesEveryInstrumentWithItsOwnCopyOfTheMessages)
             EXPECT_TRUE (VirodadTest::areTheSilencingMessages (messages)) << messages.size() << " messages";
     }
 }
-// An engine may end its notes its own way (a softer release than a reset):
-// the stop's flush asks it through allNotesOff.
-TEST_F (Transport, StopEndsEveryInstrumentsNotesThroughItsAllNotesOff)
+// After the silencing block a stop resets every built-in instrument, even one
+// that ends its notes its own way (the water keeps its surface on all-notes-off).
+TEST_F (Transport, StopResetsEveryBuiltInInstrumentAfterItsSilencingBlock)
 {
     struct OwnNotesOff : ListeningInstrument
     {
@@ -251,7 +251,7 @@ TEST_F (Transport, StopEndsEveryInstrumentsNotesThroughItsAllNotesOff)
     engine.stop();
     track->builtInInstrument = nullptr;
 
-    EXPECT_EQ (instrument.notesOffCalls, 1);
-    EXPECT_EQ (instrument.resets, 0);
+    EXPECT_EQ (instrument.resets, 1);
+    EXPECT_EQ (instrument.notesOffCalls, 0);
 }
 } // namespace

@@ -1,6 +1,6 @@
 #include "editors/AppClipboard.h"
 
-void AppClipboard::clearClipReferences()
+void AppClipboard::markAsTrackContent()
 {
     kind = 1;
     notes.clear();

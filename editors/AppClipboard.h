@@ -33,7 +33,7 @@ struct AppClipboard
 
     // Kind 1; the notes and the audio are emptied, the slot lists stay (not
     // offered meanwhile).
-    void clearClipReferences();
+    void markAsTrackContent();
     // Kind 0 and every payload emptied (a project load).
     void clearAll();
 };

@@ -77,7 +77,7 @@ bool copySelectedTrackContent (ArrangementEditController& controller, bool cut)
             controller.store, {{copied.front().clipId}, VirodadStore::makeActionUndoInfo ("Select clips", false, false)});
 
     // In place before the dispatch: the state's listeners (the paste buttons) find the copy.
-    appClipboard().clearClipReferences();
+    appClipboard().markAsTrackContent();
     controller.copiedContent = std::move (copied);
 
     if (cut)

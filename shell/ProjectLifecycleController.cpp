@@ -265,7 +265,7 @@ void ProjectLifecycleController::finishLoadPhaseRestoreTracks (std::shared_ptr<F
         if (ctx->state.editorView.clipboardContents.empty())
             appClipboard().clearAll();
         else
-            appClipboard().clearClipReferences();
+            appClipboard().markAsTrackContent();
     }
 
     if (ctx->request.adoptAsProjectFile)

@@ -132,7 +132,7 @@ TEST (SamplePaste, ACopyIsTheSharedClipboardsAudioUntilAnotherKindTakesIt)
     };
     const Case cases[] = {
         {"notes", [] { Virodad::PianoRollComponent::setClipboardNotes ({{60, 100, 0.0, 1.0, 0.0, false}}, 0.0); }, 2},
-        {"clips", [&] { board.clearClipReferences(); }, 1},
+        {"clips", [&] { board.markAsTrackContent(); }, 1},
         {"a project load", [&] { board.clearAll(); }, 0},
         {"effect slots", [&] { board.kind = 4; }, 4}, // the audio left behind is not offered
     };

@@ -380,7 +380,8 @@ bool ShellControlHost::findPluginInDatabase (const juce::String& path, int uid, 
     const auto entry = PluginCatalog::findByIdentifier (path, uid);
     if (entry.isEmpty() || (uid != 0 && entry.uid != uid))
         return false;
-    name = entry.name;
+    // No MIDI-effect entry names a MIDI slot: the command names it after the file.
+    name = midi ? juce::String() : entry.name;
     return true;
 }
 

@@ -26,7 +26,8 @@ protected:
             R"({"dbVersion": 3, "plugins": [
                 {"path": "/p/Duo.vst3", "name": "Duo Delay", "type": "Effect", "uid": 11},
                 {"path": "/p/Duo.vst3", "name": "Duo Arp", "type": "MidiEffect", "uid": 22},
-                {"path": "/p/Duo.vst3", "name": "Duo Chords", "type": "MidiEffect", "uid": 33}]})"));
+                {"path": "/p/Duo.vst3", "name": "Duo Chords", "type": "MidiEffect", "uid": 33},
+                {"path": "/p/Echo Box.vst3", "name": "Echo Box Stereo", "type": "Effect", "format": "VST3", "uid": 44}]})"));
     }
 
     void TearDown() override
@@ -55,5 +56,16 @@ TEST_F (MidiEffectPluginName, TheSlotIsNamedAfterTheFilesFirstMidiEffectEntry)
         ASSERT_FALSE (slots.empty());
         EXPECT_EQ (slots.back().name, juce::String (c.name)) << c.params;
     }
+}
+
+// A file the catalogue lists with no MIDI-effect entry names the slot after
+// its file name without the extension, not after another kind's entry.
+TEST_F (MidiEffectPluginName, WithoutAMidiEffectEntryTheSlotIsNamedAfterTheFile)
+{
+    const auto reply = run ("midiEffect.vst.load", R"({"trackIndex": 0, "pluginPath": "/p/Echo Box.vst3"})");
+    ASSERT_TRUE (ok (reply)) << juce::JSON::toString (reply).toStdString();
+    const auto& slots = shell->getStore().getState().tracks[0].midiEffects;
+    ASSERT_FALSE (slots.empty());
+    EXPECT_EQ (slots.back().name, juce::String ("Echo Box"));
 }
 } // namespace

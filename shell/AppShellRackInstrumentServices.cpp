@@ -98,8 +98,8 @@ void AppShell::updateInternalInstrumentFromPanel()
     auto* engineTrack = engine.getTrack (track);
     if (engineTrack == nullptr || engineTrack->builtInInstrumentId.isEmpty())
         return;
-    auto* host = rackState->rackTab->findSlotHost (Virodad::Rack::RackSlotKind::Instrument, 0);
-    auto* panel = host != nullptr ? dynamic_cast<SfzInstrumentPanel*> (host->getInstrumentPanel()) : nullptr;
+    auto* pane = rackState->rackTab->findInstrumentPanel();
+    auto* panel = pane != nullptr ? dynamic_cast<SfzInstrumentPanel*> (pane->getContentPanel()) : nullptr;
     if (panel == nullptr || panel->liveEngine() == nullptr)
         return;
     VirodadStore::SetInternalInstrumentStateAction commit;

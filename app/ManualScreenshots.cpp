@@ -65,7 +65,7 @@ juce::File findRepositoryRoot (const juce::File& start)
     return {};
 }
 
-bool savePng (const juce::Image& image, const juce::File& file)
+bool writePngFile (const juce::Image& image, const juce::File& file)
 {
     if (!image.isValid() || image.getWidth() < 1 || image.getHeight() < 1)
         return false;
@@ -115,12 +115,12 @@ ManualScreenshotExportResult exportManualScreenshots (const juce::File& folder)
     {
         if (target.panel == nullptr || target.width <= 0)
             return fail (key, "component creation failed");
-        const auto image = renderComponentToImage (*target.panel, target.width, target.height, settle);
-        if (!savePng (image, file))
+        const auto image = captureComponentForShot (*target.panel, target.width, target.height, settle);
+        if (!writePngFile (image, file))
             return fail (key, "failed to write PNG");
         ++result.saved;
         AppLog::write ("[MANUAL_SHOTS] Wrote " + file.getFullPathName());
-        pumpMessagesFor (40);
+        pumpTimersFor (40);
     };
 
     const auto instruments = base.getChildFile ("instruments");

@@ -26,5 +26,5 @@ void clearResourceImageCaches();
 juce::File findRepositoryRoot (const juce::File& start);
 
 // False for an image smaller than one pixel or a file that cannot be written.
-bool savePng (const juce::Image& image, const juce::File& file);
+bool writePngFile (const juce::Image& image, const juce::File& file);
 } // namespace Virodad

@@ -29,7 +29,7 @@ void runMessagesFor (int milliseconds)
 double saw (double phase) { return 2.0 * (phase - std::floor (phase + 0.5)); }
 } // namespace
 
-void pumpMessagesFor (int milliseconds)
+void pumpTimersFor (int milliseconds)
 {
     if (!hasMessageLoop())
         return;
@@ -37,7 +37,7 @@ void pumpMessagesFor (int milliseconds)
         runMessagesFor (juce::jmin (25, left));
 }
 
-juce::Image renderComponentToImage (juce::Component& component, int width, int height, const ShotSettle& settle)
+juce::Image captureComponentForShot (juce::Component& component, int width, int height, const ShotSettle& settle)
 {
     component.setVisible (true);
     component.setBounds (0, 0, width, height);
@@ -46,7 +46,7 @@ juce::Image renderComponentToImage (juce::Component& component, int width, int h
     if (settle)
         settle (3000);
     else if (hasMessageLoop())
-        pumpMessagesFor (3000);
+        pumpTimersFor (3000);
 
     juce::Image image (juce::Image::ARGB, width, height, true);
     {
@@ -62,7 +62,7 @@ void waitForSfzReady (SfzInstrumentProcessor& instrument)
 {
     for (int waited = 0; waited < 30000; waited += 50)
     {
-        pumpMessagesFor (50);
+        pumpTimersFor (50);
         if (instrument.isSoundInstalled() && instrument.getLoadProgress() >= 1.0f)
             return;
     }
@@ -99,7 +99,7 @@ void warmUpEffectForShot (ShotTarget& target, int milliseconds)
     auto* processor = target.processor.get();
     if (processor == nullptr)
     {
-        pumpMessagesFor (milliseconds);
+        pumpTimersFor (milliseconds);
         return;
     }
     constexpr double sampleRate = 44100.0;

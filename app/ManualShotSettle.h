@@ -18,10 +18,10 @@ using ShotSettle = std::function<void (int milliseconds)>;
 // Lays the component out at width by height, lets it settle (the callback,
 // or timer pumping when there is none) and paints it over the theme's
 // background into a new image.
-juce::Image renderComponentToImage (juce::Component& component, int width, int height, const ShotSettle& settle);
+juce::Image captureComponentForShot (juce::Component& component, int width, int height, const ShotSettle& settle);
 
 // The settle time of a panel: due timers run in slices of at most 25 ms.
-void pumpMessagesFor (int milliseconds);
+void pumpTimersFor (int milliseconds);
 
 // Runs timers until the instrument's samples are loaded, at most 30 s; a
 // set that never loads is pictured as it stands then.

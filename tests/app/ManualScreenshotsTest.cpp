@@ -32,7 +32,7 @@ TEST (ManualScreenshots, OutsideARepositoryNothingIsWritten)
     EXPECT_TRUE (result.errors.contains ("midi-effect/midi_scale_chord: component creation failed"));
     folder.deleteRecursively();
 
-    EXPECT_FALSE (Virodad::savePng ({}, folder.getChildFile ("x.png")));
+    EXPECT_FALSE (Virodad::writePngFile ({}, folder.getChildFile ("x.png")));
 }
 
 // A panel that paints no background of its own is pictured on the plug-in
@@ -44,7 +44,7 @@ TEST (ManualScreenshots, APanelWithoutABackgroundStandsOnThePluginWindowColour)
     {
         void paint (juce::Graphics& g) override { g.setColour (juce::Colours::red); g.fillRect (10, 10, 4, 4); }
     } dot;
-    const auto image = Virodad::renderComponentToImage (dot, 40, 30, [] (int) {});
+    const auto image = Virodad::captureComponentForShot (dot, 40, 30, [] (int) {});
     const auto& palette = ThemePalette::instance();
     EXPECT_EQ (image.getPixelAt (0, 0).getARGB(), palette.app.pluginWindow.background.getARGB());
     EXPECT_EQ (image.getPixelAt (39, 29).getARGB(), palette.app.pluginWindow.background.getARGB());

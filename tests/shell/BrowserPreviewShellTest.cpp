@@ -177,7 +177,7 @@ TEST_F (BrowserPreviewShellTest, AClickedSampleSoundsThroughTheEnginesPreviewAnd
     const auto shot = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                           .getParentDirectory().getChildFile ("screenshots/browser_sample_preview_playing.png");
     shot.getParentDirectory().createDirectory();
-    EXPECT_TRUE (Virodad::savePng (image, shot));
+    EXPECT_TRUE (Virodad::writePngFile (image, shot));
 
     // Dragging a row away stops the preview; the playhead goes with it.
     panel.onStopPreview();

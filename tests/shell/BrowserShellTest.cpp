@@ -90,7 +90,7 @@ TEST_F (BrowserShellTest, TheBrowserColumnListsTheBuiltInDevicesAndKeepsFavourit
     const auto shot = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                           .getParentDirectory().getChildFile ("screenshots/browser_in_shell.png");
     shot.getParentDirectory().createDirectory();
-    EXPECT_TRUE (Virodad::savePng (image, shot));
+    EXPECT_TRUE (Virodad::writePngFile (image, shot));
     // The column is painted in the browser's own colour, not left empty (seen
     // through the focus dimming while the tracks area is the active panel).
     const auto b = panel.getBoundsInParent();
@@ -405,7 +405,7 @@ TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubm
     const auto shot = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                           .getParentDirectory().getChildFile ("screenshots/keyboard_settings_popup.png");
     shot.getParentDirectory().createDirectory();
-    Virodad::savePng (image, shot);
+    Virodad::writePngFile (image, shot);
     // A pop-up left open after the shell went changes nothing.
     shell.reset();
     popup->getBox (Virodad::KbSetting::octave).setSelectedId (2, juce::sendNotificationSync);
@@ -489,7 +489,7 @@ TEST_F (BrowserShellTest, ThePaletteListsEnabledCommandsAndRunsTheChosenOne)
     const auto shot = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                           .getParentDirectory().getChildFile ("screenshots/command_palette.png");
     shot.getParentDirectory().createDirectory();
-    Virodad::savePng (image, shot);
+    Virodad::writePngFile (image, shot);
 
     const bool shown = shell->isBrowserVisible();
     palette->handleKey (K (K::returnKey));

@@ -115,30 +115,41 @@ void MaximizeContourStage::processBlock (juce::AudioBuffer<float>& view) noexcep
 
     float* l = view.getWritePointer (0);
     float* r = channels > 1 ? view.getWritePointer (1) : nullptr;
-    const float lo = smoothedLow, hi = smoothedHigh;
     for (int i = 0; i < n; ++i)
     {
-        float in[2] = {l[i], r != nullptr ? r[i] : l[i]};
-        float out[2];
-        for (int c = 0; c < 2; ++c)
-        {
-            const float x = in[c];
-            const float low = lp150b.process (c, lp150a.process (c, x));
-            const float rest = hp150b.process (c, hp150a.process (c, x));
-            const float mid = lp2500b.process (c, lp2500a.process (c, rest));
-            const float high = hp2500b.process (c, hp2500a.process (c, rest));
-            const float yl = lowShelf.process (c, low);
-            const float lowLifted = low + (tanhApprox ((1.0f + 2.0f * lo) * yl) - low) * lo;
-            const float yh = highShelf.process (c, high);
-            const float highLifted = high + (tanhApprox ((1.0f + 3.0f * hi) * yh) - high) * hi;
-            out[c] = readLowBandDelay (c, lowLifted) + mid + highLifted;
-        }
-        if (++writeIndex == size)
-            writeIndex = 0;
-        l[i] = out[0];
+        float left = l[i], right = r != nullptr ? r[i] : l[i];
+        processSample (left, right);
+        l[i] = left;
         if (r != nullptr)
-            r[i] = out[1];
+            r[i] = right;
     }
+}
+
+MaximizeContourStage::Bands MaximizeContourStage::splitThreeBands (int c, float x) noexcept
+{
+    const float rest = hp150b.process (c, hp150a.process (c, x));
+    return {lp150b.process (c, lp150a.process (c, x)), lp2500b.process (c, lp2500a.process (c, rest)),
+            hp2500b.process (c, hp2500a.process (c, rest))};
+}
+
+void MaximizeContourStage::processSample (float& left, float& right) noexcept
+{
+    const float lo = smoothedLow, hi = smoothedHigh;
+    float* const io[2] = {&left, &right};
+    float out[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto bands = splitThreeBands (c, *io[c]);
+        const float yl = lowShelf.process (c, bands.low);
+        const float lowLifted = bands.low + (tanhApprox ((1.0f + 2.0f * lo) * yl) - bands.low) * lo;
+        const float yh = highShelf.process (c, bands.high);
+        const float highLifted = bands.high + (tanhApprox ((1.0f + 3.0f * hi) * yh) - bands.high) * hi;
+        out[c] = readLowBandDelay (c, lowLifted) + bands.mid + highLifted;
+    }
+    if (++writeIndex == size)
+        writeIndex = 0;
+    left = out[0];
+    right = out[1];
 }
 
 double MaximizeAllpassStage::Shelf::process (int c, double x) noexcept
@@ -222,7 +233,7 @@ void MaximizeAllpassStage::updateShelves() noexcept
     design (high, 3200.0, smoothed * 10.0, false);
 }
 
-double MaximizeAllpassStage::processChannel (int c, float x, double k) noexcept
+double MaximizeAllpassStage::processChannelSample (int c, float x, double k) noexcept
 {
     const double in = sanitise (x);
     const double y = k * in + x1[(size_t)c] - k * y1[(size_t)c];
@@ -244,6 +255,6 @@ void MaximizeAllpassStage::processSample (float& left, float& right) noexcept
     --countdown;
     const double d = 1.0 + 0.002 * sampleRate * smoothed;
     const double k = (1.0 - d) / (1.0 + d);
-    left = (float)processChannel (0, left, k);
-    right = (float)processChannel (1, right, k);
+    left = (float)processChannelSample (0, left, k);
+    right = (float)processChannelSample (1, right, k);
 }

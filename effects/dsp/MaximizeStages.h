@@ -21,6 +21,14 @@ public:
     void processBlock (juce::AudioBuffer<float>& view) noexcept;
 
 private:
+    struct Bands
+    {
+        float low, mid, high;
+    };
+    // The Linkwitz-Riley splits of one channel's sample, with that channel's states.
+    Bands splitThreeBands (int channel, float x) noexcept;
+    // One stereo sample through the split, the lifted bands and the low-band delay.
+    void processSample (float& left, float& right) noexcept;
     void updateShelves() noexcept;
     void updateLowBandDelay() noexcept;
     float readLowBandDelay (int channel, float value) noexcept;
@@ -62,7 +70,7 @@ private:
         double process (int channel, double x) noexcept;
     };
     void updateShelves() noexcept;
-    double processChannel (int channel, float x, double k) noexcept;
+    double processChannelSample (int channel, float x, double k) noexcept;
 
     double sampleRate = 48000.0;
     double coef = 0.0, target = 0.2, smoothed = 0.2, lastUsed = -1.0;

@@ -28,6 +28,17 @@ int trackKindOfPreset (const juce::var& preset)
     return type == "sample" ? 1 : type == "beats" ? 2 : type == "bus" ? 3 : 0;
 }
 
+// A built-in instrument as the chooser lists it: its display name (its name
+// when it has none), or the id when nothing is registered under it.
+juce::String listedInstrumentName (const juce::String& id)
+{
+    const auto& registry = InternalInstrumentRegistry::instance();
+    const auto found = registry.find (id);
+    if (found == registry.end())
+        return id;
+    return found->second.displayName.isNotEmpty() ? found->second.displayName : found->second.name;
+}
+
 void renameTrack (VirodadStore::StateStore& store, int trackIndex, const juce::String& name)
 {
     if (name.isNotEmpty())
@@ -78,8 +89,7 @@ void AppShell::showInstrumentPickerForNewTrack()
                                   shell->arrangementPanel->addTrack (0);
                                   if (choice.kind == 2)
                                   {
-                                      const auto name = InternalInstrumentRegistry::instance().nameForId (choice.id);
-                                      renameTrack (shell->store, track, name.isNotEmpty() ? name : choice.id);
+                                      renameTrack (shell->store, track, listedInstrumentName (choice.id));
                                       shell->loadInternalInstrument (track, choice.id);
                                   }
                                   else if (choice.kind == 1)

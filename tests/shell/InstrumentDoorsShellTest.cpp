@@ -19,6 +19,8 @@
 #include "shell/ops/PendingInstrumentPrograms.h"
 #include "widgets/RackSidebarComponent.h"
 
+#include "instruments/InternalInstrumentRegistry.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -118,6 +120,32 @@ TEST_F (InstrumentDoors, TheTrackHeaderOpensTheInputMenusAndTheInstrumentChooser
     chooser->itemChosen (synth);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return track (2).internalInstrumentId == "synth"; }, 3000));
     EXPECT_EQ (track (0).internalInstrumentId, "vocoder") << "the chosen track only";
+    pumpMessages (20);
+}
+
+// The toolbar's "Add instrument track" opens the instrument chooser; a
+// built-in instrument chosen there makes one "Create instrument track" step
+// whose new track is named as the chooser lists that instrument.
+TEST_F (InstrumentDoors, AnInstrumentTrackFromTheToolbarIsNamedAsTheChooserListsTheInstrument)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto& add = shell->getArrangementPanel().getToolbarButton (TracksArrangementPanel::addInstrumentTrackTool);
+    ASSERT_TRUE (add.isShowing());
+    clickAt (add, add.getLocalBounds().getCentre().toFloat());
+    InstrumentSelectorComponent* chooser = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (chooser = openChooser()) != nullptr; }, 3000)) << "no chooser";
+    int synth = -1;
+    for (int i = 0; i < (int)chooser->getOptions().size(); ++i)
+        if (chooser->getOptions()[(size_t)i].id == "synth")
+            synth = i;
+    ASSERT_GE (synth, 0);
+    const auto listed = InternalInstrumentRegistry::instance().find ("synth")->second.displayName;
+    ASSERT_TRUE (listed.isNotEmpty());
+    chooser->itemChosen (synth);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().tracks.size() == 4; }, 3000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return track (3).internalInstrumentId == "synth"; }, 3000));
+    EXPECT_EQ (track (3).name, listed);
+    EXPECT_EQ (shell->getStore().getUndoLabels()[0], "Create instrument track");
     pumpMessages (20);
 }
 

@@ -84,9 +84,8 @@ void notesFromJson (const juce::var& notes, juce::MidiMessageSequence& out, int 
     int count = 0;
     for (const auto& entry : *list)
     {
-        // An object without "note" is middle C, as the piano roll shows it.
-        if (!entry.isObject())
-            continue;
+        // An entry without "note" is middle C; one that is no object at all
+        // reads every value as its default.
         // Muted in the editor: kept in the clip, never played.
         if (readJsonBool (entry, "muted", false))
             continue;

@@ -114,7 +114,8 @@ std::vector<MidiNoteEvent> noteEventsFromNotes (const juce::var& notes, double c
     if (const auto* list = notes.getArray(); list != nullptr && lengthBeats > 0.0)
         for (const auto& entry : *list)
         {
-            if (! entry.isObject() || readJsonBool (entry, "muted", false))
+            // An entry that is no object is a default note: middle C at 0 for one beat.
+            if (readJsonBool (entry, "muted", false))
                 continue;
             const auto start = readJsonDouble (entry, "start", 0.0);
             const auto duration = std::max (1.0 / 32.0, readJsonDouble (entry, "duration", 1.0));

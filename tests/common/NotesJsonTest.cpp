@@ -225,3 +225,23 @@ TEST (NotesJson, ANoteWithoutAChannelTakesTheCallersAndTheSequenceStartsEmpty)
         EXPECT_EQ (read.getEventPointer (2)->message.getChannel(), 3);
     }
 }
+
+// An entry that is no object is read as a note with every default: middle C,
+// velocity 100, from 0 for one beat; a muted one is left out.
+TEST (NotesJson, AnEntryThatIsNoObjectIsADefaultNote)
+{
+    const auto notes = juce::JSON::parse (R"([7, "x", {"note":50,"start":2,"duration":1,"muted":true}])");
+    juce::MidiMessageSequence read;
+    Virodad::notesFromJson (notes, read, 1);
+    ASSERT_EQ (read.getNumEvents(), 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto& message = read.getEventPointer (i)->message;
+        EXPECT_EQ (message.getNoteNumber(), 60) << i;
+        EXPECT_NEAR (message.getTimeStamp(), i < 2 ? 0.0 : 1.0, 1.0e-9) << i;
+        if (message.isNoteOn())
+        {
+            EXPECT_EQ (message.getVelocity(), 100) << i;
+        }
+    }
+}

@@ -295,11 +295,16 @@ TEST (MidiClipFileRoutines, NotesAreUnrolledPerLoopPassFromTheContentWindowAndCu
         }
     }
     EXPECT_TRUE (Virodad::noteEventsFromNotes (juce::var ("not notes"), 0.0, 4.0, 0.0).empty());
-    // A note object without a number is middle C, as the piano roll and the engine read it; a bare number is no note.
+    // A note object without a number is middle C; an entry that is no object is a default note at 0 for one beat.
     const auto unnumbered = Virodad::noteEventsFromNotes (juce::JSON::parse (R"([ 64, { "start": 0.5, "duration": 1 } ])"),
                                                           0.0, 2.0, 0.0);
-    ASSERT_EQ (unnumbered.size(), 1u);
+    ASSERT_EQ (unnumbered.size(), 2u);
     EXPECT_EQ (unnumbered[0].pitch, 60);
+    EXPECT_NEAR (unnumbered[0].startBeat, 0.0, 1.0e-9);
+    EXPECT_NEAR (unnumbered[0].endBeat, 1.0, 1.0e-9);
+    EXPECT_EQ (unnumbered[0].velocity, 100);
+    EXPECT_EQ (unnumbered[1].pitch, 60);
+    EXPECT_NEAR (unnumbered[1].startBeat, 0.5, 1.0e-9);
 
     // A clip whose loop is switched off plays its notes once, as the project plays it.
     VirodadStore::ContentState clip;

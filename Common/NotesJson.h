@@ -16,9 +16,10 @@ struct NoteJsonOptions
 // "velocity", "channel" (on request), "start", "duration" (at least 1/32 beat).
 juce::var notesToJson (const juce::MidiMessageSequence& notes, const NoteJsonOptions& options);
 
-// The reverse, into `out` (cleared first): every object with a "note" becomes a
-// linked note-on / note-off pair ("start" and "duration" in beats, "velocity"
-// 1..127, "channel" 1..16, defaultChannel when absent). Entries that are not
-// objects, and a value that is no array, give no notes.
+// The reverse, into `out` (cleared first): every entry becomes a linked
+// note-on / note-off pair ("start" and "duration" in beats, "velocity" 1..127,
+// "channel" 1..16, defaultChannel when absent); what an entry lacks, or all of
+// it when it is no object, takes the defaults (note 60, velocity 100, start 0,
+// duration 1). Muted entries, and a value that is no array, give no notes.
 void notesFromJson (const juce::var& notes, juce::MidiMessageSequence& out, int defaultChannel);
 } // namespace Virodad

@@ -7,6 +7,7 @@
 #include "dialogs/preferences/RemoteRows.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "widgets/ColorPickerPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -209,5 +210,61 @@ TEST (PreferenceRows, PlayheadCustomTakesTheShownColourAndTheThemeRowNamesThemes
     EXPECT_EQ (older.getCombo().getText(), "It's Logical");
     themes.getCombo().setSelectedId (22, juce::sendNotificationSync);
     EXPECT_EQ (chosen, juce::StringArray ({"Halloween", "apply Halloween"}));
+}
+void dismissCallOuts()
+{
+    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+            box->dismiss();
+    VirodadTest::pumpMessages (20);
+}
+
+TEST (PreferenceRows, DraggingACustomPlayheadColourPreviewsWithoutChangingTheSource)
+{
+    std::vector<std::pair<int, juce::Colour>> changes, previews;
+    PlayheadColorPropertyComponent row (
+        1, juce::Colour(),
+        [&] (int s, juce::Colour c) {
+            changes.push_back ({s, c});
+        },
+        [&] (int s, juce::Colour c) {
+            previews.push_back ({s, c});
+        },
+        {});
+    auto* popup = row.showColorPopup();
+    ASSERT_NE (popup, nullptr);
+    const juce::Colour dragged (0xff123456);
+    popup->onColourPreview (0, dragged);
+    ASSERT_EQ (previews.size(), 1u);
+    EXPECT_EQ (previews[0].first, 4);
+    EXPECT_EQ (previews[0].second, dragged);
+    EXPECT_EQ (row.getSource(), 1);
+    EXPECT_TRUE (changes.empty());
+    popup->onColourChosen (0, dragged);
+    EXPECT_EQ (row.getSource(), 4);
+    EXPECT_EQ (row.getCustomColour(), dragged);
+    ASSERT_EQ (changes.size(), 1u);
+    EXPECT_EQ (changes[0].first, 4);
+    dismissCallOuts();
+}
+
+TEST (PreferenceRows, AGradientOfThreeColoursOverAHundredPixelsSplitsThirtyThreeThirtyThreeThirtyFour)
+{
+    const juce::Colour a (0xffff0000), b (0xff00ff00), c (0xff0000ff);
+    ThemeGradientPreviewPropertyComponent preview ([] { return juce::String ("any"); },
+                                                   [&] (const juce::String&) {
+                                                       return std::vector{a, b, c};
+                                                   });
+    preview.setSize (124, 44); // the strip: 2 px card inset, then 10 px each side
+    juce::Image image (juce::Image::ARGB, 124, 44, true);
+    {
+        juce::Graphics g (image);
+        preview.paint (g);
+    }
+    EXPECT_EQ (image.getPixelAt (44, 22), a);
+    EXPECT_EQ (image.getPixelAt (45, 22), b);
+    EXPECT_EQ (image.getPixelAt (77, 22), b);
+    EXPECT_EQ (image.getPixelAt (78, 22), c);
+    EXPECT_EQ (image.getPixelAt (110, 22), c);
 }
 } // namespace

@@ -22,7 +22,7 @@ std::function<juce::Image (const juce::String&)> MainToolbar::imageLoader = [] (
 
 juce::String getCommandIdProperty (const juce::Component& component)
 {
-    return component.getProperties()["virodadCommandId"].toString();
+    return component.getProperties()[commandIdProperty()].toString();
 }
 
 void applyButtonPicture (juce::ImageButton& button, const juce::Image& image, PictureOpacity o)

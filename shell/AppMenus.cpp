@@ -1,19 +1,20 @@
 // The menu bar: five menus built afresh each time one opens; numbered items
 // run their commands through the main set and show the command's current key.
 
-#include "shell/AppShell.h"
-#include "shell/state/SurfaceOps.h"
-#include "shell/state/ClipboardOps.h"
 #include "app/settings/SettingsFile.h"
-#include "shell/RecentProjectsList.h"
-#include "shell/state/ClipFilesState.h"
-#include "shell/state/CommandsState.h"
-#include "store/StateStore.h"
-#include "engine/HostAudioProcessor.h"
-#include "shell/state/CloudState.h"
-#include "shell/state/RenderState.h"
-#include "shell/ops/TypingPianoKeys.h"
 #include "editors/PianoRollContainer.h"
+#include "engine/HostAudioProcessor.h"
+#include "shell/AppShell.h"
+#include "shell/KbSettingsPopup.h"
+#include "shell/RecentProjectsList.h"
+#include "shell/ops/TypingPianoKeys.h"
+#include "shell/state/ClipFilesState.h"
+#include "shell/state/ClipboardOps.h"
+#include "shell/state/CloudState.h"
+#include "shell/state/CommandsState.h"
+#include "shell/state/RenderState.h"
+#include "shell/state/SurfaceOps.h"
+#include "store/StateStore.h"
 
 #include "editors/AppClipboard.h"
 #include "shell/TutorialLessonIndex.h"
@@ -178,8 +179,8 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
             const int transpose = typingPiano.getTranspose();
             juce::PopupMenu transposing;
             for (int n = -12; n <= 12; ++n)
-                transposing.addItem (transposeItemBase + n, n == 0 ? juce::String ("Off") : (n > 0 ? "+" : "") + juce::String (n),
-                                     true, n == transpose);
+                transposing.addItem (Virodad::kbSettingsMenuItem (Virodad::KbSetting::transpose, n),
+                                     Virodad::kbTransposeText (n), true, n == transpose);
             menu.addSubMenu ("Keyboard transposing", transposing);
             const int velocity = typingPiano.getVelocity();
             juce::PopupMenu velocities;

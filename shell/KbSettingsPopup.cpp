@@ -16,6 +16,11 @@ int kbSettingsMenuItem (KbSetting setting, int value)
     return 980 + value / 10;
 }
 
+juce::String kbTransposeText (int semitones)
+{
+    return semitones == 0 ? juce::String ("Off") : (semitones > 0 ? "+" : "") + juce::String (semitones);
+}
+
 KbSettingsPopup::KbSettingsPopup (int octave, int transpose, int velocity)
 {
     auto& look = ThemedDialog::getLookAndFeel();
@@ -53,7 +58,7 @@ KbSettingsPopup::KbSettingsPopup (int octave, int transpose, int velocity)
         octaves.addItem (juce::String (o), o + 1);
     auto& shifts = rows[1].box;
     for (int t = -12; t <= 12; ++t)
-        shifts.addItem (t == 0 ? juce::String ("Off") : (t > 0 ? "+" : "") + juce::String (t), t + 13);
+        shifts.addItem (kbTransposeText (t), t + 13);
     auto& velocities = rows[2].box;
     for (int v = 10; v <= 120; v += 10)
         velocities.addItem (juce::String (v), v / 10);

@@ -22,6 +22,9 @@ enum class KbSetting
 };
 int kbSettingsMenuItem (KbSetting setting, int value);
 
+// A transposition as the menu and the pop-up write it: "Off", "+3", "-3".
+juce::String kbTransposeText (int semitones);
+
 class KbSettingsPopup : public juce::Component
 {
 public:

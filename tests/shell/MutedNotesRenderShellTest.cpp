@@ -33,7 +33,8 @@ TEST_F (MutedNotesRender, AMutedNoteIsKeptButNotHeard)
         {"muted", R"([{"note": 57, "velocity": 110, "start": 0.5, "duration": 2.0, "muted": true}])", false},
         // The piano roll shows a note without a number as middle C; it plays so.
         {"no number", R"([{"velocity": 110, "start": 0.5, "duration": 2.0}])", true},
-        {"not an object", R"([57])", false},
+        // An entry that is no object at all is a default note: middle C from the clip's start, one beat.
+        {"not an object", R"([57])", true},
     };
     for (const auto& row : rows)
     {

@@ -693,6 +693,9 @@ void AppShell::Steps<ShellTag>::tearDown (AppShell& shell)
     shell.closeAllEditorWindows();
     shell.tabSets->bottomTabs.closeAllWindows (false);
     shell.tabSets->tracksTabSet.closeAllWindows();
+    // No window host keeps the shell's look-and-feel once the shell starts to go.
+    shell.tabSets->bottomTabSet.releaseLookAndFeel();
+    shell.tabSets->tracksTabSet.releaseLookAndFeel();
     // Before the save, so that a scan stopped by the window's end has its folders saved.
     shell.dialogs->settingsDialogs.reset();
     shell.saveSettings();

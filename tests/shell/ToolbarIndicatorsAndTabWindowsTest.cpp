@@ -873,15 +873,19 @@ TEST_F (ShellWindowsFixture, AnAuditionIsTracedInTheLog)
 
 // A tab's window is as wide as the place it left (the bottom tab bar, or the
 // arrangement for Routing), sized within the main window's own area: at most
-// its width less 40 and its height less 80; a bottom tab's content 420 high.
+// its width less 40 and its height less 80; a bottom tab's content as high
+// as its page asks (Content 320, the mixers 438, the others 340).
 TEST_F (ShellWindowsFixture, APoppedOutTabsWindowTakesItsWidthFromWhereItWasAndFitsTheMainWindow)
 {
     struct Case
     {
         const char* tab;
         int shellWidth, shellHeight;
+        int contentHeight = 0;
     };
-    const Case cases[] = {{"Mixer", 1400, 1000}, {"Mixer", 700, 500}, {"Routing", 1400, 1000}};
+    const Case cases[] = {{"Mixer", 1400, 1000, 438},   {"Mixer", 700, 500, 438}, {"Routing", 1400, 1000},
+                          {"Content", 1400, 1000, 320}, {"Rack", 1400, 1000, 340}, {"Visual Mixer", 1400, 1000, 438},
+                          {"Inputs", 1400, 1000, 340},  {"EQ", 1400, 1000, 340}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.tab) + " " + juce::String (c.shellWidth) + "x" + juce::String (c.shellHeight));
@@ -905,7 +909,7 @@ TEST_F (ShellWindowsFixture, APoppedOutTabsWindowTakesItsWidthFromWhereItWasAndF
         EXPECT_EQ (content->getWidth(), juce::jlimit (320, juce::jmax (320, c.shellWidth - 40), from));
         if (!routing)
         {
-            EXPECT_EQ (content->getHeight(), juce::jlimit (160, juce::jmax (160, c.shellHeight - 80), 420 + 22));
+            EXPECT_EQ (content->getHeight(), juce::jlimit (160, juce::jmax (160, c.shellHeight - 80), c.contentHeight + 22));
         }
         shell.reset();
         pumpMessagesUntil ([] { return false; }, 50);

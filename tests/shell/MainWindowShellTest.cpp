@@ -994,6 +994,27 @@ TEST_F (MainWindowShellFixture, TheRequestedProjectIsOpenedOnce)
                "[STARTUP] opening requested project " + file.getFullPathName());
 }
 
+// A project named on the command line that is not there is told, in test mode too.
+TEST_F (MainWindowShellFixture, AMissingRequestedProjectIsToldInTestModeToo)
+{
+    const auto missing = home.getChildFile ("gone.kelv");
+    auto shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {},
+                                         missing.getFullPathName());
+    const auto told = []() -> juce::DocumentWindow*
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* w = dynamic_cast<juce::DocumentWindow*> (desktop.getComponent (i)); w != nullptr && w->getName() == "Open Project")
+                return w;
+        return nullptr;
+    };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return told() != nullptr; }, 3000));
+    EXPECT_EQ (logLines ("[STARTUP] requested project does not exist: ").joinIntoString ("|"),
+               "[STARTUP] requested project does not exist: " + missing.getFullPathName());
+    told()->closeButtonPressed();
+    pumpMessagesUntil ([&] { return told() == nullptr; }, 2000);
+}
+
 TEST_F (MainWindowShellFixture, NoPostedStepRunsAfterTheShellIsGone)
 {
     auto shell = VirodadTest::makeShell (engine, devices, false, Virodad::GpuStartupOverride::none, {},

@@ -37,14 +37,12 @@ void setProbeValues (SetSongBoundsAction& a, ProbeContext&)
 
 void setProbeValues (AddTrackAction& a, ProbeContext& c)
 {
-    a.insertIndex = -1;
     a.trackId = c.store.nextEntityId();
     a.colorIndex = -1;
 }
 
 void setProbeValues (DuplicateTrackAction& a, ProbeContext& c)
 {
-    a.insertIndex = -1;
     a.trackSnapshot = firstTrackOrDefault (c.store);
     a.newTrackId = c.store.nextEntityId();
 }

@@ -61,8 +61,8 @@ bool NonFiniteNoticeLimiter::step (Row& row, int32_t count, double now)
     return false;
 }
 
-std::vector<int> NonFiniteNoticeLimiter::collect (const int32_t* counts, int rowCount, int32_t masterCount,
-                                                  double nowSeconds)
+std::vector<int> NonFiniteNoticeLimiter::update (const int32_t* counts, int rowCount, int32_t masterCount,
+                                                 double nowSeconds)
 {
     rows.resize ((size_t)std::max (rowCount, 0));
     std::vector<int> report;

@@ -73,7 +73,7 @@ class NonFiniteNoticeLimiter
 public:
     static constexpr double quietSeconds = 5.0;
 
-    std::vector<int> collect (const int32_t* counts, int rowCount, int32_t masterCount, double nowSeconds);
+    std::vector<int> update (const int32_t* counts, int rowCount, int32_t masterCount, double nowSeconds);
 
 private:
     struct Row

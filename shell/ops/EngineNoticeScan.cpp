@@ -62,8 +62,8 @@ std::vector<NonFiniteNotice> scanNonFiniteAudio (NonFiniteNoticeLimiter& limiter
                                                  double nowSeconds)
 {
     std::vector<NonFiniteNotice> notices;
-    const auto rows = limiter.collect (status.nonFiniteCounts.data(), EngineStatusView::maxRows,
-                                       status.masterNonFiniteCount, nowSeconds);
+    const auto rows = limiter.update (status.nonFiniteCounts.data(), EngineStatusView::maxRows,
+                                      status.masterNonFiniteCount, nowSeconds);
     for (const int row : rows)
     {
         const auto source = row < 0 ? engine.masterNonFiniteSourceInfo() : engine.nonFiniteSourceInfo (row);

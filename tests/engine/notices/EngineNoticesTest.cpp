@@ -10,32 +10,32 @@ TEST (NonFiniteNoticeLimiter, OneNoticePerBurstUntilFiveQuietSeconds)
     NonFiniteNoticeLimiter limiter;
     std::array<int32_t, 3> counts{};
 
-    EXPECT_TRUE (limiter.collect (counts.data(), 3, 0, 0.0).empty());
+    EXPECT_TRUE (limiter.update (counts.data(), 3, 0, 0.0).empty());
 
     // Rising every block: one notice.
     std::vector<int> reported;
     for (int i = 1; i <= 10; ++i)
     {
         counts[1] = i;
-        for (int row : limiter.collect (counts.data(), 3, 0, i * 0.1))
+        for (int row : limiter.update (counts.data(), 3, 0, i * 0.1))
             reported.push_back (row);
     }
     EXPECT_EQ (reported, std::vector<int> ({1}));
 
     // Quiet for less than 5 s, then rising: nothing.
-    EXPECT_TRUE (limiter.collect (counts.data(), 3, 0, 4.0).empty());
+    EXPECT_TRUE (limiter.update (counts.data(), 3, 0, 4.0).empty());
     counts[1] = 11;
-    EXPECT_TRUE (limiter.collect (counts.data(), 3, 0, 4.5).empty());
+    EXPECT_TRUE (limiter.update (counts.data(), 3, 0, 4.5).empty());
 
     // Quiet for 5 s re-arms the row.
-    EXPECT_TRUE (limiter.collect (counts.data(), 3, 0, 9.5).empty());
+    EXPECT_TRUE (limiter.update (counts.data(), 3, 0, 9.5).empty());
     counts[1] = 12;
-    EXPECT_EQ (limiter.collect (counts.data(), 3, 0, 9.6), std::vector<int> ({1}));
+    EXPECT_EQ (limiter.update (counts.data(), 3, 0, 9.6), std::vector<int> ({1}));
 
     // A counter the engine reset is no notice; the master is row -1, last.
     counts[1] = 0;
     counts[0] = 1;
-    EXPECT_EQ (limiter.collect (counts.data(), 3, 4, 20.0), std::vector<int> ({0, -1}));
+    EXPECT_EQ (limiter.update (counts.data(), 3, 4, 20.0), std::vector<int> ({0, -1}));
 }
 
 TEST (NonFiniteNoticeText, KindsAndTheEmptySlotName)

@@ -88,7 +88,9 @@ public:
     void placeFloatingWindow (Virodad::FloatingPluginWindow& window, const juce::String& key, bool restoreSize);
     void clearPianoRollActiveKeys();
     // The piano roll's audition (PianoRollCallbacks.cpp): the key lights and the note sounds.
-    void auditionPianoRollNote (int note, int velocity, bool on);
+    void previewPianoRollNote (int note, int velocity, bool on);
+    // A MIDI file's notes and name for a clip, as one undo step (PianoRollCallbacks.cpp).
+    void replaceClipFromMidiFile (juce::int64 contentId, const juce::File& file);
 
     // Toolbar operations (ToolbarCallbacks.cpp): store dispatches under undo labels, or the transport.
     void togglePlayFromButton();
@@ -888,7 +890,7 @@ public:
     int getSingerRenderState (juce::int64 contentId) const;
     juce::String computeSingerRenderSignature (juce::int64 contentId) const;
     // The singing render (shell/ops/AppShellSingerRender.cpp) restarts on a voice change.
-    void restartSingerRenderAfterVoiceChange (juce::int64 contentId);
+    void switchSingerVoice (juce::int64 contentId);
     void setSingerRenderStatus (bool busy, const juce::String& text);
     bool isSingerRenderBusy() const noexcept;
     const juce::String& getSingerRenderBusyText() const noexcept;

@@ -724,10 +724,10 @@ TEST_F (ShellWindowsFixture, AnAuditionLightsTheKeyAndPlaysOnlyOnATrackThatSound
     auto& leds = *shell->getToolbar().midiActivity;
     // No clip and no instrument: the key lights, nothing plays.
     leds.inLevel = 0.0f;
-    shell->auditionPianoRollNote (200, 0, true);
+    shell->previewPianoRollNote (200, 0, true);
     EXPECT_EQ (leds.inLevel, 0.0f);
     EXPECT_EQ (shell->findTrackIndexForContent (nullptr), -1);
-    shell->auditionPianoRollNote (200, 0, false);
+    shell->previewPianoRollNote (200, 0, false);
     // An instrument on the selected track: the light flashes and the note is held there.
     struct Quiet : InternalInstrumentProcessor
     {
@@ -746,14 +746,14 @@ TEST_F (ShellWindowsFixture, AnAuditionLightsTheKeyAndPlaysOnlyOnATrackThatSound
     ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getCurrentTrackIndex() == 0; }, 2000));
     ASSERT_EQ (engine.getTrack (0)->builtInInstrument, nullptr);
     engine.getTrack (0)->builtInInstrument = new Quiet(); // the track owns it
-    shell->auditionPianoRollNote (200, 0, true);
+    shell->previewPianoRollNote (200, 0, true);
     EXPECT_EQ (leds.inLevel, 1.0f);
     EXPECT_EQ (engine.auditionTrack.load(), 0) << "the note's track plays the audition";
     std::array<float, 128> velocities{}, all{};
     std::array<int32_t, 128> channels{};
     engine.getHeldNotes (0, 8, velocities.data(), channels.data(), all.data());
     EXPECT_GT (all[127], 0.0f) << "note 200 plays as 127";
-    shell->auditionPianoRollNote (127, 0, false);
+    shell->previewPianoRollNote (127, 0, false);
     all.fill (0.0f);
     engine.getHeldNotes (0, 8, velocities.data(), channels.data(), all.data());
     EXPECT_EQ (all[127], 0.0f);
@@ -862,8 +862,8 @@ TEST_F (ShellWindowsFixture, AnAuditionIsTracedInTheLog)
     const auto previousLog = Virodad::AppLog::getLogFile();
     const auto log = home.getChildFile ("audition.log");
     Virodad::AppLog::setLogFile (log);
-    shell->auditionPianoRollNote (60, 100, true);
-    shell->auditionPianoRollNote (60, 0, false);
+    shell->previewPianoRollNote (60, 100, true);
+    shell->previewPianoRollNote (60, 0, false);
     Virodad::AppLog::setLogFile (previousLog);
     const auto text = log.loadFileAsString();
     EXPECT_TRUE (text.contains ("[MIDI_TRACE][UI pianoRoll note] note=60 velocity=100 on=1 owningTrack=")) << text;

@@ -28,9 +28,10 @@ public:
     {
         const auto& p = ThemePalette::instance();
         g.setColour (p.dialog.inputBg);
-        g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 3.0f);
+        g.fillRoundedRectangle (0.0f, 0.0f, (float)width, (float)height, 3.0f);
         g.setColour (p.combo.outline);
-        g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, width - 1.0f), juce::jmax (0.0f, height - 1.0f), 3.0f, 1.0f);
+        g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, width - 1.0f), juce::jmax (0.0f, height - 1.0f), 3.0f,
+                                1.0f);
         const float bar = (width - 2.0f) * juce::jlimit (0.0f, 1.0f, level);
         if (bar > 0.5f)
         {
@@ -40,8 +41,8 @@ public:
         }
     }
 
-    void drawTickBox (juce::Graphics& g, juce::Component&, float x, float y, float w, float h, bool ticked, bool enabled,
-                      bool, bool) override
+    void drawTickBox (juce::Graphics& g, juce::Component&, float x, float y, float w, float h, bool ticked,
+                      bool enabled, bool, bool) override
     {
         ThemedDialog::drawThemedTickBox (g, {x, y, w, h}, ticked, enabled);
     }
@@ -97,7 +98,8 @@ AudioSettingsDialogContent::~AudioSettingsDialogContent()
             safe.clearMarker();
         say ("[Audio Settings] closed with a working device - crash marker retired, audio safe mode off");
     }
-    else if (!safeModeAtOpen)
+    // Safe mode as it is now: a device that opened meanwhile has ended it.
+    else if (!(safe.isActive && safe.isActive()))
     {
         if (safe.clearMarker)
             safe.clearMarker();

@@ -2,15 +2,19 @@
 #include "widgets/SyncButton.h"
 
 #include "rack/ModulatorMidiSources.h"
-#include "widgets/MappedControlLayout.h"
 #include "theme/ThemePalette.h"
+#include "widgets/MappedControlLayout.h"
 
 namespace Virodad::Rack
 {
 namespace
 {
-void knob (MappedKnob& k, double lo, double hi, double value, double mid, double step, int decimals,
-           const char* suffix, const char* tip, int boxW, int boxH, bool rotary)
+// The value boxes keep one look whatever the theme (the dark theme's own).
+const juce::Colour valueBoxBackground = juce::Colour (0xff0a0a12).withAlpha (0.3f);
+const juce::Colour valueBoxOutline{0xff444444};
+
+void knob (MappedKnob& k, double lo, double hi, double value, double mid, double step, int decimals, const char* suffix,
+           const char* tip, int boxW, int boxH, bool rotary)
 {
     k.notModulatable = true;
     k.setSliderStyle (rotary ? juce::Slider::RotaryHorizontalVerticalDrag : juce::Slider::LinearHorizontal);
@@ -22,6 +26,8 @@ void knob (MappedKnob& k, double lo, double hi, double value, double mid, double
     k.setTextValueSuffix (suffix);
     k.setValue (value, juce::dontSendNotification);
     k.setTooltip (TRANS (tip));
+    k.setColour (juce::Slider::textBoxBackgroundColourId, valueBoxBackground);
+    k.setColour (juce::Slider::textBoxOutlineColourId, valueBoxOutline);
 }
 
 // A small knob label: 10-pt text, centred, in the theme's label colour.
@@ -53,7 +59,7 @@ ModulatorSlotWidgets::ModulatorSlotWidgets (int slotIndex)
     title.setColour (juce::Label::textColourId, ThemePalette::instance().text.title);
     count.setFont (juce::Font (10.0f));
     count.setJustificationType (juce::Justification::centred);
-    count.setColour (juce::Label::backgroundColourId, juce::Colour (136, 136, 136).withAlpha ((juce::uint8) 204));
+    count.setColour (juce::Label::backgroundColourId, juce::Colour (136, 136, 136).withAlpha ((juce::uint8)204));
     count.setColour (juce::Label::textColourId, juce::Colours::black);
 
     target.setTooltip (TRANS ("Target"));
@@ -63,8 +69,8 @@ ModulatorSlotWidgets::ModulatorSlotWidgets (int slotIndex)
     strength.setDoubleClickReturnValue (true, 50.0, juce::ModifierKeys::altModifier);
     knob (rate, 0.01, 100, 1, 2, 0, 2, " Hz", "How fast the modulator cycles.", 50, 12, true);
     rate.setDoubleClickReturnValue (true, 1.0, juce::ModifierKeys::altModifier);
-    knob (attack, 0, 5000, 10, 500, 1, 0, " ms", "How long the envelope takes to rise to full after a note starts.",
-          36, 12, true);
+    knob (attack, 0, 5000, 10, 500, 1, 0, " ms", "How long the envelope takes to rise to full after a note starts.", 36,
+          12, true);
     knob (decay, 0, 5000, 100, 500, 1, 0, " ms", "How long the envelope takes to fall from full to the sustain level.",
           36, 12, true);
     knob (sustain, 0, 100, 70, 0, 1, 0, " %", "The level the envelope holds for as long as a note is held.", 36, 12,
@@ -114,7 +120,8 @@ ModulatorSlotWidgets::ModulatorSlotWidgets (int slotIndex)
     for (int i = 0; i < midiSourceCount; ++i)
         source.addItem (TRANS (midiSourceName (i)), i + 1);
     source.setSelectedId (1, juce::dontSendNotification);
-    source.setTooltip (TRANS ("Which performance controller drives this modulator. It follows the MIDI reaching this track."));
+    source.setTooltip (
+        TRANS ("Which performance controller drives this modulator. It follows the MIDI reaching this track."));
     channel.addItem (TRANS ("Omni"), 1);
     for (int c = 1; c <= 16; ++c)
         channel.addItem (juce::String (c), c + 1);

@@ -10,13 +10,13 @@
 #include "effecteditors/RecorderInternalEffect.h"
 #include "effecteditors/VelocityCurveMidiEffect.h"
 #include "effects/framework/InternalEffectProcessor.h"
-#include "effects/processors/VelocityCurveMidiProcessor.h"
 #include "effects/framework/InternalEffectRegistry.h"
+#include "effects/processors/VelocityCurveMidiProcessor.h"
 #include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
-#include "widgets/MappedKnobSync.h"
 #include "widgets/InternalEffectComponent.h"
+#include "widgets/MappedKnobSync.h"
 #include "widgets/MidiEffectPanels.h"
 #include "widgets/MidiMonitorMidiEffect.h"
 #include "widgets/SlotFramePainters.h"
@@ -76,7 +76,8 @@ RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
     sidebar.setKnobColours (0, fill, juce::Colour (0xff3a3a4a), fill.brighter (0.2f));
     setPrimaryKnobMode (PrimaryKnobMode::NoParameters);
 
-    openPluginButton.onClick = [this] {
+    openPluginButton.onClick = [this]
+    {
         editorOpen = !editorOpen;
         updatePluginButtonText();
         auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
@@ -85,12 +86,14 @@ RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
     };
     openPluginButton.onRightClick = [this] (const juce::MouseEvent& e) { handleRightClick (e.getScreenPosition()); };
     mapOutputsButton.onRightClick = openPluginButton.onRightClick;
-    mapOutputsButton.onClick = [this] {
+    mapOutputsButton.onClick = [this]
+    {
         auto i = makeSlotIntent<ShowInstrumentOutputsIntent> (getSlotRef());
         i.anchor = mapOutputsButton.getScreenBounds();
         sendIntent (i);
     };
-    sidebar.onCollapseClicked = [this] {
+    sidebar.onCollapseClicked = [this]
+    {
         collapsed = !collapsed;
         if (collapsed && modulators != nullptr)
             modulators->closeOpenEditors();
@@ -107,7 +110,8 @@ RackSlotHost::RackSlotHost (RackSlotKind k) : kind (k)
     sidebar.onRemoveClicked = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
     sidebar.onMuteToggled = [this] (bool on) { setMuteFromSidebar (on); };
     sidebar.onSoloToggled = [this] (bool on) { sendSolo (on); };
-    sidebar.onModulatorsToggled = [this] (bool on) {
+    sidebar.onModulatorsToggled = [this] (bool on)
+    {
         setModulatorsOpen (on);
         refreshSidebar();
         reportModulatorsOpen (on);
@@ -145,7 +149,8 @@ void RackSlotHost::setSelected (bool isSelected)
 {
     if (auto* effect = dynamic_cast<InternalEffectComponent*> (panel.get()))
         effect->setSelected (isSelected);
-    if (auto* midi = dynamic_cast<InternalMidiEffectComponent*> (panel.get()); midi != nullptr && midi->selected != isSelected)
+    if (auto* midi = dynamic_cast<InternalMidiEffectComponent*> (panel.get());
+        midi != nullptr && midi->selected != isSelected)
     {
         midi->selected = isSelected;
         midi->repaint();
@@ -212,14 +217,16 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
         // and record automation of the slot's parameters.
         mapEffectMixPanKnobs (*own);
         wireAudioPanelKnobs (*editor);
-        editor->onMixChanged = [this] (float mix) {
+        editor->onMixChanged = [this] (float mix)
+        {
             if (applyingViewModel)
                 return;
             auto i = makeSlotIntent<SetAudioEffectMixIntent> (getSlotRef());
             i.mix = mix;
             sendIntent (i);
         };
-        editor->onPanChanged = [this] (float pan) {
+        editor->onPanChanged = [this] (float pan)
+        {
             if (applyingViewModel)
                 return;
             auto i = makeSlotIntent<SetAudioEffectPanIntent> (getSlotRef());
@@ -241,7 +248,8 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
         };
     if (!editor->onPresetModulatorsLoaded)
     {
-        editor->modulatorStateSource = [this] { return modulators != nullptr ? modulators->getModulatorsAsVar() : juce::var(); };
+        editor->modulatorStateSource = [this]
+        { return modulators != nullptr ? modulators->getModulatorsAsVar() : juce::var(); };
         editor->onPresetModulatorsLoaded = [this] (const juce::var& slots)
         {
             if (modulators == nullptr)
@@ -253,37 +261,42 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
             if (modulators->onModulatorsChanged)
                 modulators->onModulatorsChanged (modulators->getModulatorsAsVar());
             // The preset's state may still rebuild the panel's controls: bind after it.
-            juce::MessageManager::callAsync ([self = juce::Component::SafePointer<RackSlotHost> (this)]
-            {
-                if (self != nullptr && self->modulators != nullptr)
-                    self->modulators->rebindConnectionTargets (self->modulatorRoots());
-            });
+            juce::MessageManager::callAsync (
+                [self = juce::Component::SafePointer<RackSlotHost> (this)]
+                {
+                    if (self != nullptr && self->modulators != nullptr)
+                        self->modulators->rebindConnectionTargets (self->modulatorRoots());
+                });
         };
     }
     if (auto* recorder = dynamic_cast<RecorderInternalEffect*> (editor))
     {
         // Takes leave as the rack's requests; the slot is read at call time.
-        recorder->onSendTakeToTrack = [this] { sendIntent (makeSlotIntent<SendRecorderTakeToTrackIntent> (getSlotRef())); };
+        recorder->onSendTakeToTrack = [this]
+        { sendIntent (makeSlotIntent<SendRecorderTakeToTrackIntent> (getSlotRef())); };
         recorder->onSendExcerptToTrack = [this]
         { sendIntent (makeSlotIntent<SendRecorderExcerptToTrackIntent> (getSlotRef())); };
         recorder->trackNameProvider = [title = v.ownerTitle] { return title; };
         recorder->bindProcessor (dynamic_cast<RecorderEffectProcessor*> (editor->getLiveProcessor()));
     }
     // Sidechain source menus open through the rack, at the area the panel names.
-    auto showSourceMenu = [this] (juce::Rectangle<int> area) {
+    auto showSourceMenu = [this] (juce::Rectangle<int> area)
+    {
         auto i = makeSlotIntent<ShowSidechainSourceMenuIntent> (getSlotRef());
         i.anchor = area;
         sendIntent (i);
     };
-    if (auto* multiband = dynamic_cast<MultibandInternalEffect*> (editor); multiband != nullptr && !multiband->onSidechainSourceMenu)
+    if (auto* multiband = dynamic_cast<MultibandInternalEffect*> (editor);
+        multiband != nullptr && !multiband->onSidechainSourceMenu)
         multiband->onSidechainSourceMenu = showSourceMenu;
     if (auto* eq = dynamic_cast<EQCurveInternalEffect*> (editor); eq != nullptr && !eq->onChooseSidechainSource)
         eq->onChooseSidechainSource = showSourceMenu;
-    if (auto* compressor = dynamic_cast<CompressorInternalEffect*> (editor); compressor != nullptr && !getSlotRef().owner.isMaster()
-        && !compressor->hasSidechainSourceChooser())
+    if (auto* compressor = dynamic_cast<CompressorInternalEffect*> (editor);
+        compressor != nullptr && !getSlotRef().owner.isMaster() && !compressor->hasSidechainSourceChooser())
         compressor->setSidechainSourceChooser (showSourceMenu);
     if (!editor->onStateChanged)
-        editor->onStateChanged = [this] (const juce::var& state) {
+        editor->onStateChanged = [this] (const juce::var& state)
+        {
             if (applyingViewModel)
                 return;
             auto i = makeSlotIntent<SetInternalPluginStateIntent> (getSlotRef());
@@ -343,7 +356,8 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
         if (auto* own = editor->findChildWithID ("slotSidebar"); own != nullptr)
             if (auto* sb = dynamic_cast<RackSidebarComponent*> (own))
                 wirePanelSidebar (*sb, *editor);
-        editor->onStateChanged = [this] (const juce::var& state) {
+        editor->onStateChanged = [this] (const juce::var& state)
+        {
             if (applyingViewModel)
                 return;
             auto i = makeSlotIntent<SetInternalPluginStateIntent> (getSlotRef());
@@ -353,7 +367,8 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
         editor->onBypassChanged = [this] (bool on) { setMuteFromSidebar (on); };
         editor->onSoloChanged = [this] (bool on) { sendSolo (on); };
         editor->onRemoveRequested = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
-        editor->onReplaceRequested = [this] {
+        editor->onReplaceRequested = [this]
+        {
             auto i = makeSlotIntent<ReplaceSlotIntent> (getSlotRef());
             i.anchor = getScreenBounds();
             sendIntent (i);
@@ -393,32 +408,51 @@ bool RackSlotHost::installMidiPanel (const MidiEffectSlotViewModel& v)
 void RackSlotHost::wireSlotGestures (ModulatableSlotComponent& editor)
 {
     // The slot is read at call time: the panel stays while its slot moves.
-    editor.onSelected = [this] (const juce::ModifierKeys& mods) {
+    editor.onSelected = [this] (const juce::ModifierKeys& mods)
+    {
         auto i = makeSlotIntent<SelectSlotIntent> (getSlotRef());
         i.toggle = mods.isCtrlDown();
         i.extend = mods.isShiftDown();
         sendIntent (i);
     };
-    editor.onContextMenuRequested = [this] (juce::Rectangle<int> anchor) {
+    editor.onContextMenuRequested = [this] (juce::Rectangle<int> anchor)
+    {
         auto i = makeSlotIntent<ShowSlotContextMenuIntent> (getSlotRef());
         i.anchor = anchor;
         sendIntent (i);
     };
     // A panel that changes its own width (a widened graph or take view, a
     // fold, its strip) moves the slots after it at once.
-    editor.onLayoutChanged = [this] {
+    editor.onLayoutChanged = [this]
+    {
         if (applyingViewModel)
             return;
         resized();
         if (auto* parent = getParentComponent())
             parent->resized();
     };
+    // A fold or unfold on the panel itself (its arrow, a click on the folded
+    // panel) reaches the store, so the next refresh keeps it; one the view
+    // model pushes in is not sent back.
+    editor.onCollapsedChanged = [this, own = std::move (editor.onCollapsedChanged)] (bool isCollapsed)
+    {
+        if (own)
+            own (isCollapsed);
+        if (applyingViewModel)
+            return;
+        auto i = makeSlotIntent<ToggleCollapsedIntent> (getSlotRef());
+        i.collapsed = isCollapsed;
+        sendIntent (i);
+        resized();
+    };
     editor.onDragMoved = [this] (int screenX) { updateDropIndicator (screenX); };
-    editor.onDragFinished = [this] {
+    editor.onDragFinished = [this]
+    {
         if (auto* chain = dynamic_cast<RackChainComponent*> (getParentComponent()))
             chain->clearDropIndicator();
     };
-    editor.onDragEnded = [this] (int index, int screenX) {
+    editor.onDragEnded = [this] (int index, int screenX)
+    {
         const int target = dropIndexAt (screenX);
         if (target == index || target == index + 1)
             return;
@@ -429,7 +463,8 @@ void RackSlotHost::wireSlotGestures (ModulatableSlotComponent& editor)
     if (auto* audio = dynamic_cast<InternalEffectComponent*> (&editor))
     {
         audio->onRemoveRequested = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
-        auto replace = [this] {
+        auto replace = [this]
+        {
             auto i = makeSlotIntent<ReplaceSlotIntent> (getSlotRef());
             i.anchor = getScreenBounds();
             sendIntent (i);
@@ -437,7 +472,8 @@ void RackSlotHost::wireSlotGestures (ModulatableSlotComponent& editor)
         audio->onReplaceRequested = replace;
         audio->onSecondaryReplaceRequested = replace;
         // The larger editor only ever opens (or comes to the front) from the panel.
-        audio->onToggleEditorRequested = [this] {
+        audio->onToggleEditorRequested = [this]
+        {
             auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
             i.ensureOpen = true;
             sendIntent (i);
@@ -447,7 +483,8 @@ void RackSlotHost::wireSlotGestures (ModulatableSlotComponent& editor)
                                  juce::Colour (0xff9cc65a), juce::Colour (0xff58b96f), juce::Colour (0xff4aa8c7),
                                  juce::Colour (0xff4c86d8), juce::Colour (0xff8d67c7), juce::Colour (0xffd66ea9),
                                  juce::Colour (0xff7f8898), juce::Colour (0xffb18f58), juce::Colour (0xff4e9c8c)};
-        audio->onColourChanged = [this] (juce::Colour colour) {
+        audio->onColourChanged = [this] (juce::Colour colour)
+        {
             auto i = makeSlotIntent<SetSlotColorIntent> (getSlotRef());
             i.colour = colour;
             sendIntent (i);
@@ -458,18 +495,17 @@ void RackSlotHost::wireSlotGestures (ModulatableSlotComponent& editor)
 void RackSlotHost::wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotComponent& editor)
 {
     juce::Component::SafePointer<ModulatableSlotComponent> safe (&editor);
-    own.onCollapseClicked = [this, safe] {
+    own.onCollapseClicked = [this, safe]
+    {
         if (safe == nullptr)
             return;
-        safe->setCollapsed (!safe->isCollapsed());
+        safe->setCollapsed (!safe->isCollapsed()); // reported by the panel's fold callback
         if (auto* parent = getParentComponent())
             parent->resized();
-        auto i = makeSlotIntent<ToggleCollapsedIntent> (getSlotRef());
-        i.collapsed = safe->isCollapsed();
-        sendIntent (i);
     };
     own.onRemoveClicked = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
-    own.onMuteToggled = [this, safe] (bool on) {
+    own.onMuteToggled = [this, safe] (bool on)
+    {
         // The panel greys at once (and Tape or Vinyl report their "enabled");
         // the slot's flag follows through the store.
         if (auto* audio = dynamic_cast<InternalEffectComponent*> (safe.getComponent()))
@@ -486,7 +522,8 @@ void RackSlotHost::wirePanelSidebar (RackSidebarComponent& own, ModulatableSlotC
     // A MIDI panel keeps its own solo handler and reports through onSoloChanged.
     if (dynamic_cast<InternalMidiEffectComponent*> (&editor) == nullptr)
         own.onSoloToggled = [this] (bool on) { sendSolo (on); };
-    own.onModulatorsToggled = [this, &own] (bool) {
+    own.onModulatorsToggled = [this, &own] (bool)
+    {
         // From the strip's real state: the button's look may be stale.
         const bool open = !areModulatorsOpen();
         setModulatorsOpen (open);
@@ -647,7 +684,7 @@ void RackSlotHost::setInstrumentSlot (const InstrumentSlotViewModel& v)
         // The engine reports the gain over its whole -60..20 dB; the knob spans less.
         sidebar.mixKnob.showParameterDisplayValue (
             v.engineValueA < 0.0f ? -1.0f
-                                  : (float) sidebar.mixKnob.normaliseParameterValue (80.0 * v.engineValueA - 60.0));
+                                  : (float)sidebar.mixKnob.normaliseParameterValue (80.0 * v.engineValueA - 60.0));
         sidebar.panKnob.showParameterDisplayValue (v.engineValueB);
     }
     // A hosted instrument keeps the collapsed flag the user set on the cell.
@@ -670,9 +707,9 @@ void RackSlotHost::showPluginSidebar (const SlotViewModelHead& head, bool mute, 
         text << "Plugin: " << head.name << "\n";
     text << error;
 
-    const bool unchanged = pluginSidebarValid && shownName == head.name && shownColour == head.colour
-                           && collapsed == head.collapsed && loadErrorText == text && shownMute == mute
-                           && shownSolo == solo && shownBypass == bypass && loadFailed == head.loadFailed;
+    const bool unchanged = pluginSidebarValid && shownName == head.name && shownColour == head.colour &&
+                           collapsed == head.collapsed && loadErrorText == text && shownMute == mute &&
+                           shownSolo == solo && shownBypass == bypass && loadFailed == head.loadFailed;
     pluginSidebarValid = true;
     shownName = head.name;
     shownColour = head.colour;
@@ -730,9 +767,9 @@ void RackSlotHost::updateHeaderButtons()
         mapOutputsButton.setVisible (false);
         return;
     }
-    const bool builtInWithoutPanel = (kind == RackSlotKind::AudioEffect && lastAudio.isInternal)
-                                     || (kind == RackSlotKind::MidiEffect && !hostedMidiPlugin)
-                                     || (kind == RackSlotKind::Instrument && lastInstrument.instrumentKind != 1);
+    const bool builtInWithoutPanel = (kind == RackSlotKind::AudioEffect && lastAudio.isInternal) ||
+                                     (kind == RackSlotKind::MidiEffect && !hostedMidiPlugin) ||
+                                     (kind == RackSlotKind::Instrument && lastInstrument.instrumentKind != 1);
     openPluginButton.setVisible (!collapsed && !loadFailed && !builtInWithoutPanel);
     openPluginButton.setEnabled (!loadFailed);
     const bool mapVisible = !collapsed && !loadFailed && kind == RackSlotKind::Instrument && extraOutputCount >= 1;
@@ -760,16 +797,20 @@ void RackSlotHost::setPrimaryKnobMode (PrimaryKnobMode mode)
 
     if (mode == PrimaryKnobMode::InstrumentGainPan)
     {
-        sidebar.configureVolumeKnob (-24.0, 12.0, "Instrument Volume", "Instrument Volume (dB)", true, [this] (double value) {
-            if (suppressKnobCallbacks || applyingViewModel)
-                return;
-            sendIntent (SetInstrumentOutputGainIntent{owner, (float) value});
-        });
-        sidebar.configurePanKnob ("Instrument Pan", "Instrument Pan", true, [this] (double value) {
-            if (suppressKnobCallbacks || applyingViewModel)
-                return;
-            sendIntent (SetInstrumentOutputPanIntent{owner, (float) value});
-        });
+        sidebar.configureVolumeKnob (-24.0, 12.0, "Instrument Volume", "Instrument Volume (dB)", true,
+                                     [this] (double value)
+                                     {
+                                         if (suppressKnobCallbacks || applyingViewModel)
+                                             return;
+                                         sendIntent (SetInstrumentOutputGainIntent{owner, (float)value});
+                                     });
+        sidebar.configurePanKnob ("Instrument Pan", "Instrument Pan", true,
+                                  [this] (double value)
+                                  {
+                                      if (suppressKnobCallbacks || applyingViewModel)
+                                          return;
+                                      sendIntent (SetInstrumentOutputPanIntent{owner, (float)value});
+                                  });
         mapInstrumentGainPanKnobs();
     }
     else
@@ -811,20 +852,24 @@ void RackSlotHost::mapInstrumentGainPanKnobs()
 
 void RackSlotHost::configureEffectMixPanKnobs (RackSidebarComponent& target)
 {
-    target.configureMixKnob ("Effect Mix", "Effect Mix", true, [this] (double value) {
-        if (suppressKnobCallbacks || applyingViewModel || kind != RackSlotKind::AudioEffect)
-            return;
-        auto i = makeSlotIntent<SetAudioEffectMixIntent> (getSlotRef());
-        i.mix = (float) value;
-        sendIntent (i);
-    });
-    target.configurePanKnob ("Effect Pan", "Effect Pan", true, [this] (double value) {
-        if (suppressKnobCallbacks || applyingViewModel || kind != RackSlotKind::AudioEffect)
-            return;
-        auto i = makeSlotIntent<SetAudioEffectPanIntent> (getSlotRef());
-        i.pan = (float) value;
-        sendIntent (i);
-    });
+    target.configureMixKnob ("Effect Mix", "Effect Mix", true,
+                             [this] (double value)
+                             {
+                                 if (suppressKnobCallbacks || applyingViewModel || kind != RackSlotKind::AudioEffect)
+                                     return;
+                                 auto i = makeSlotIntent<SetAudioEffectMixIntent> (getSlotRef());
+                                 i.mix = (float)value;
+                                 sendIntent (i);
+                             });
+    target.configurePanKnob ("Effect Pan", "Effect Pan", true,
+                             [this] (double value)
+                             {
+                                 if (suppressKnobCallbacks || applyingViewModel || kind != RackSlotKind::AudioEffect)
+                                     return;
+                                 auto i = makeSlotIntent<SetAudioEffectPanIntent> (getSlotRef());
+                                 i.pan = (float)value;
+                                 sendIntent (i);
+                             });
     mapEffectMixPanKnobs (target);
 }
 
@@ -891,17 +936,17 @@ void RackSlotHost::paint (juce::Graphics& g)
     // The cell's drawing changes only with what the key holds; meters and
     // knobs are children of their own, so refreshes blit the kept image.
     const float scale = juce::jlimit (0.5f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    auto key = juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@" + juce::String (scale) + "|"
-                     + shownName + "|" + juce::String::toHexString ((juce::int64) shownColour.getARGB()) + "|"
-                     + juce::String ((int) selected) + juce::String ((int) (shownMute || shownChainBypass))
-                     + juce::String ((int) collapsed) + juce::String ((int) loadFailed) + "|" + loadErrorText + "|"
-                     + juce::String (sidebar.titleTop) + "," + juce::String (sidebar.titleBottom) + ","
-                     + juce::String (modStripWidth()) + "|" + juce::String ((juce::int64) ThemePalette::instance().generation) + "|"
-                     + juce::String ((juce::int64) Virodad::appearanceGeneration());
+    auto key = juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@" + juce::String (scale) + "|" +
+               shownName + "|" + juce::String::toHexString ((juce::int64)shownColour.getARGB()) + "|" +
+               juce::String ((int)selected) + juce::String ((int)(shownMute || shownChainBypass)) +
+               juce::String ((int)collapsed) + juce::String ((int)loadFailed) + "|" + loadErrorText + "|" +
+               juce::String (sidebar.titleTop) + "," + juce::String (sidebar.titleBottom) + "," +
+               juce::String (modStripWidth()) + "|" + juce::String ((juce::int64)ThemePalette::instance().generation) +
+               "|" + juce::String ((juce::int64)Virodad::appearanceGeneration());
     if (!bodyCache.isValid() || key != bodyKey)
     {
-        bodyCache = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
-                                 juce::jmax (1, juce::roundToInt ((float) getHeight() * scale)), true);
+        bodyCache = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float)getWidth() * scale)),
+                                 juce::jmax (1, juce::roundToInt ((float)getHeight() * scale)), true);
         juce::Graphics ig (bodyCache);
         ig.addTransform (juce::AffineTransform::scale (scale));
         paintBody (ig);
@@ -1003,7 +1048,8 @@ void RackSlotHost::showHostedInstrumentContextMenu (juce::Point<int> p)
     juce::WeakReference<RackSlotHost> self (this);
     const juce::Rectangle<int> anchor (p.x, p.y, 1, 1);
     buildHostedInstrumentMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (anchor),
-                                               [self, anchor] (int result) {
+                                               [self, anchor] (int result)
+                                               {
                                                    if (self != nullptr)
                                                        self->applyHostedInstrumentMenuResult (result, anchor);
                                                });
@@ -1048,7 +1094,7 @@ void RackSlotHost::mouseDrag (const juce::MouseEvent& e)
 {
     if (!dragArmed || panel != nullptr)
         return;
-    if (!dragging && (int) e.getScreenPosition().getDistanceFrom (mouseDownScreenPosition) > 6)
+    if (!dragging && (int)e.getScreenPosition().getDistanceFrom (mouseDownScreenPosition) > 6)
     {
         dragging = true;
         setAlpha (0.7f);
@@ -1062,8 +1108,8 @@ void RackSlotHost::updateDropIndicator (int screenX)
     if (kind != RackSlotKind::AudioEffect && kind != RackSlotKind::MidiEffect)
         return;
     if (auto* chain = dynamic_cast<RackChainComponent*> (getParentComponent()))
-        chain->setDropIndicator (kind, chain->insertionIndexAt (
-                                           chain->getLocalPoint (nullptr, juce::Point<int> (screenX, 0)).x, kind));
+        chain->setDropIndicator (
+            kind, chain->insertionIndexAt (chain->getLocalPoint (nullptr, juce::Point<int> (screenX, 0)).x, kind));
 }
 
 int RackSlotHost::dropIndexAt (int screenX) const
@@ -1083,8 +1129,8 @@ void RackSlotHost::mouseUp (const juce::MouseEvent& e)
         dragArmed = dragging = false;
         if (chain != nullptr)
             chain->clearDropIndicator();
-        if (target != slotIndex && target != slotIndex + 1
-            && (kind == RackSlotKind::AudioEffect || kind == RackSlotKind::MidiEffect))
+        if (target != slotIndex && target != slotIndex + 1 &&
+            (kind == RackSlotKind::AudioEffect || kind == RackSlotKind::MidiEffect))
         {
             auto i = makeSlotIntent<MoveSlotIntent> (getSlotRef());
             i.toIndex = target;

@@ -290,6 +290,9 @@ public:
     virtual void toggleRecordingWithCountInLater() {}
     virtual bool isCountingIn() { return false; }
     virtual double getPlayPositionSeconds() { return 0.0; }
+    // The maps the engine plays the position by; none: the state's own.
+    virtual const TempoMap* getEngineTempoMap() { return nullptr; }
+    virtual const MeterMap* getEngineMeterMap() { return nullptr; }
     virtual bool isCountInEnabled() { return false; }
     virtual void setCountInEnabled (bool enabled) { juce::ignoreUnused (enabled); }
     // The engine's reference tone; switching it on restarts its phase. The

@@ -199,8 +199,9 @@ juce::var contentNotesToVar (const VirodadStore::ContentState& clip)
 juce::var transportStateToVar (const VirodadStore::AppState& state, const TransportFacts& facts)
 {
     const auto& project = state.project;
-    const auto tempo = project.buildTempoMap();
-    const auto meter = project.buildMeterMap();
+    // The position is the engine's, so its own maps turn it into beats and bars.
+    const auto tempo = facts.tempoMap != nullptr ? *facts.tempoMap : project.buildTempoMap();
+    const auto meter = facts.meterMap != nullptr ? *facts.meterMap : project.buildMeterMap();
     const auto beats = tempo.secondsToBeat (facts.playPositionSeconds);
     const auto bar = meter.beatToBarPosition (beats);
     const auto lengthBeats = state.projectLengthBeats();

@@ -34,6 +34,8 @@ struct TransportFacts
     bool tuningForkActive = false;
     double tuningForkFrequency = 440.0;
     bool exportInProgress = false;
+    const TempoMap* tempoMap = nullptr; // the engine's; the state's when none
+    const MeterMap* meterMap = nullptr;
 };
 juce::var transportStateToVar (const VirodadStore::AppState& state, const TransportFacts& facts);
 

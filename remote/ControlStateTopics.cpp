@@ -7,7 +7,7 @@ namespace Virodad
 TransportFacts transportFactsOf (ControlCommandHost& host)
 {
     return {host.getPlayPositionSeconds(), host.isCountInEnabled(), host.isTuningForkActive(), host.getTuningForkFrequency(),
-            host.isAudioExportRunning()};
+            host.isAudioExportRunning(), host.getEngineTempoMap(), host.getEngineMeterMap()};
 }
 
 void publishControlStateEvents (ControlCommandHost& host)

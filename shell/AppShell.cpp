@@ -1,147 +1,137 @@
 #include "shell/AppShell.h"
-#include "shell/state/TrackPresetPickerOps.h"
-#include "shell/state/WindowOps.h"
-#include "shell/state/EqTabState.h"
-#include "shell/state/EditorWindowsState.h"
-#include "shell/state/RackState.h"
-#include "widgets/gestures/SyntheticPointerGesture.h"
-#include "shell/state/TabSetsState.h"
+#include "Common/RenderPathGuard.h"
+#include "Common/TrackColourThemes.h"
+#include "app/StartupOptions.h"
+#include "app/settings/SettingsFile.h"
+#include "dialogs/SoftwareUpdateChecker.h"
+#include "editors/PianoRollContainer.h"
+#include "engine/HostAudioProcessor.h"
+#include "interchange/midi/SongMidiExport.h"
+#include "platform/CredentialStore.h"
+#include "remote/tutorial/TutorialPlayer.h"
+#include "shell/AutomationWriteEngine.h"
+#include "shell/BottomBarButtonSet.h"
+#include "shell/ContentEditorContainer.h"
+#include "shell/EffectDetailTabHost.h"
+#include "shell/FloatingPluginWindow.h"
+#include "shell/MainToolbar.h"
+#include "shell/PluginEditorGuards.h"
+#include "shell/PluginEditorWindow.h"
+#include "shell/ProjectLifecycleController.h"
+#include "shell/RecentProjectsList.h"
+#include "shell/ShellBackgroundTask.h"
+#include "shell/ShellLayout.h"
+#include "shell/ShellMidiInput.h"
+#include "shell/ShellStateListener.h"
+#include "shell/ToolbarIndicators.h"
+#include "shell/UndoHistoryNavigation.h"
+#include "shell/ops/AudioSafeModeWatch.h"
+#include "shell/ops/AutomationRecording.h"
+#include "shell/ops/AutosaveBackups.h"
+#include "shell/ops/BeatsEditorChoices.h"
+#include "shell/ops/ClipArchive.h"
+#include "shell/ops/ClipCreation.h"
+#include "shell/ops/DrumPatternTexts.h"
+#include "shell/ops/KitPatternSource.h"
+#include "shell/ops/LiveTakeOverlays.h"
+#include "shell/ops/MidiRecorderService.h"
+#include "shell/ops/PendingInstrumentPrograms.h"
+#include "shell/ops/PluginFileScanJob.h"
+#include "shell/ops/ProjectSampleFiles.h"
+#include "shell/ops/SingerRenderState.h"
+#include "shell/ops/SingerRenderWorkerState.h"
+#include "shell/ops/TrackFreeze.h"
+#include "shell/ops/TypingPianoKeys.h"
+#include "shell/state/AutosaveState.h"
+#include "shell/state/BrowserState.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/state/ClipFilesState.h"
 #include "shell/state/ClockState.h"
+#include "shell/state/CloudState.h"
 #include "shell/state/CommandsState.h"
-#include "app/settings/SettingsFile.h"
-#include "platform/CredentialStore.h"
-#include "shell/AutomationWriteEngine.h"
-#include "shell/ContentEditorContainer.h"
-#include "shell/RecentProjectsList.h"
-#include "shell/ShellLayout.h"
-#include "theme/CustomLookAndFeel.h"
-#include "theme/ThemePalette.h"
-#include "widgets/Splitters.h"
-#include "widgets/TooltipProvider.h"
-#include "widgets/WidgetLooks.h"
-#include "app/StartupOptions.h"
-#include "store/StateStore.h"
-#include "engine/HostAudioProcessor.h"
-#include "sync/EffectAutomationLaneKeeper.h"
-#include "shell/PluginEditorGuards.h"
+#include "shell/state/DialogOps.h"
+#include "shell/state/DialogState.h"
+#include "shell/state/EditorWindowsState.h"
+#include "shell/state/EqTabState.h"
 #include "shell/state/GridSnapState.h"
-#include "shell/state/BrowserState.h"
-#include "shell/ShellStateListener.h"
-#include "Common/TrackColourThemes.h"
-#include "shell/ops/DrumPatternTexts.h"
+#include "shell/state/MidiOps.h"
 #include "shell/state/MidiState.h"
 #include "shell/state/PreferencesState.h"
-#include "shell/state/CloudState.h"
-#include "shell/FloatingPluginWindow.h"
-#include "shell/state/TutorialState.h"
+#include "shell/state/RackState.h"
 #include "shell/state/RenderState.h"
-#include "shell/state/DialogState.h"
-#include "shell/state/StemsSingerState.h"
-#include "shell/state/AutosaveState.h"
-#include "shell/state/TransportState.h"
-#include "shell/state/StatusLineState.h"
-#include "shell/state/ClipEditorsState.h"
-#include "shell/ops/SingerRenderWorkerState.h"
-#include "shell/ProjectLifecycleController.h"
-#include "shell/ops/MidiRecorderService.h"
-#include "widgets/ColorPickerButton.h"
-#include "Common/RenderPathGuard.h"
-#include "remote/tutorial/TutorialPlayer.h"
-#include "shell/BottomBarButtonSet.h"
-#include "shell/ToolbarIndicators.h"
-#include "widgets/ShortcutRegistry.h"
-#include "shell/EffectDetailTabHost.h"
-#include "shell/ShellBackgroundTask.h"
-#include "shell/ShellMidiInput.h"
-#include "shell/ops/PendingInstrumentPrograms.h"
-#include "shell/ops/SingerRenderState.h"
-#include "shell/ops/ProjectSampleFiles.h"
-#include "shell/ops/ClipArchive.h"
-#include "shell/ops/LiveTakeOverlays.h"
-#include "shell/ops/TrackFreeze.h"
-#include "shell/ops/AutomationRecording.h"
-#include "shell/ops/ClipCreation.h"
-#include "shell/ops/TypingPianoKeys.h"
-#include "shell/ops/AutosaveBackups.h"
-#include "shell/ops/AudioSafeModeWatch.h"
-#include "widgets/OutputVisualizer.h"
-#include "widgets/SystemMeters.h"
-#include "editors/PianoRollContainer.h"
-#include "shell/MainToolbar.h"
-#include "shell/ops/BeatsEditorChoices.h"
-#include "dialogs/SoftwareUpdateChecker.h"
-#include "interchange/midi/SongMidiExport.h"
-#include "shell/PluginEditorWindow.h"
-#include "shell/UndoHistoryNavigation.h"
-#include "widgets/CommandPalette.h"
-#include "shell/ops/KitPatternSource.h"
-#include "shell/ops/PluginFileScanJob.h"
-#include "store/actions/SelectionTransportProjectActions.h"
-#include "widgets/ThemedProgressWindow.h"
-#include "shell/state/MidiOps.h"
 #include "shell/state/SettingsOps.h"
-#include "shell/state/DialogOps.h"
+#include "shell/state/StatusLineState.h"
+#include "shell/state/StemsSingerState.h"
+#include "shell/state/TabSetsState.h"
+#include "shell/state/TrackPresetPickerOps.h"
+#include "shell/state/TransportState.h"
+#include "shell/state/TutorialState.h"
 #include "shell/state/ViewOps.h"
+#include "shell/state/WindowOps.h"
+#include "store/StateStore.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+#include "sync/EffectAutomationLaneKeeper.h"
+#include "theme/CustomLookAndFeel.h"
+#include "theme/ThemePalette.h"
+#include "widgets/ColorPickerButton.h"
+#include "widgets/CommandPalette.h"
 #include "widgets/NoteSelector.h"
+#include "widgets/OutputVisualizer.h"
+#include "widgets/ShortcutRegistry.h"
+#include "widgets/Splitters.h"
+#include "widgets/SystemMeters.h"
+#include "widgets/ThemedProgressWindow.h"
+#include "widgets/TooltipProvider.h"
+#include "widgets/WidgetLooks.h"
+#include "widgets/gestures/SyntheticPointerGesture.h"
 
 #include "arrangement/TrackIconCaches.h"
 #include "arrangement/presenter/ArrangementPresenter.h"
 #include "browser/BrowserPreviewController.h"
+#include "shell/ArrangementEditController.h"
+#include "shell/ClipInfoPanel.h"
+#include "shell/ShellBackground.h"
 #include "shell/ops/CloudLibrarySamples.h"
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "shell/ops/ShellLobby.h"
-#include "widgets/LobbyPanel.h"
-#include "shell/ClipInfoPanel.h"
-#include "widgets/CollabIndicators.h"
 #include "shell/stems/ModelCacheProbe.h"
+#include "widgets/CollabIndicators.h"
 #include "widgets/CommandShortcuts.h"
+#include "widgets/LobbyPanel.h"
 #include "widgets/StatusHint.h"
-#include "shell/ShellBackground.h"
-#include "shell/ArrangementEditController.h"
 
 #include "Common/AppLog.h"
 #include "Common/MidiTrafficLog.h"
-#include "effecteditors/EffectEditorFactories.h"
 #include "app/FramePacing.h"
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/StartupMarkers.h"
 #include "app/audio/TestAudioDevice.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/SettingsFormat.h"
-#include "shell/editors/PianoRollSettings.h"
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "browser/BrowserDropController.h"
+#include "browser/BrowserPanel.h"
 #include "dialogs/ProjectInfoDialog.h"
-#include "remote/server/ControlServerStart.h"
-#include "widgets/GuardableDialogWindow.h"
-#include "widgets/ThemedDialog.h"
+#include "editors/beats/BeatsEditorContainer.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "effecteditors/EffectEditorFactories.h"
+#include "ml/singer/SoulXLocalRuntimeController.h"
+#include "ml/stems/StemSeparationController.h"
+#include "platform/DesktopOpen.h"
 #include "plugins/PluginCatalog.h"
 #include "plugins/clap/ClapEntryLibrary.h"
 #include "plugins/clap/ClapPluginFormat.h"
-#include "sync/TransportCoordinator.h"
-#include "widgets/MappedKnob.h"
-#include "widgets/MidiCCCoalescer.h"
-#include "widgets/tutorial/TutorialControlBar.h"
-#include "widgets/tutorial/TutorialInputShield.h"
-#include "widgets/tutorial/TutorialPopupHost.h"
-#include "ml/singer/SoulXLocalRuntimeController.h"
-#include "ml/stems/StemSeparationController.h"
-#include "rack/controllers/ControllerRuntimeManager.h"
-#include "shell/ContentEditorPresenter.h"
-#include "shell/MidiController.h"
-#include "shell/ShellMixer.h"
-#include "shell/ShellTitleBar.h"
-#include "shell/ops/RecorderTakeService.h"
-#include "widgets/EffectDetailView.h"
-#include "widgets/SongwritingPartnerPanel.h"
-#include "widgets/tutorial/TutorialOverlay.h"
-#include "browser/BrowserDropController.h"
-#include "editors/beats/BeatsEditorContainer.h"
 #include "rack/RackPresenter.h"
+#include "rack/RackTabComponent.h"
+#include "rack/controllers/ControllerRuntimeManager.h"
+#include "remote/server/ControlServerStart.h"
 #include "shell/BeatsEditorStoreBinding.h"
 #include "shell/ClipMoveController.h"
+#include "shell/ContentEditorPresenter.h"
 #include "shell/ContentStateApplier.h"
 #include "shell/EffectSelectionHost.h"
 #include "shell/LoadingOverlay.h"
+#include "shell/MidiController.h"
 #include "shell/MidiDeviceListWatcher.h"
 #include "shell/MonitorStreamDrainTimer.h"
 #include "shell/PianoRollStoreBinding.h"
@@ -149,16 +139,26 @@
 #include "shell/SampleEditorStoreBinding.h"
 #include "shell/ShellControlHost.h"
 #include "shell/ShellControlServer.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellTitleBar.h"
 #include "shell/TestStateServer.h"
+#include "shell/editors/PianoRollSettings.h"
 #include "shell/ops/LiveAudioTakePreview.h"
+#include "shell/ops/RecorderTakeService.h"
 #include "shell/ops/TakeRecorder.h"
 #include "shell/ops/UndoMaintenance.h"
+#include "sync/TransportCoordinator.h"
+#include "widgets/EffectDetailView.h"
+#include "widgets/GuardableDialogWindow.h"
+#include "widgets/MappedKnob.h"
+#include "widgets/MidiCCCoalescer.h"
+#include "widgets/SongwritingPartnerPanel.h"
+#include "widgets/ThemedDialog.h"
 #include "widgets/ToastNotification.h"
-#include "platform/DesktopOpen.h"
-#include "rack/RackTabComponent.h"
-#include "browser/BrowserPanel.h"
-#include "editors/sample/SampleEditorContainer.h"
-#include "arrangement/view/TracksArrangementPanel.h"
+#include "widgets/tutorial/TutorialControlBar.h"
+#include "widgets/tutorial/TutorialInputShield.h"
+#include "widgets/tutorial/TutorialOverlay.h"
+#include "widgets/tutorial/TutorialPopupHost.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -167,8 +167,7 @@ namespace
 {
 struct ShellTag;
 }
-template <>
-struct AppShell::Steps<ShellTag>
+template <> struct AppShell::Steps<ShellTag>
 {
     // The OpenGL renderer.
     static void decideGpuAtStartup (AppShell& shell);
@@ -208,21 +207,19 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
                     bool test, bool wsControl, int port, Virodad::GpuStartupOverride gpu, const juce::String& project)
     : clockState (std::make_unique<Virodad::ShellClockState> (e)),
       lookAndFeelHeld (std::make_unique<CustomLookAndFeel>()), lookAndFeel (*lookAndFeelHeld), engine (e), devices (d),
-      instrumentFile (instrument), effectFile (effect), midiFile (midi),
-      autoplay (autoplayOn), testMode (test), wsControlRequested (wsControl),
-      wsControlPort (juce::jlimit (1025, 65535, port)), gpuStartupOverride (gpu),
+      instrumentFile (instrument), effectFile (effect), midiFile (midi), autoplay (autoplayOn), testMode (test),
+      wsControlRequested (wsControl), wsControlPort (juce::jlimit (1025, 65535, port)), gpuStartupOverride (gpu),
       preferences (std::make_unique<Virodad::ShellPreferencesState>()), credentials (preferences->credentials),
       settings (preferences->settings), values (preferences->values), context (preferences->context),
       midiState (std::make_unique<Virodad::ShellMidiState> (engine)),
       dialogs (std::make_unique<Virodad::ShellDialogState>()),
       tutorials (std::make_unique<Virodad::ShellTutorialState>()),
-      rendering (std::make_unique<Virodad::ShellRenderState>()),
-      replayPath (replay), storeHeld (std::make_unique<VirodadStore::StateStore>()), store (*storeHeld),
+      rendering (std::make_unique<Virodad::ShellRenderState>()), replayPath (replay),
+      storeHeld (std::make_unique<VirodadStore::StateStore>()), store (*storeHeld),
       effectLaneKeeperHeld (std::make_unique<VirodadStore::EffectAutomationLaneKeeper> (engine, store)),
-      effectLaneKeeper (*effectLaneKeeperHeld),
-      recentProjectsHeld (std::make_unique<RecentProjectsList>()), recentProjects (*recentProjectsHeld),
-      savedBaselineHeld (std::make_unique<VirodadStore::AppState>()), savedBaseline (*savedBaselineHeld),
-      editorWindowsState (std::make_unique<Virodad::ShellEditorWindowsState>()),
+      effectLaneKeeper (*effectLaneKeeperHeld), recentProjectsHeld (std::make_unique<RecentProjectsList>()),
+      recentProjects (*recentProjectsHeld), savedBaselineHeld (std::make_unique<VirodadStore::AppState>()),
+      savedBaseline (*savedBaselineHeld), editorWindowsState (std::make_unique<Virodad::ShellEditorWindowsState>()),
       editorWindows (editorWindowsState->windows),
       bottomBarButtonsHeld (std::make_unique<Virodad::BottomBarButtonSet>()), bottomBarButtons (*bottomBarButtonsHeld),
       trackColourTheme (Virodad::trackColorThemeColours ("It's Logical")),
@@ -240,12 +237,11 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
       shortcutsHeld (std::make_unique<Virodad::ShortcutRegistry>()), shortcuts (*shortcutsHeld),
       rackState (std::make_unique<Virodad::ShellRackState>()),
       stemsSinger (std::make_unique<Virodad::ShellStemsSingerState>()),
-      tabSets (std::make_unique<Virodad::ShellTabSetsState>()),
-      eqTab (std::make_unique<Virodad::ShellEqTabState>()),
+      tabSets (std::make_unique<Virodad::ShellTabSetsState>()), eqTab (std::make_unique<Virodad::ShellEqTabState>()),
       browserSlot (std::make_unique<BrowserPanel>()), browserState (std::make_unique<Virodad::ShellBrowserState>()),
-      cloud (std::make_unique<Virodad::ShellCloudState>()),
-      verticalSplitterHeld (std::make_unique<VerticalSplitter>()), verticalSplitter (*verticalSplitterHeld),
-      horizontalSplitterHeld (std::make_unique<HorizontalSplitter>()), horizontalSplitter (*horizontalSplitterHeld),
+      cloud (std::make_unique<Virodad::ShellCloudState>()), verticalSplitterHeld (std::make_unique<VerticalSplitter>()),
+      verticalSplitter (*verticalSplitterHeld), horizontalSplitterHeld (std::make_unique<HorizontalSplitter>()),
+      horizontalSplitter (*horizontalSplitterHeld),
       workSplitHeld (std::make_unique<Virodad::ShellLayout::WorkAreaSplit>()), workSplit (*workSplitHeld),
       backgroundTaskHeld (std::make_unique<Virodad::ShellBackgroundTask>()), backgroundTask (*backgroundTaskHeld),
       claimedControllersHeld (std::make_unique<Virodad::ClaimedControllerTable>()),
@@ -267,18 +263,22 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     // No shell between the address and the opener, as for every other link the program opens.
     launchInBrowser = [] (const juce::URL& url) { return Virodad::Platform::openWithDesktop (url.toString (true)); };
     // The lane keeper names a parameter the way the automation lanes do.
-    effectLaneKeeper.describeParameter = [this] (int t, const juce::String& id) { return getAutomationParamName (t, id); };
+    effectLaneKeeper.describeParameter = [this] (int t, const juce::String& id)
+    { return getAutomationParamName (t, id); };
     // The window dims while a themed dialog sits on the desktop (paintOverChildren).
-    Virodad::ThemedDialog::setTopLevelDialogListener ([weak = juce::Component::SafePointer<AppShell> (this)] (bool) {
-        if (weak != nullptr)
-            weak->repaint();
-    });
+    Virodad::ThemedDialog::setTopLevelDialogListener (
+        [weak = juce::Component::SafePointer<AppShell> (this)] (bool)
+        {
+            if (weak != nullptr)
+                weak->repaint();
+        });
     // While a scripted gesture runs, call-outs and menus open inside this window.
-    Virodad::TutorialPopupHost::setHostProvider ([safe = juce::Component::SafePointer<AppShell> (this)]() -> juce::Component* {
-        return safe != nullptr && safe->isTutorialGestureRunning() ? safe.getComponent() : nullptr;
-    });
+    Virodad::TutorialPopupHost::setHostProvider (
+        [safe = juce::Component::SafePointer<AppShell> (this)]() -> juce::Component*
+        { return safe != nullptr && safe->isTutorialGestureRunning() ? safe.getComponent() : nullptr; });
     // Read-outs of drags in device pop-ups (a matrix cell's depth) show in the status line.
-    Virodad::statusHintHandler() = [safe = juce::Component::SafePointer<AppShell> (this)] (const juce::String& text) {
+    Virodad::statusHintHandler() = [safe = juce::Component::SafePointer<AppShell> (this)] (const juce::String& text)
+    {
         if (safe != nullptr)
             safe->showStatusMessage (text, 3000);
     };
@@ -320,7 +320,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     // settings load, which opens the configured inputs.
     MappedControlHelpers::MidiCCCoalescer::instance().startOnMessageThread();
     midiState->midiController = std::make_unique<MidiController>();
-    midiState->midiController->onMessageFromDevice = [this] (const juce::MidiMessage& message, const juce::String& name, int port)
+    midiState->midiController->onMessageFromDevice =
+        [this] (const juce::MidiMessage& message, const juce::String& name, int port)
     {
         // A running lesson takes no MIDI: nothing is logged, published or offered to a note picker.
         if (!tutorialRunning.load())
@@ -343,7 +344,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     midiState->midiController->availableOutputs = [this]
     { return midiOutputDevices ? midiOutputDevices() : juce::Array<juce::MidiDeviceInfo>(); };
     midiState->midiDeviceWatcher = std::make_unique<MidiDeviceListWatcher> (*midiState->midiController);
-    midiState->midiDeviceWatcher->waitingForDevices = [this] { return ShellMidiOps::isConfiguredMidiDeviceClosed (*this); };
+    midiState->midiDeviceWatcher->waitingForDevices = [this]
+    { return ShellMidiOps::isConfiguredMidiDeviceClosed (*this); };
     midiState->midiDeviceWatcher->onDeviceListChanged = [this] { requestMidiReconcile ("MIDI device list change"); };
     controllerRuntimes = std::make_unique<Virodad::ControllerRuntimeManager>();
     controllerRuntimes->setControlPort (wsControlPort);
@@ -384,7 +386,8 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     write ("[STARTUP] AppShell: state store ready; wiring controllers...");
 
     // Phase 2: controllers.
-    arrangementEditController = std::make_unique<ArrangementEditController> (engine, store, currentTrackIndex, activeContent);
+    arrangementEditController =
+        std::make_unique<ArrangementEditController> (engine, store, currentTrackIndex, activeContent);
     arrangementEditController->onActiveContentChanged = [this] (TrackContent* clip)
     { arrangementPanel->setActiveContent (clip != nullptr ? clip->uniqueId : 0); };
     arrangementEditController->onClipsCut = [this] (const std::vector<int>& tracks)
@@ -396,18 +399,20 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     const auto pacing = juce::SystemStats::getEnvironmentVariable ("VIRODAD_GL_PACING", {});
     Virodad::FramePacing::readPacingSwitch (pacing, rendering->swapPacingEnabled, rendering->yieldPacingEnabled);
     if (!rendering->swapPacingEnabled || !rendering->yieldPacingEnabled)
-        write ("[GPU] frame pacing: VIRODAD_GL_PACING=" + pacing.trim().toLowerCase()
-               + " - the other mechanism is OFF for this run");
+        write ("[GPU] frame pacing: VIRODAD_GL_PACING=" + pacing.trim().toLowerCase() +
+               " - the other mechanism is OFF for this run");
     rendering->guiLoadMonitor.rendererName = [this] { return describeRenderer(); };
     rendering->guiLoadMonitor.onSnapshot = [this] (const Virodad::GuiLoadSnapshot& snapshot)
     { logPaintLockPressure (snapshot); };
     rendering->guiLoadMonitor.onSample = [this] (double wallMs, double paintMs) { addGuiLoadSample (wallMs, paintMs); };
     // The load is measured whatever renders the window; it starts once the shell is built.
     clockState->frameClock.setBusyPredicate (Virodad::makeShellBusyPredicate (&rendering->guiLoadMonitor));
-    juce::MessageManager::callAsync ([weak = juce::Component::SafePointer<AppShell> (this)] {
-        if (weak != nullptr && !weak->shuttingDown)
-            weak->rendering->guiLoadMonitor.start();
-    });
+    juce::MessageManager::callAsync (
+        [weak = juce::Component::SafePointer<AppShell> (this)]
+        {
+            if (weak != nullptr && !weak->shuttingDown)
+                weak->rendering->guiLoadMonitor.start();
+        });
     rendering->starvationWatch.onStarved = [this] { handleSustainedGuiStarvation(); };
     rendering->starvationWatch.isActive = [this] { return isOpenGlAttached(); };
     rendering->frameDivisorGovernor = std::make_unique<Virodad::FrameDivisorGovernor>();
@@ -479,12 +484,13 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     // The server starts once set-up has returned, and only if the shell is
     // still there with the switch still on by then.
     if (values.remoteEnabled)
-        juce::MessageManager::callAsync ([weak = juce::WeakReference<AppShell> (this)]
-                                         {
-                                             auto* shell = weak.get();
-                                             if (shell != nullptr && !shell->shuttingDown && shell->values.remoteEnabled)
-                                                 shell->startWebSocketControlServer();
-                                         });
+        juce::MessageManager::callAsync (
+            [weak = juce::WeakReference<AppShell> (this)]
+            {
+                auto* shell = weak.get();
+                if (shell != nullptr && !shell->shuttingDown && shell->values.remoteEnabled)
+                    shell->startWebSocketControlServer();
+            });
     // Tests ask for the headline themselves, against their own server.
     if (!testMode)
         refreshNewsHeadline();
@@ -554,7 +560,7 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     ShellWindowOps::createStemController (*this, ShellSettingsOps::stemRuntimeSourcesFromSettings (*this));
     ShellWindowOps::createSoulXRuntime (*this);
     stemsSinger->singerRenderWorkerState = std::make_shared<Virodad::SingerRenderWorkerState>();
-    refreshSingerStatus();
+    resetSingerVoiceStatus();
     juce::Desktop::getInstance().addFocusChangeListener (this);
     constructed = true;
 
@@ -563,7 +569,10 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     write ("[STARTUP] AppShell ctor END (construction complete)");
 }
 
-AppShell::~AppShell() { Steps<ShellTag>::tearDown (*this); }
+AppShell::~AppShell()
+{
+    Steps<ShellTag>::tearDown (*this);
+}
 
 std::optional<juce::int64> AppShell::getArrangementActiveContentId() const
 {
@@ -572,17 +581,35 @@ std::optional<juce::int64> AppShell::getArrangementActiveContentId() const
     return std::nullopt;
 }
 
-void AppShell::clearArrangementActiveContent() { arrangementPanel->setActiveContent (0); }
+void AppShell::clearArrangementActiveContent()
+{
+    arrangementPanel->setActiveContent (0);
+}
 
-int AppShell::getArrangementGridChoice() const { return arrangementPanel->getGridChoice(); }
+int AppShell::getArrangementGridChoice() const
+{
+    return arrangementPanel->getGridChoice();
+}
 
-bool AppShell::isSwapPacingEnabled() const noexcept { return rendering->swapPacingEnabled; }
+bool AppShell::isSwapPacingEnabled() const noexcept
+{
+    return rendering->swapPacingEnabled;
+}
 
-bool AppShell::isYieldPacingEnabled() const noexcept { return rendering->yieldPacingEnabled; }
+bool AppShell::isYieldPacingEnabled() const noexcept
+{
+    return rendering->yieldPacingEnabled;
+}
 
-int AppShell::getSwapInterval() const noexcept { return rendering->glPacingStep; }
+int AppShell::getSwapInterval() const noexcept
+{
+    return rendering->glPacingStep;
+}
 
-double AppShell::getYieldMs() const noexcept { return rendering->yieldMs; }
+double AppShell::getYieldMs() const noexcept
+{
+    return rendering->yieldMs;
+}
 
 int AppShell::getControlServerPort() const noexcept
 {
@@ -693,6 +720,9 @@ void AppShell::Steps<ShellTag>::tearDown (AppShell& shell)
     shell.closeAllEditorWindows();
     shell.tabSets->bottomTabs.closeAllWindows (false);
     shell.tabSets->tracksTabSet.closeAllWindows();
+    // No window host keeps the shell's look-and-feel once the shell starts to go.
+    shell.tabSets->bottomTabSet.releaseLookAndFeel();
+    shell.tabSets->tracksTabSet.releaseLookAndFeel();
     // Before the save, so that a scan stopped by the window's end has its folders saved.
     shell.dialogs->settingsDialogs.reset();
     shell.saveSettings();
@@ -755,7 +785,7 @@ void AppShell::loadSettings()
 {
     context.testMode = testMode;
     context.midiDeviceHandler = midiState->midiController != nullptr;
-    context.browser = true; // the browser column is a member: its favourites and links are kept
+    context.browser = true;     // the browser column is a member: its favourites and links are kept
     context.arrangement = true; // so is the arrangement: its header column width is kept
     context.pianoRoll = true;   // and the piano roll, whose quantize and guide choices are kept
     const auto report = settings.load (values, context);
@@ -771,11 +801,12 @@ void AppShell::loadSettings()
     }
     Virodad::Clap::setLv2SearchPaths (values.pluginPaths);
     if (report.notice.isNotEmpty())
-        juce::MessageManager::callAsync ([safe = juce::WeakReference<AppShell> (this), notice = report.notice]
-                                         {
-                                             if (safe != nullptr)
-                                                 safe->showToast (notice);
-                                         });
+        juce::MessageManager::callAsync (
+            [safe = juce::WeakReference<AppShell> (this), notice = report.notice]
+            {
+                if (safe != nullptr)
+                    safe->showToast (notice);
+            });
     ShellWindowOps::applyLoadedPreferences (*this);
     applyConfiguredMidiPorts (values.midiInputs, values.midiOutputs);
     ShellTrackPresetPickerOps::applyTrackPresetPickerSettings (*this);
@@ -789,10 +820,12 @@ void AppShell::loadSettings()
     if (values.deviceSetup != nullptr)
         dialogs->deviceSetupRestoreError = Virodad::restoreSavedDeviceSetup (devices, values.deviceSetup.get());
     const auto noPorts = std::vector<Virodad::ConfiguredMidiPort>();
-    verbose ("[Settings] Active MIDI inputs after load: "
-             + Virodad::describeMidiPortList (midiState->midiController != nullptr ? midiState->configuredMidiInputs : noPorts));
-    verbose ("[Settings] Active MIDI outputs after load: "
-             + Virodad::describeMidiPortList (midiState->midiController != nullptr ? midiState->configuredMidiOutputs : noPorts));
+    verbose ("[Settings] Active MIDI inputs after load: " +
+             Virodad::describeMidiPortList (midiState->midiController != nullptr ? midiState->configuredMidiInputs
+                                                                                 : noPorts));
+    verbose ("[Settings] Active MIDI outputs after load: " +
+             Virodad::describeMidiPortList (midiState->midiController != nullptr ? midiState->configuredMidiOutputs
+                                                                                 : noPorts));
 }
 
 // MIDI input devices: stores the configured lists and opens the enabled
@@ -806,8 +839,8 @@ void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::ConfiguredMi
     // The settings file keeps what was applied (the MIDI settings dialog saved the loaded lists).
     values.midiInputs = midiState->configuredMidiInputs;
     values.midiOutputs = midiState->configuredMidiOutputs;
-    verbose ("[Controllers] applyConfiguredMidiPorts inputs=" + juce::String ((int)inputs.size())
-             + " outputs=" + juce::String ((int)outputs.size()));
+    verbose ("[Controllers] applyConfiguredMidiPorts inputs=" + juce::String ((int)inputs.size()) +
+             " outputs=" + juce::String ((int)outputs.size()));
     if (midiState->midiController != nullptr)
     {
         midiState->midiController->openMidiInputs (midiState->configuredMidiInputs);
@@ -819,7 +852,10 @@ void AppShell::applyConfiguredMidiPorts (const std::vector<Virodad::ConfiguredMi
     syncControllerRuntime();
 }
 
-void AppShell::applyPluginSearchPaths() { Virodad::Clap::setExtraSearchFolders (values.pluginPaths); }
+void AppShell::applyPluginSearchPaths()
+{
+    Virodad::Clap::setExtraSearchFolders (values.pluginPaths);
+}
 
 void AppShell::saveSettings()
 {
@@ -930,7 +966,8 @@ juce::DialogWindow* AppShell::showProjectInfoDialog()
 {
     if (projectInfoStore == nullptr)
         return nullptr;
-    // Through launchDialog, as every modal content window: it is kept in the list and goes inside the window during a gesture.
+    // Through launchDialog, as every modal content window: it is kept in the list and goes inside the window during a
+    // gesture.
     return launchDialog (std::make_unique<ProjectInfoContentComponent> (*projectInfoStore), "Project Info", true, this);
 }
 
@@ -974,16 +1011,16 @@ void AppShell::Steps<ShellTag>::decideGpuAtStartup (AppShell& shell)
     if (shell.gpuStartupOverride != Virodad::GpuStartupOverride::none)
     {
         const bool on = shell.gpuStartupOverride == Virodad::GpuStartupOverride::forcedOn;
-        write (juce::String ("[STARTUP] OpenGL renderer ") + (on ? "forced ON" : "forced OFF") + " by command line ("
-               + (on ? "--gpu" : "--no-gpu") + ")");
+        write (juce::String ("[STARTUP] OpenGL renderer ") + (on ? "forced ON" : "forced OFF") + " by command line (" +
+               (on ? "--gpu" : "--no-gpu") + ")");
         shell.rendering->overrideActive = true;
         shell.rendering->overrideValue = wanted = on;
     }
     else if (const auto env = juce::SystemStats::getEnvironmentVariable ("VIRODAD_OPENGL", {}).trim(); env.isNotEmpty())
     {
         shell.rendering->overrideActive = true;
-        shell.rendering->overrideValue = wanted = env == "1" || env.equalsIgnoreCase ("true") || env.equalsIgnoreCase ("yes")
-                                 || env.equalsIgnoreCase ("on");
+        shell.rendering->overrideValue = wanted =
+            env == "1" || env.equalsIgnoreCase ("true") || env.equalsIgnoreCase ("yes") || env.equalsIgnoreCase ("on");
     }
 
     const auto flag = Virodad::gpuStartupFlagFile();
@@ -1007,8 +1044,8 @@ void AppShell::Steps<ShellTag>::decideGpuAtStartup (AppShell& shell)
     }
     flag.getParentDirectory().createDirectory();
     flag.create();
-    write (juce::String ("[STARTUP] attaching the OpenGL renderer (")
-           + (shell.rendering->overrideActive ? "per-run override" : "persisted setting") + ")");
+    write (juce::String ("[STARTUP] attaching the OpenGL renderer (") +
+           (shell.rendering->overrideActive ? "per-run override" : "persisted setting") + ")");
     shell.applyGpuAcceleration();
     juce::Timer::callAfterDelay (4000,
                                  [safe = juce::WeakReference<AppShell> (&shell)]
@@ -1018,11 +1055,15 @@ void AppShell::Steps<ShellTag>::decideGpuAtStartup (AppShell& shell)
                                  });
 }
 
-bool AppShell::isOpenGlAttached() const { return rendering->openGLContext != nullptr && rendering->openGLContext->isAttached(); }
+bool AppShell::isOpenGlAttached() const
+{
+    return rendering->openGLContext != nullptr && rendering->openGLContext->isAttached();
+}
 
 void AppShell::applyGpuAcceleration()
 {
-    const bool wanted = (rendering->overrideActive ? rendering->overrideValue : values.gpuAcceleration) && !rendering->gpuDetachedForSession;
+    const bool wanted = (rendering->overrideActive ? rendering->overrideValue : values.gpuAcceleration) &&
+                        !rendering->gpuDetachedForSession;
     if (wanted == (rendering->openGLContext != nullptr))
         return;
     rendering->glPacingStep = 1;
@@ -1057,19 +1098,20 @@ void AppShell::applyGlSwapInterval (int interval, const juce::String& reason)
     if (rendering->openGLContext == nullptr || !rendering->openGLContext->isAttached() || !rendering->swapPacingEnabled)
         return;
     if (interval != rendering->glPacingStep && reason.isNotEmpty())
-        write ("[GPU] frame pacing: swap interval " + juce::String (rendering->glPacingStep) + " -> " + juce::String (interval)
-               + " (" + reason + ")");
+        write ("[GPU] frame pacing: swap interval " + juce::String (rendering->glPacingStep) + " -> " +
+               juce::String (interval) + " (" + reason + ")");
     rendering->glPacingStep = interval;
     // The job carries its own copy of the interval.
-    rendering->openGLContext->executeOnGLThread ([interval] (juce::OpenGLContext& c) { c.setSwapInterval (interval); }, false);
+    rendering->openGLContext->executeOnGLThread ([interval] (juce::OpenGLContext& c) { c.setSwapInterval (interval); },
+                                                 false);
 }
 
 void AppShell::logFramePacingChange (double y, const juce::String& reason)
 {
     y = (y < 0.0 || !rendering->yieldPacingEnabled) ? 0.0 : juce::jmin (y, 250.0);
     if (Virodad::FramePacing::yieldChangeIsLogged (rendering->yieldMs, y))
-        write ("[GPU] frame pacing: host-side yield " + juce::String (rendering->yieldMs, 1) + " -> " + juce::String (y, 1)
-               + " ms (" + reason + ")");
+        write ("[GPU] frame pacing: host-side yield " + juce::String (rendering->yieldMs, 1) + " -> " +
+               juce::String (y, 1) + " ms (" + reason + ")");
     rendering->yieldMs = y;
 }
 
@@ -1120,7 +1162,8 @@ void AppShell::logPaintLockPressure (const Virodad::GuiLoadSnapshot& snapshot)
 
 void AppShell::serviceGlYield()
 {
-    if (rendering->yieldMs < 1.0 || rendering->openGLContext == nullptr || !rendering->openGLContext->isAttached() || rendering->glYieldBusy->exchange (true))
+    if (rendering->yieldMs < 1.0 || rendering->openGLContext == nullptr || !rendering->openGLContext->isAttached() ||
+        rendering->glYieldBusy->exchange (true))
         return;
     const int ms = (int)std::lround (rendering->yieldMs);
     rendering->openGLContext->executeOnGLThread (
@@ -1157,7 +1200,10 @@ double AppShell::currentDisplayRefreshRate() const
                                                                           : std::nullopt);
 }
 
-void AppShell::timerCallback() { serviceGlYield(); }
+void AppShell::timerCallback()
+{
+    serviceGlYield();
+}
 
 void ShellSettingsOps::stopWebSocketControlServer (AppShell& shell)
 {
@@ -1168,7 +1214,7 @@ void ShellSettingsOps::stopWebSocketControlServer (AppShell& shell)
 
 void AppShell::startWebSocketControlServer()
 {
-    if (! values.remoteEnabled || controlHost == nullptr)
+    if (!values.remoteEnabled || controlHost == nullptr)
         return;
     if (controlServer != nullptr)
     {
@@ -1178,44 +1224,51 @@ void AppShell::startWebSocketControlServer()
     // Test mode (the command-line switch only) lets local clients in without a password, so it
     // never listens beyond this machine.
     auto password = testMode ? juce::String() : getRemotePassword();
-    if (password.isEmpty() && ! testMode)
+    if (password.isEmpty() && !testMode)
     {
         password = Virodad::generateRemotePassword();
         setRemotePassword (password);
     }
     Virodad::ShellControlServer::Options options;
     options.port = values.remotePort;
-    options.allowNetworkAccess = values.remoteAllowNetwork && ! testMode;
+    options.allowNetworkAccess = values.remoteAllowNetwork && !testMode;
     options.password = password;
     options.credentialsFolder = Virodad::settingsFile().getParentDirectory();
     options.describeMonitorStream = [this] { return describeMonitorStream(); };
     // Client threads report; the switch runs later on the message thread, only while the shell lives.
-    options.setMonitorStreamActive = [weak = juce::WeakReference<AppShell> (this)] (bool active) {
-        juce::MessageManager::callAsync ([weak, active] {
-            if (auto* shell = weak.get())
-                shell->setMonitorStreamActive (active);
-        });
+    options.setMonitorStreamActive = [weak = juce::WeakReference<AppShell> (this)] (bool active)
+    {
+        juce::MessageManager::callAsync (
+            [weak, active]
+            {
+                if (auto* shell = weak.get())
+                    shell->setMonitorStreamActive (active);
+            });
     };
     monitorStreamTimer = std::make_unique<Virodad::MonitorStreamDrainTimer> (
         controlHost->getMonitorTap(),
         Virodad::MonitorStreamDrainTimer::Listeners{
-            [this] { return controlServer != nullptr && controlServer->getServer().hasMonitorStreamSubscribers(); },
-            [this] (const void* bytes, std::size_t count) { controlServer->getServer().writeMonitorStreamFrame (bytes, count); },
+            [this] { return controlServer != nullptr && controlServer->getServer().hasMonitorStreamClients(); },
+            [this] (const void* bytes, std::size_t count)
+            { controlServer->getServer().writeMonitorStreamFrame (bytes, count); },
             [this] { pumpMonitorStream(); }});
     controlServer = Virodad::ShellControlServer::start (*controlHost, options);
     if (controlServer == nullptr)
     {
         monitorStreamTimer.reset();
-        const auto range = juce::String (options.port) + "-" + juce::String (options.port + Virodad::controlServerPortAttempts - 1);
-        if (! testMode)
-            juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<AppShell> (this), range]
-            {
-                if (safe != nullptr)
-                    Virodad::ThemedDialog::showMessage ("WebSocket Control Server",
-                                                        "Could not start WebSocket server on ports " + range
-                                                            + ".\n\nMIDI controller connectivity will be unavailable.",
-                                                        safe.getComponent());
-            });
+        const auto range =
+            juce::String (options.port) + "-" + juce::String (options.port + Virodad::controlServerPortAttempts - 1);
+        if (!testMode)
+            juce::MessageManager::callAsync (
+                [safe = juce::Component::SafePointer<AppShell> (this), range]
+                {
+                    if (safe != nullptr)
+                        Virodad::ThemedDialog::showMessage (
+                            "WebSocket Control Server",
+                            "Could not start WebSocket server on ports " + range +
+                                ".\n\nMIDI controller connectivity will be unavailable.",
+                            safe.getComponent());
+                });
         // No server for the scripts to reach: they stop rather than wait for one.
         if (controllerRuntimes != nullptr)
             controllerRuntimes->shutdown();

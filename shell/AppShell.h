@@ -1,19 +1,19 @@
 #pragma once
 
+#include "cloud/collab/CollabSocket.h"
+#include "ml/stems/StemSeparationCompletion.h"
 #include "shell/AppShellForward.h"
 #include "shell/StateSyncShell.h"
-#include "ml/stems/StemSeparationCompletion.h"
 #include "shell/ops/ClipTranscription.h"
 #include "shell/ops/MidiRecorderVisitor.h"
-#include "cloud/collab/CollabSocket.h"
 
+#include <array>
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <array>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
 #include <optional>
 #include <set>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 // The main window's content and the controller of the application (see AppShell.cpp).
 class AppShell final : public juce::Component,
@@ -88,7 +88,9 @@ public:
     void placeFloatingWindow (Virodad::FloatingPluginWindow& window, const juce::String& key, bool restoreSize);
     void clearPianoRollActiveKeys();
     // The piano roll's audition (PianoRollCallbacks.cpp): the key lights and the note sounds.
-    void auditionPianoRollNote (int note, int velocity, bool on);
+    void previewPianoRollNote (int note, int velocity, bool on);
+    // A MIDI file's notes and name for a clip, as one undo step (PianoRollCallbacks.cpp).
+    void replaceClipFromMidiFile (juce::int64 contentId, const juce::File& file);
 
     // Toolbar operations (ToolbarCallbacks.cpp): store dispatches under undo labels, or the transport.
     void togglePlayFromButton();
@@ -122,7 +124,7 @@ public:
     int getControlServerPort() const noexcept;
     bool performRedo();
     // The undo history list's pick: walks there step by step and refreshes its views.
-    void jumpToHistoryEntry (const Virodad::HistoryEvent& event);
+    void jumpToHistoryEntry (const Virodad::UndoHistoryEntry& event);
     void setKeyboardPianoEnabled (bool on);
     bool isKeyboardPianoEnabled() const noexcept;
     // Stored, shown on its button and saved when it changed.
@@ -348,7 +350,8 @@ public:
     bool isTypingPianoPollingWanted() const;
     juce::Component* findTypingPianoFocusWindow();
     // Calls the action with where the view's slot is now (and remembers that chain); nothing when it is gone.
-    void runOnBoundEffectSlot (Virodad::EffectDetailView& view, const std::function<void (int track, int slot)>& action);
+    void runOnBoundEffectSlot (Virodad::EffectDetailView& view,
+                               const std::function<void (int track, int slot)>& action);
     Virodad::EffectDetailView* getBottomEqView() const noexcept;
     // The header control of the popped-out "Rack" tab.
     std::unique_ptr<juce::Component> makeRackHeaderControl();
@@ -409,8 +412,9 @@ public:
     // Help documents rendered from their embedded Markdown; a non-empty
     // actionText adds a button that calls onAction.
     juce::DialogWindow* showMarkdownDocument (const juce::String& windowTitle, const juce::String& title,
-                                              const juce::String& subtitle, const juce::String& markdown, bool resizable,
-                                              const juce::String& actionText = {}, std::function<void()> onAction = {});
+                                              const juce::String& subtitle, const juce::String& markdown,
+                                              bool resizable, const juce::String& actionText = {},
+                                              std::function<void()> onAction = {});
     void showAboutDialog();
     void showThirdPartyLicensesDialog();
     void showUserManualDialog();
@@ -490,11 +494,11 @@ public:
     juce::File resolveProjectsFolder() const;
     void setMidiRecordOffsetMs (int milliseconds, bool save);
     // Preferences dialogs' setters (ShellPreferenceCallbacks.cpp), each applied and saved.
-    void setUiScaleFactor (double factor);            // 0.5..2.0
-    void setFocusDimPercent (int percent);            // 0..50
-    void setAudioWorkerCountPreference (int count);   // -1 automatic, 0..32
-    void setRecordingBitDepth (int bits);             // 16, 24 or 32, else 24
-    void setRemotePort (int port);                    // 1025..65535
+    void setUiScaleFactor (double factor);          // 0.5..2.0
+    void setFocusDimPercent (int percent);          // 0..50
+    void setAudioWorkerCountPreference (int count); // -1 automatic, 0..32
+    void setRecordingBitDepth (int bits);           // 16, 24 or 32, else 24
+    void setRemotePort (int port);                  // 1025..65535
     void setRemoteEnabled (bool on);
     void setRemoteAllowNetwork (bool on);
     void setOctaveNumbering (const juce::String& naming, bool save = true); // "C3", "C5", else "C4"
@@ -714,7 +718,8 @@ public:
     float getAutomationBaselineValue (int trackIndex, const juce::String& id);
     // The piano roll's clip-automation targets: the track's devices, then the clip's own other lanes.
     std::vector<std::pair<juce::String, juce::String>>
-    buildClipAutomationParameters (int trackIndex, const TrackContent* clip, std::map<juce::String, juce::String>* groups);
+    buildClipAutomationParameters (int trackIndex, const TrackContent* clip,
+                                   std::map<juce::String, juce::String>* groups);
     void refreshPianoRollClipAutomationParameters();
     // The selected notes clip into the piano roll; without one it shows no clip.
     void loadSelectedClipIntoPianoRoll();
@@ -731,7 +736,7 @@ public:
     void refreshUndoHistoryView();
     void showUndoHistory(); // the browser opens on its project page with the history
     void updateUndoRedoButtons();
-    std::function<void (const std::vector<Virodad::HistoryEvent>&)> onUndoHistoryList;
+    std::function<void (const std::vector<Virodad::UndoHistoryEntry>&)> onUndoHistoryList;
     std::function<void (const juce::String&)> onUndoHistoryMemoryText;
     Virodad::UndoMaintenance& getUndoMaintenance() noexcept { return *undoUpkeep; }
     // The project's storage folder and its samples.
@@ -794,7 +799,8 @@ public:
     SongwritingPartnerWindow* getSongwritingPartnerWindow() const noexcept;
     bool isBeatsClipPlayingSolo (juce::int64 clipId) const;
     // The MIDI output devices the program can open; tests give their own.
-    std::function<juce::Array<juce::MidiDeviceInfo>()> midiOutputDevices = [] { return juce::MidiOutput::getAvailableDevices(); };
+    std::function<juce::Array<juce::MidiDeviceInfo>()> midiOutputDevices = []
+    { return juce::MidiOutput::getAvailableDevices(); };
     const std::vector<Virodad::ConfiguredMidiPort>& getConfiguredMidiOutputs() const noexcept;
     // A track's audio input and an instrument's modulator source (shell/ops/AppShellOutputs.cpp).
     void showAudioInputMenu (int trackIndex, juce::Rectangle<int> screenArea);
@@ -884,7 +890,7 @@ public:
     int getSingerRenderState (juce::int64 contentId) const;
     juce::String computeSingerRenderSignature (juce::int64 contentId) const;
     // The singing render (shell/ops/AppShellSingerRender.cpp) restarts on a voice change.
-    void restartSingerRenderAfterVoiceChange (juce::int64 contentId);
+    void switchSingerVoice (juce::int64 contentId);
     void setSingerRenderStatus (bool busy, const juce::String& text);
     bool isSingerRenderBusy() const noexcept;
     const juce::String& getSingerRenderBusyText() const noexcept;
@@ -946,14 +952,14 @@ public:
     LoadingOverlay* getProgressOverlay() const noexcept;
     Virodad::StemSeparationController* getStemController() const noexcept;
     // The clip's own audio file, else its decoded audio in the project's samples.
-    juce::File resolveStemSourceFile (const TrackContent& clip);
+    juce::File clipSourceAudioFile (const TrackContent& clip);
     bool ensureProjectSampleFolders();
     juce::File findPythonExecutable() const;
     Virodad::SoulXLocalRuntimeController* getSoulXRuntime() noexcept;
     // "Preparing SoulX Singer" with a Cancel that calls the runtime's cancel once.
     void showSoulXProgressOverlay (const juce::String& text, double progress);
     // The singer's availability in the shell and the piano roll's singing controls.
-    void refreshSingerStatus();
+    void resetSingerVoiceStatus();
     // The probe's message, else the dictionary's complaint, becomes the status; the singer is unavailable.
     void markSingerVoiceUnavailable (const Virodad::SingerVoiceProbe& probe);
     bool isSingerAvailable() const noexcept;
@@ -989,7 +995,13 @@ public:
     int getActivePanel() const noexcept { return activePanel; }
     juce::String getActivePanelName() const;
     // Ctrl+Shift+C: the tracks, the mixer's channels or the rack's effects, by where the user works.
-    enum CollapseTarget { collapseNothing, collapseTracks, collapseMixerChannels, collapseRackEffects };
+    enum CollapseTarget
+    {
+        collapseNothing,
+        collapseTracks,
+        collapseMixerChannels,
+        collapseRackEffects
+    };
     void setBottomPanelVisible (bool visible);
     // Closing and reopening the closable bottom tabs (shell/ops/AppShellBottomTabs.cpp).
     void setBottomTabClosed (const juce::String& name, bool closed);
@@ -1026,10 +1038,13 @@ public:
     juce::Component* findNamedUiControl (const juce::String& name);
     // The first showing component of the subtree with this name, depth first.
     static juce::Component* findShowingComponentByName (juce::Component& root, const juce::String& name);
-    bool resolveUiAnchor (const juce::String& path, juce::Rectangle<float>& area, juce::Component** component = nullptr);
-    bool resolveUiTarget (const juce::String& target, juce::Rectangle<float>& area, juce::Component** component = nullptr);
+    bool resolveUiAnchor (const juce::String& path, juce::Rectangle<float>& area,
+                          juce::Component** component = nullptr);
+    bool resolveUiTarget (const juce::String& target, juce::Rectangle<float>& area,
+                          juce::Component** component = nullptr);
     // A tutorial step's area: its "target", else "x", "y", "w", "h" as fractions of the window.
-    bool resolveTutorialArea (const juce::var& params, juce::Rectangle<float>& area, juce::Component** component = nullptr);
+    bool resolveTutorialArea (const juce::var& params, juce::Rectangle<float>& area,
+                              juce::Component** component = nullptr);
     // A step's point: the target's centre, else the window fractions under xKey and yKey.
     bool resolveTutorialPoint (const juce::var& params, const char* targetKey, const char* xKey, const char* yKey,
                                juce::Point<float>& point);
@@ -1070,7 +1085,8 @@ public:
     Virodad::TutorialInputShield* getLessonInputShield() noexcept;
     // The arrangement's and clips' finished background work taken up now.
     void drainBackgroundResults();
-    juce::var startTutorialGesture (juce::Component& target, const TutorialGestureRequest& request, const juce::var& params);
+    juce::var startTutorialGesture (juce::Component& target, const TutorialGestureRequest& request,
+                                    const juce::var& params);
     // "tutorial." methods and "ui.gesture".
     juce::var handleTutorialCommand (const juce::String& method, const juce::var& params);
     juce::var handlePianoRollGesture (const juce::var& params);
@@ -1085,7 +1101,8 @@ public:
     // The arrangement's row of a track; null outside the track list (the master row is not one).
     TrackLaneComponent* trackLaneAt (int index) const;
     // A "clip/" path: the clip's part on its lane, in shell coordinates; the lane is reported.
-    bool resolveClipAnchor (const juce::String& text, juce::Rectangle<float>& area, juce::Component** component = nullptr);
+    bool resolveClipAnchor (const juce::String& text, juce::Rectangle<float>& area,
+                            juce::Component** component = nullptr);
     // The first start's song (shell/ops/AppShellFirstRun.cpp).
     void createFirstRunProject();
     void applyDrumsPattern (int trackIndex, juce::int64 contentId, const juce::String& patternName);
@@ -1094,7 +1111,8 @@ public:
                                                 int trackIndex, const juce::var& engineState, juce::int64 contentId,
                                                 int numSteps, const juce::var& grid, const juce::var& velocity,
                                                 const juce::var& pan);
-    std::function<std::optional<Virodad::DrumPattern> (int trackIndex, const juce::String& name, juce::StringArray& drumRows)>
+    std::function<std::optional<Virodad::DrumPattern> (int trackIndex, const juce::String& name,
+                                                       juce::StringArray& drumRows)>
         drumPatternSource;
     // Backups at the chosen interval (shell/ops/AppShellAutosave.cpp): the clock task's check.
     void checkAutosaveDue();
@@ -1134,14 +1152,16 @@ public:
     void completeExportClipsAsMidi (const std::vector<juce::int64>& ids, const juce::File& chosen);
     std::vector<juce::int64> collectClipIdsForMidiExport (juce::int64 contentId) const;
     bool writeClipsToMidiFile (const juce::File& target, const std::vector<juce::int64>& ids, juce::String& error);
-    bool writeNotesClipAsMidiFile (const juce::File& target, const VirodadStore::ContentState& clip, juce::String& error);
+    bool writeNotesClipAsMidiFile (const juce::File& target, const VirodadStore::ContentState& clip,
+                                   juce::String& error);
     juce::File findSampleSaveFolder (const juce::File& sampleFile) const;
     // The project's clips archived in "Clips" after each state change (shell/ops/AppShellClipFiles.cpp).
     void persistProjectClipSnapshots (const VirodadStore::AppState& state);
     Virodad::ClipArchive& getClipArchive() noexcept;
     // An audio clip to a new notes or drums track by transcription (shell/ops/AppShellTranscription.cpp).
     void convertClipToNotesClip (int trackIndex, TrackContent* clip);
-    void startClipTranscription (const Virodad::TranscriptionSource& source, const Virodad::TranscriptionChoice& choice);
+    void startClipTranscription (const Virodad::TranscriptionSource& source,
+                                 const Virodad::TranscriptionChoice& choice);
     void createTrackFromTranscribedNotes (juce::int64 sourceTrackId, juce::int64 sourceClipId,
                                           const std::vector<AudioToMidi::TranscribedNote>& notes);
     void createTrackFromTranscribedDrums (juce::int64 sourceTrackId, juce::int64 sourceClipId,
@@ -1190,7 +1210,8 @@ public:
     juce::String cloudSessionToken() const;
     const VirodadCollab::CollabToastStack* getCollabToasts() const noexcept;
     // Tests join sessions through an in-process server; empty: the TLS socket.
-    std::function<std::unique_ptr<VirodadCollab::CollabSocket> (const juce::String&, int, VirodadCollab::CollabSocket::Events)>
+    std::function<std::unique_ptr<VirodadCollab::CollabSocket> (const juce::String&, int,
+                                                                VirodadCollab::CollabSocket::Events)>
         collabSocketFactory;
     void completeProjectImportChoice (ProjectImportKind kind, const juce::File& chosen);
     void completeDawProjectExportChoice (const juce::File& chosen);
@@ -1229,23 +1250,22 @@ private:
     VirodadStore::StateStore* projectInfoStore = nullptr; // set by setProjectInfoStore
 
     struct PreferenceSteps; // the flag preferences' setter, the look-and-feel refresh (ShellPreferenceSetters.cpp)
-    struct ToolbarSteps; // the toolbar controls' own steps (ToolbarCallbacks.cpp)
-    template <typename FileTag>
-    struct Steps; // a file's own steps over the private state, specialised in that file
-    friend struct ShellWindowOps; // the construction phases and window wiring (shell/state/WindowOps.h)
-    friend struct ShellEffectWindowOps; // shell/state/EffectWindowOps.h
-    friend struct ShellTransportOps; // shell/state/TransportOps.h
-    friend struct ShellTrackPresetPickerOps; // shell/state/TrackPresetPickerOps.h
-    friend struct ShellContentPreviewOps; // shell/state/ContentPreviewOps.h
-    friend struct ShellClipCreationOps; // shell/state/ClipCreationOps.h
-    friend struct ShellClipboardOps; // shell/state/ClipboardOps.h
-    friend struct ShellSurfaceOps; // shell/state/SurfaceOps.h
-    friend struct ShellViewOps; // shell/state/ViewOps.h
-    friend struct ShellDialogOps; // shell/state/DialogOps.h
-    friend struct ShellSettingsOps; // shell/state/SettingsOps.h
-    friend struct ShellCommandOps; // shell/state/CommandOps.h
-    friend struct ShellMidiOps; // shell/state/MidiOps.h
-    friend struct ShellTutorialOps; // shell/state/TutorialOps.h
+    struct ToolbarSteps;    // the toolbar controls' own steps (ToolbarCallbacks.cpp)
+    template <typename FileTag> struct Steps; // a file's own steps over the private state, specialised in that file
+    friend struct ShellWindowOps;             // the construction phases and window wiring (shell/state/WindowOps.h)
+    friend struct ShellEffectWindowOps;       // shell/state/EffectWindowOps.h
+    friend struct ShellTransportOps;          // shell/state/TransportOps.h
+    friend struct ShellTrackPresetPickerOps;  // shell/state/TrackPresetPickerOps.h
+    friend struct ShellContentPreviewOps;     // shell/state/ContentPreviewOps.h
+    friend struct ShellClipCreationOps;       // shell/state/ClipCreationOps.h
+    friend struct ShellClipboardOps;          // shell/state/ClipboardOps.h
+    friend struct ShellSurfaceOps;            // shell/state/SurfaceOps.h
+    friend struct ShellViewOps;               // shell/state/ViewOps.h
+    friend struct ShellDialogOps;             // shell/state/DialogOps.h
+    friend struct ShellSettingsOps;           // shell/state/SettingsOps.h
+    friend struct ShellCommandOps;            // shell/state/CommandOps.h
+    friend struct ShellMidiOps;               // shell/state/MidiOps.h
+    friend struct ShellTutorialOps;           // shell/state/TutorialOps.h
     void applyCustomThemeColours (const std::array<juce::Colour, themeColourCount>& colours);
     void timerCallback() override; // per-frame work while the renderer is attached
 
@@ -1283,7 +1303,7 @@ private:
     int paintCount = 0;
     juce::RectangleList<int> overlayPainted;
     std::unique_ptr<Virodad::BeatsEditorChoices> beatsChoicesGiven; // none until first given
-    juce::Array<juce::MidiDeviceInfo> knownMidiOutputDevices;      // as the last refresh listed them
+    juce::Array<juce::MidiDeviceInfo> knownMidiOutputDevices;       // as the last refresh listed them
     // The settings windows, the theme watcher, the opened dialogs (shell/state/DialogState.h).
     std::unique_ptr<Virodad::ShellDialogState> dialogs;
     friend struct Virodad::ShellDialogState;
@@ -1378,7 +1398,7 @@ private:
     std::unique_ptr<Virodad::ShellCommandsState> commands;
     std::unique_ptr<Virodad::ShortcutRegistry> shortcutsHeld;
     Virodad::ShortcutRegistry& shortcuts;
-    std::vector<Virodad::HistoryEvent> shownHistory; // what the browser's undo history lists
+    std::vector<Virodad::UndoHistoryEntry> shownHistory; // what the browser's undo history lists
     std::vector<Virodad::CommandPaletteItem> buildCommandPaletteItems() const;
     std::unique_ptr<Virodad::CommandPalette> commandPalette;
     std::unique_ptr<Virodad::ArrangementPresenter> arrangementPresenter;
@@ -1441,7 +1461,7 @@ private:
     std::unique_ptr<Virodad::TypingPianoKeys> typingPianoHeld;
     Virodad::TypingPianoKeys& typingPiano;
     Virodad::ShellKeyStage lastKeyStage{}; // none
-    bool windowActive = true; // as the main window last reported
+    bool windowActive = true;              // as the main window last reported
     // The backups, their interval clock and the audio safe-mode watch (shell/state/AutosaveState.h).
     std::unique_ptr<Virodad::ShellAutosaveState> autosaveState;
 

@@ -2,68 +2,67 @@
 // folders and favourites from the shell and reports back through its
 // callbacks; drops from it reach the project through the controller.
 
-#include "shell/AppShell.h"
-#include "shell/state/WindowOps.h"
-#include "shell/state/ClipEditorsState.h"
-#include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
+#include "engine/HostAudioProcessor.h"
+#include "shell/AppShell.h"
 #include "shell/ContentEditorContainer.h"
-#include "shell/state/TabSetsState.h"
+#include "shell/ShellLookups.h"
+#include "shell/StateUiApplier.h"
+#include "shell/UndoHistoryNavigation.h"
+#include "shell/ops/ProjectSampleFiles.h"
+#include "shell/state/BrowserState.h"
+#include "shell/state/ClipEditorsState.h"
 #include "shell/state/ClipFilesState.h"
 #include "shell/state/ClockState.h"
-#include "store/StateStore.h"
-#include "engine/HostAudioProcessor.h"
-#include "shell/state/BrowserState.h"
-#include "shell/StateUiApplier.h"
 #include "shell/state/CloudState.h"
 #include "shell/state/DialogState.h"
-#include "shell/ops/ProjectSampleFiles.h"
-#include "shell/ShellLookups.h"
-#include "shell/UndoHistoryNavigation.h"
+#include "shell/state/RackState.h"
+#include "shell/state/TabSetsState.h"
+#include "shell/state/WindowOps.h"
+#include "store/StateStore.h"
 
-#include "browser/BrowserFileKinds.h"
-#include "browser/BrowserPreviewController.h"
-#include "theme/ResourceImages.h"
-#include "cloud/CloudBaseUrl.h"
-#include "cloud/CloudSamplesClient.h"
-#include "sync/EffectAutomationLaneKeeper.h"
 #include "arrangement/presenter/ArrangementPresenter.h"
 #include "arrangement/view/TracksArrangementPanel.h"
+#include "browser/BrowserFileKinds.h"
+#include "browser/BrowserPanel.h"
+#include "browser/BrowserPreviewController.h"
+#include "cloud/CloudBaseUrl.h"
+#include "cloud/CloudSamplesClient.h"
+#include "effects/NonstandardCondition.h"
+#include "effects/framework/InternalEffectRegistry.h"
 #include "engine/beats/DrumkitLibrary.h"
+#include "instruments/InternalInstrumentRegistry.h"
 #include "interchange/midi/ClipFileJson.h"
 #include "interchange/midi/DrumEngineRows.h"
 #include "interchange/midi/MidiClipFile.h"
-#include "instruments/InternalInstrumentRegistry.h"
-#include "shell/ops/ImportExportFormatRegistry.h"
-#include "shell/ops/MidiFileImport.h"
 #include "plugins/PluginCatalog.h"
 #include "rack/BuiltInDeviceCatalogue.h"
+#include "rack/RackPresenter.h"
+#include "rack/RackTabComponent.h"
+#include "shell/ContentEditorPresenter.h"
 #include "shell/FreshEffectState.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellStateListener.h"
 #include "shell/TutorialLessonIndex.h"
 #include "shell/ops/CloudLibrarySamples.h"
+#include "shell/ops/ImportExportFormatRegistry.h"
+#include "shell/ops/MidiFileImport.h"
+#include "shell/state/DialogOps.h"
+#include "shell/state/ViewOps.h"
 #include "store/actions/TrackActions.h"
-#include "effects/NonstandardCondition.h"
-#include "effects/framework/InternalEffectRegistry.h"
-#include "shell/ShellStateListener.h"
+#include "sync/EffectAutomationLaneKeeper.h"
 #include "sync/PluginInstanceCreation.h"
 #include "sync/StateStoreSync.h"
 #include "sync/TransportCoordinator.h"
+#include "theme/ResourceImages.h"
 #include "widgets/ThemedDialog.h"
-#include "shell/ContentEditorPresenter.h"
-#include "shell/ShellMixer.h"
-#include "rack/RackPresenter.h"
-#include "rack/RackTabComponent.h"
-#include "browser/BrowserPanel.h"
-#include "shell/state/ViewOps.h"
-#include "shell/state/DialogOps.h"
 
 // This file's own steps over the shell's state.
 namespace
 {
 struct BrowserTag;
 }
-template <>
-struct AppShell::Steps<BrowserTag>
+template <> struct AppShell::Steps<BrowserTag>
 {
     static void setUpBrowserPreviews (AppShell& shell);
 };
@@ -84,8 +83,9 @@ Virodad::CloudLibrarySamples::Access cloudLibraryAccess()
 }
 
 // The shell's one cloud library cache, made when first asked for.
-std::unique_ptr<Virodad::CloudLibrarySamples> makeCloudLibrarySamples (
-    std::function<BrowserPanel*()> browser, std::function<void (const juce::String&, const juce::String&)> showMessage)
+std::unique_ptr<Virodad::CloudLibrarySamples>
+makeCloudLibrarySamples (std::function<BrowserPanel*()> browser,
+                         std::function<void (const juce::String&, const juce::String&)> showMessage)
 {
     Virodad::CloudLibrarySamples::Dependencies d;
     d.cacheFolder = [] { return getCloudCacheFolder(); };
@@ -110,15 +110,17 @@ void ShellWindowOps::setUpBrowserPanel (AppShell& shell)
     panel.beginRebuildSuspension();
     // The folders list what the import formats take; the first format that
     // takes a file decides its kind.
-    Virodad::Browser::setImportKindTest ([] (const juce::File& file, int kind)
-    {
-        for (const auto& handler : Virodad::ImportExportFormatRegistry::instance().importHandlers())
-            if (handler->canHandle (file))
-                return handler->kind() == kind;
-        return false;
-    });
+    Virodad::Browser::setImportKindTest (
+        [] (const juce::File& file, int kind)
+        {
+            for (const auto& handler : Virodad::ImportExportFormatRegistry::instance().importHandlers())
+                if (handler->canHandle (file))
+                    return handler->kind() == kind;
+            return false;
+        });
     shell.browserState->deviceCatalogue.panel = &panel;
-    shell.browserState->deviceCatalogue.hostedInstruments = [] { return Virodad::PluginCatalog::findEntries ("Instrument"); };
+    shell.browserState->deviceCatalogue.hostedInstruments = []
+    { return Virodad::PluginCatalog::findEntries ("Instrument"); };
     shell.browserState->deviceCatalogue.refreshDeviceLists();
     std::vector<juce::File> links;
     for (const auto& path : shell.values.userSampleFolderLinks)
@@ -129,8 +131,8 @@ void ShellWindowOps::setUpBrowserPanel (AppShell& shell)
     shell.favouriteKeys = stars;
     panel.setStarredKeys (std::move (stars));
     panel.setStarredOnly (shell.values.browserShowFavourites);
-    panel.setAutoPreview (shell.values.autoPreviewSamples, shell.values.autoPreviewInstruments, shell.values.autoPreviewMidi,
-                          shell.values.autoPreviewTrackPresets);
+    panel.setAutoPreview (shell.values.autoPreviewSamples, shell.values.autoPreviewInstruments,
+                          shell.values.autoPreviewMidi, shell.values.autoPreviewTrackPresets);
     juce::StringArray lessonNames;
     for (const auto& lesson : Virodad::loadTutorialLessonIndex())
         lessonNames.add (lesson.name);
@@ -203,21 +205,23 @@ void ShellWindowOps::setUpBrowserPanel (AppShell& shell)
             shell.browserDropController->handleCloudSampleDropToNewTrack (key, name);
     };
     panel.onInstrumentDoubleClicked = [&shell] (const juce::String& id, const juce::String& name, int presetIndex,
-                                              const juce::String& presetName, int number)
+                                                const juce::String& presetName, int number)
     {
         if (shell.browserDropController != nullptr)
             shell.browserDropController->handleInstrumentDropToNewTrack (id, name, presetIndex, presetName, number);
     };
     // The history's memory use, as the undo upkeep measures it.
-    shell.onUndoHistoryMemoryText = [&shell] (const juce::String& text) { shell.browserSlot->setUndoHistoryMemoryText (text); };
+    shell.onUndoHistoryMemoryText = [&shell] (const juce::String& text)
+    { shell.browserSlot->setUndoHistoryMemoryText (text); };
     // The Project tab's undo history: the shell's one history list, walked on a click.
-    shell.onUndoHistoryList = [&shell] (const std::vector<Virodad::HistoryEvent>& events)
+    shell.onUndoHistoryList = [&shell] (const std::vector<Virodad::UndoHistoryEntry>& events)
     {
         shell.shownHistory = events;
         std::vector<Virodad::Browser::UndoHistoryEvent> rows;
         rows.reserve (events.size());
         for (const auto& e : events)
-            rows.push_back ({e.label, e.timeMs, e.isRedo, e.isCurrent, e.isGesture, e.isInitialState, e.sequence});
+            rows.push_back (
+                {e.label, e.timeMs, e.isRedo, e.isCurrent, e.isPluginGesture, e.isInitialState, e.sequence});
         shell.browserSlot->setUndoHistoryEvents (std::move (rows));
     };
     shell.browserState->browserHistoryTask = shell.clockState->frameClock.addEntry (
@@ -226,7 +230,8 @@ void ShellWindowOps::setUpBrowserPanel (AppShell& shell)
         {
             if (shell.browserSlot->getMode() != BrowserPanel::Project || !Virodad::isShowingCached (*shell.browserSlot))
                 return;
-            if (const auto revision = shell.store.getHistoryRevision(); revision != shell.browserState->browserHistoryRevision)
+            if (const auto revision = shell.store.getHistoryRevision();
+                revision != shell.browserState->browserHistoryRevision)
             {
                 shell.browserState->browserHistoryRevision = revision;
                 shell.refreshUndoHistoryView();
@@ -234,10 +239,10 @@ void ShellWindowOps::setUpBrowserPanel (AppShell& shell)
         },
         "browserHistory");
     panel.onUndoHistoryEventClicked = [&shell] (const Virodad::Browser::UndoHistoryEvent&, int index,
-                                              const std::vector<Virodad::Browser::UndoHistoryEvent>&)
+                                                const std::vector<Virodad::Browser::UndoHistoryEvent>&)
     {
-        if (index >= 0 && index < (int) shell.shownHistory.size())
-            shell.jumpToHistoryEntry (shell.shownHistory[(size_t) index]);
+        if (index >= 0 && index < (int)shell.shownHistory.size())
+            shell.jumpToHistoryEntry (shell.shownHistory[(size_t)index]);
     };
     AppShell::Steps<BrowserTag>::setUpBrowserPreviews (shell);
 }
@@ -254,8 +259,8 @@ void AppShell::Steps<BrowserTag>::setUpBrowserPreviews (AppShell& shell)
     {
         std::vector<int> armed;
         const auto& tracks = shell.store.getState().tracks;
-        for (int i = 0; i < (int) tracks.size(); ++i)
-            if (tracks[(size_t) i].armed && tracks[(size_t) i].type == VirodadStore::TrackState::Type::Instrument)
+        for (int i = 0; i < (int)tracks.size(); ++i)
+            if (tracks[(size_t)i].armed && tracks[(size_t)i].type == VirodadStore::TrackState::Type::Instrument)
                 armed.push_back (i);
         return armed;
     };
@@ -266,11 +271,12 @@ void AppShell::Steps<BrowserTag>::setUpBrowserPreviews (AppShell& shell)
     { shell.ensureCloudSampleCached (key, std::move (done)); };
     d.describeUiContext = [&shell]
     {
-        return " activePanel=" + shell.getActivePanelName() + " selectedTrack=" + juce::String (shell.currentTrackIndex)
-               + " hasSelectedContent=" + (shell.activeContent != nullptr ? "1" : "0");
+        return " activePanel=" + shell.getActivePanelName() +
+               " selectedTrack=" + juce::String (shell.currentTrackIndex) +
+               " hasSelectedContent=" + (shell.activeContent != nullptr ? "1" : "0");
     };
-    d.createPluginByPathAndId = [&shell] (const juce::String& path, int uniqueId, juce::String& error)
-        -> std::unique_ptr<juce::AudioPluginInstance>
+    d.createPluginByPathAndId = [&shell] (const juce::String& path, int uniqueId,
+                                          juce::String& error) -> std::unique_ptr<juce::AudioPluginInstance>
     {
         auto* sync = shell.stateListener != nullptr ? shell.stateListener->getSyncHolder().get() : nullptr;
         return sync != nullptr ? createHostedPluginInstance (sync->formatManager(), path, uniqueId, error) : nullptr;
@@ -331,14 +337,18 @@ void AppShell::Steps<BrowserTag>::setUpBrowserPreviews (AppShell& shell)
     };
     panel.getInstrumentPreview().onPreviewRequested = [&shell] (const juce::String& id, int uniqueId)
     { shell.browserState->browserPreview->previewInstrument (id, uniqueId); };
-    panel.getInstrumentPreview().onStopRequested = [&shell] { shell.browserState->browserPreview->stopInstrumentPreview(); };
-    panel.getInstrumentPreview().setPreviewIcons (Virodad::loadResourceImage ("play.png"), Virodad::loadResourceImage ("stop.png"));
-    panel.getTrackPresetPreview().onPlay = [&shell] (const juce::File& file) { shell.browserState->browserPreview->previewTrackPreset (file); };
+    panel.getInstrumentPreview().onStopRequested = [&shell]
+    { shell.browserState->browserPreview->stopInstrumentPreview(); };
+    panel.getInstrumentPreview().setPreviewIcons (Virodad::loadResourceImage ("play.png"),
+                                                  Virodad::loadResourceImage ("stop.png"));
+    panel.getTrackPresetPreview().onPlay = [&shell] (const juce::File& file)
+    { shell.browserState->browserPreview->previewTrackPreset (file); };
     panel.getTrackPresetPreview().onStop = [&shell] { shell.browserState->browserPreview->stopTrackPresetPreview(); };
     panel.onStopPreview = [&shell] { shell.browserState->browserPreview->stopSamplePreview(); };
     // The sample's panel closed (another row chosen, the view reset): its sound goes with it.
     panel.onSamplePreviewClosed = [&shell] { shell.browserState->browserPreview->stopSamplePreview(); };
-    panel.onPreviewSeek = [&shell] (double seconds) { shell.browserState->browserPreview->seekSamplePreview (seconds); };
+    panel.onPreviewSeek = [&shell] (double seconds)
+    { shell.browserState->browserPreview->seekSamplePreview (seconds); };
     panel.getSamplePreview().onSeek = panel.onPreviewSeek;
     panel.getSamplePreview().onPlay = [&shell] { shell.browserState->browserPreview->restartSamplePreview(); };
     panel.getSamplePreview().onStop = [&shell]
@@ -352,10 +362,11 @@ void AppShell::Steps<BrowserTag>::setUpBrowserPreviews (AppShell& shell)
         [&shell]
         {
             const double rate = shell.engine.getEngineSampleRate();
-            const double seconds = rate > 0.0 ? (double) shell.engine.positionSamples.load() / rate : 0.0;
+            const double seconds = rate > 0.0 ? (double)shell.engine.positionSamples.load() / rate : 0.0;
             const double midiBeat = shell.engine.getMidiPreviewPosition();
-            shell.browserState->browserPreview->updatePreviewDisplays (shell.engine.playing.load(), shell.browserState->browserPreview->isSamplePreviewLoaded(),
-                                                    seconds, midiBeat >= 0.0, midiBeat);
+            shell.browserState->browserPreview->updatePreviewDisplays (
+                shell.engine.playing.load(), shell.browserState->browserPreview->isSamplePreviewLoaded(), seconds,
+                midiBeat >= 0.0, midiBeat);
             shell.browserState->browserPreview->handleTrackPreviewState (shell.engine.previewTrack.active.load());
         },
         "browserPreview");
@@ -368,22 +379,23 @@ void ShellWindowOps::setUpBrowserDrops (AppShell& shell)
     d.addTrack = [&shell] (int kind)
     {
         const auto before = shell.store.getState().tracks.size();
-        if (before >= (size_t) Virodad::BrowserDropController::maxTracks)
+        if (before >= (size_t)Virodad::BrowserDropController::maxTracks)
             return -1;
-        shell.store.dispatch (S::AddTrackAction{kind, -1, shell.store.nextEntityId(), {}, {}, -1,
-                                          S::makeActionUndoInfo ("Add track", true, false)});
-        return shell.store.getState().tracks.size() > before ? (int) shell.store.getState().tracks.size() - 1 : -1;
+        shell.store.dispatch (S::AddTrackAction{
+            kind, -1, shell.store.nextEntityId(), {}, {}, -1, S::makeActionUndoInfo ("Add track", true, false)});
+        return shell.store.getState().tracks.size() > before ? (int)shell.store.getState().tracks.size() - 1 : -1;
     };
-    d.moveTrack = [&shell] (int from, int to)
-    { shell.store.dispatch (S::MoveTrackAction{from, to, 0, S::makeActionUndoInfo ("Move track", true, false)}); };
-    d.getTrackCount = [&shell] { return (int) shell.store.getState().tracks.size(); };
+    d.moveTrack = [&shell] (int from, int to) {
+        shell.store.dispatch (S::MoveTrackAction{from, to, 0, S::makeActionUndoInfo ("Move track", true, false)});
+    };
+    d.getTrackCount = [&shell] { return (int)shell.store.getState().tracks.size(); };
     d.getTrackType = [&shell] (int index)
     {
         const auto& tracks = shell.store.getState().tracks;
         if (index == -1)
-            return (int) S::TrackState::Type::Bus;
-        return index >= 0 && index < (int) tracks.size() ? (int) tracks[(size_t) index].type
-                                                         : (int) S::TrackState::Type::Instrument;
+            return (int)S::TrackState::Type::Bus;
+        return index >= 0 && index < (int)tracks.size() ? (int)tracks[(size_t)index].type
+                                                        : (int)S::TrackState::Type::Instrument;
     };
     d.selectTrack = [&shell] (int index) { shell.selectTrack (index); };
     d.refreshViews = [&shell] { ShellViewOps::refreshArrangement (shell); };
@@ -397,8 +409,10 @@ void ShellWindowOps::setUpBrowserDrops (AppShell& shell)
         if (const int index = shell.tabSets->bottomTabs.indexOfTab ("Rack"); index >= 0)
             shell.tabSets->bottomTabs.setCurrentTabIndex (index);
     };
-    d.loadInternalInstrument = [&shell] (int track, const juce::String& id) { shell.loadInternalInstrument (track, id); };
-    d.replaceInstrument = [&shell] (int track, const juce::String& path, int uid) { shell.replaceInstrumentOnTrack (track, path, uid); };
+    d.loadInternalInstrument = [&shell] (int track, const juce::String& id)
+    { shell.loadInternalInstrument (track, id); };
+    d.replaceInstrument = [&shell] (int track, const juce::String& path, int uid)
+    { shell.replaceInstrumentOnTrack (track, path, uid); };
     // A dropped plug-in's editor opens once the plug-in is there (the state apply looks).
     d.noteDroppedInstrumentTrack = [&shell] (int track) { shell.rackState->pendingInstrumentEditors.insert (track); };
     d.noteDroppedEffectSlot = [&shell] (int track, int slot)
@@ -414,19 +428,24 @@ void ShellWindowOps::setUpBrowserDrops (AppShell& shell)
     d.defaultInternalEffectState = [] (const juce::String& typeId) { return freshEffectState (typeId); };
     d.defaultInternalMidiEffectState = [] (const juce::String& typeId) { return freshMidiEffectState (typeId); };
     d.reportCondition = [] (const juce::String& code, const juce::String& summary, const juce::String& details,
-                            const juce::String& source) { reportNonstandardCondition (code, summary, details, source); };
+                            const juce::String& source)
+    { reportNonstandardCondition (code, summary, details, source); };
     d.showSampleLoadError = [] (const juce::String& path)
     { Virodad::ThemedDialog::showMessage ("Sample Load Error", "Could not load audio file: " + path); };
-    d.showMessage = [&shell] (const juce::String& title, const juce::String& text) { ShellDialogOps::showShellMessage (shell, title, text); };
+    d.showMessage = [&shell] (const juce::String& title, const juce::String& text)
+    { ShellDialogOps::showShellMessage (shell, title, text); };
     d.readMidiFileParts = [&shell] (const juce::File& file)
-    { return Virodad::readMidiDropParts (file, shell.engine.getTempoMap().initialTempo() / 60.0, availableInstrumentIds()); };
+    {
+        return Virodad::readMidiDropParts (file, shell.engine.getTempoMap().initialTempo() / 60.0,
+                                           availableInstrumentIds());
+    };
     d.applyGeneralMidiProgram = [&shell] (int track, const juce::String& instrumentId, int program)
     { shell.applyGmProgramPresetToTrack (track, instrumentId, program); };
     d.readClipFile = [] (const juce::File& file) { return Virodad::readClipFile (file); };
     // Notes on a drums track land on the rows of the kit its engine plays.
     d.notesClipToBeats = [&shell] (int track, const VirodadStore::ContentState& clip)
     {
-        auto rows = Virodad::drumNoteMapForTrack (shell.store.getState().tracks[(size_t) track]);
+        auto rows = Virodad::drumNoteMapForTrack (shell.store.getState().tracks[(size_t)track]);
         const auto* engineTrack = track < HostAudioProcessor::maxTracks ? shell.engine.getTrack (track) : nullptr;
         if (const auto kit = Virodad::drumEngineRowNotes (engineTrack != nullptr ? engineTrack->beatsEngine : nullptr))
             rows = *kit;
@@ -452,7 +471,8 @@ void ShellWindowOps::setUpBrowserDrops (AppShell& shell)
             return known;
         return juce::File (path);
     };
-    d.addProjectSample = [&shell] (int, int64_t, const juce::String& path) { shell.browserState->deviceCatalogue.addProjectSample (path); };
+    d.addProjectSample = [&shell] (int, int64_t, const juce::String& path)
+    { shell.browserState->deviceCatalogue.addProjectSample (path); };
     // Takes, renders and adopted clip files show in the project list too.
     shell.clipFiles->projectSamples.onProjectSample = [&shell] (const juce::File& file)
     { shell.browserState->deviceCatalogue.addProjectSample (file.getFullPathName()); };
@@ -460,10 +480,12 @@ void ShellWindowOps::setUpBrowserDrops (AppShell& shell)
     {
         // A drop keeps its download: a preview clicked meanwhile must not cancel it.
         if (shell.cloud->cloudLibrarySamples == nullptr)
-            shell.cloud->cloudLibrarySamples = makeCloudLibrarySamples ([&shell] { return shell.browserSlot.get(); },
-                                                           [&shell] (const juce::String& title, const juce::String& text)
-                                                           { ShellDialogOps::showShellMessage (shell, title, text); });
-        shell.cloud->cloudLibrarySamples->ensureCloudSampleCached (key, std::move (done), Virodad::CloudLibrarySamples::Request::kept);
+            shell.cloud->cloudLibrarySamples =
+                makeCloudLibrarySamples ([&shell] { return shell.browserSlot.get(); },
+                                         [&shell] (const juce::String& title, const juce::String& text)
+                                         { ShellDialogOps::showShellMessage (shell, title, text); });
+        shell.cloud->cloudLibrarySamples->ensureCloudSampleCached (key, std::move (done),
+                                                                   Virodad::CloudLibrarySamples::Request::kept);
     };
     // A device dropped between slots: the automation of the later slots moves up with them.
     d.shiftEffectLanesOnInsert = [&shell] (int track, int slot)
@@ -484,9 +506,9 @@ void ShellWindowOps::setUpBrowserDrops (AppShell& shell)
 void AppShell::ensureCloudSampleCached (const juce::String& key, std::function<void (const juce::File&)> onReady)
 {
     if (cloud->cloudLibrarySamples == nullptr)
-        cloud->cloudLibrarySamples = makeCloudLibrarySamples ([this] { return browserSlot.get(); },
-                                                       [this] (const juce::String& title, const juce::String& text)
-                                                       { ShellDialogOps::showShellMessage (*this, title, text); });
+        cloud->cloudLibrarySamples = makeCloudLibrarySamples (
+            [this] { return browserSlot.get(); }, [this] (const juce::String& title, const juce::String& text)
+            { ShellDialogOps::showShellMessage (*this, title, text); });
     cloud->cloudLibrarySamples->ensureCloudSampleCached (key, std::move (onReady));
 }
 
@@ -494,7 +516,10 @@ Virodad::ShellBrowserState::ShellBrowserState() = default;
 
 Virodad::ShellBrowserState::~ShellBrowserState() = default;
 
-Virodad::BrowserPreviewController* AppShell::getBrowserPreviews() noexcept { return browserState->browserPreview.get(); }
+Virodad::BrowserPreviewController* AppShell::getBrowserPreviews() noexcept
+{
+    return browserState->browserPreview.get();
+}
 
 // The browser keeps the stars; its change callback saves them with the settings.
 void AppShell::toggleBrowserStar (const juce::String& key)

@@ -85,7 +85,7 @@ class FloatingPluginWindow;
 class FreezeStatusCache;
 enum class GpuStartupOverride : int;
 struct GuiLoadSnapshot;
-struct HistoryEvent;
+struct UndoHistoryEntry;
 class IContentEditor;
 struct InputChannelEntry;
 class KbSettingsPopup;

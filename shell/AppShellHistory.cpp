@@ -1,30 +1,30 @@
+#include "app/settings/SettingsFile.h"
+#include "browser/BrowserPanel.h"
 #include "cloud/collab/CollabSession.h"
+#include "engine/HostAudioProcessor.h"
 #include "engine/HostedPluginLookup.h"
 #include "plugins/PluginGestureUndo.h"
+#include "rack/RackTabComponent.h"
 #include "shell/AppShell.h"
-#include "store/StateStore.h"
-#include "engine/HostAudioProcessor.h"
-#include "shell/ShellStateListener.h"
-#include "shell/state/CloudState.h"
 #include "shell/MainToolbar.h"
+#include "shell/ShellStateListener.h"
 #include "shell/UndoHistoryNavigation.h"
-#include "browser/BrowserPanel.h"
-#include "app/settings/SettingsFile.h"
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "shell/ops/UndoHistoryList.h"
-#include "store/actions/SelectionTransportProjectActions.h"
-#include "rack/RackTabComponent.h"
+#include "shell/state/CloudState.h"
 #include "shell/state/ViewOps.h"
+#include "store/StateStore.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 
 // The history's own steps, which only this file calls.
 namespace
 {
 struct HistoryTag;
 }
-template <>
-struct AppShell::Steps<HistoryTag>
+template <> struct AppShell::Steps<HistoryTag>
 {
     static bool stepCollabHistory (AppShell& shell, bool undoing);
+    static void refreshAfterStep (AppShell& shell);
 };
 
 namespace
@@ -55,9 +55,17 @@ bool AppShell::Steps<HistoryTag>::stepCollabHistory (AppShell& shell, bool undoi
     auto* session = shell.cloud->cloudWorkflow->getSession();
     if (!(undoing ? session->undo() : session->redo()))
         return false;
+    refreshAfterStep (shell);
+    return true;
+}
+
+// A step of the project's own history can touch tracks, the mix and the
+// shown instrument's state; a plug-in gesture only needs the buttons.
+void AppShell::Steps<HistoryTag>::refreshAfterStep (AppShell& shell)
+{
     shell.updateUndoRedoButtons();
     shell.refreshArrangementAndMixerViews();
-    return true;
+    shell.refreshInstrumentPanel();
 }
 
 // One undo or redo step of the store or of the plug-in gesture history,
@@ -67,24 +75,26 @@ bool AppShell::performUndo()
     if (isCollabSessionActive())
         return Steps<HistoryTag>::stepCollabHistory (*this, true);
     auto& gestures = Virodad::PluginGestureUndo::instance();
-    switch (Virodad::chooseUndoSide (store.canUndo(), newestUndoTime (store), gestures.canUndo(), gestures.peekUndoSerial()))
+    switch (Virodad::chooseUndoSide (store.canUndo(), newestUndoTime (store), gestures.canUndo(),
+                                     gestures.peekUndoSerial()))
     {
-        case Virodad::HistorySide::store:
-        {
-            VirodadStore::UndoAction undo;
-            undo.undo = VirodadStore::makeActionUndoInfo ("Undo", false, false);
-            store.dispatch (undo);
-            break;
-        }
-        case Virodad::HistorySide::gestures:
-            if (!gestures.undo (hostedProcessorsOf (engine)))
-                return false;
-            break;
-        case Virodad::HistorySide::none: return false;
+    case Virodad::HistorySide::store:
+    {
+        VirodadStore::UndoAction undo;
+        undo.undo = VirodadStore::makeActionUndoInfo ("Undo", false, false);
+        store.dispatch (undo);
+        Steps<HistoryTag>::refreshAfterStep (*this);
+        return true;
     }
-    updateUndoRedoButtons();
-    refreshInstrumentPanel();
-    return true;
+    case Virodad::HistorySide::gestures:
+        if (!gestures.undo (hostedProcessorsOf (engine)))
+            return false;
+        updateUndoRedoButtons();
+        return true;
+    case Virodad::HistorySide::none:
+        break;
+    }
+    return false;
 }
 
 bool AppShell::performRedo()
@@ -92,24 +102,26 @@ bool AppShell::performRedo()
     if (isCollabSessionActive())
         return Steps<HistoryTag>::stepCollabHistory (*this, false);
     auto& gestures = Virodad::PluginGestureUndo::instance();
-    switch (Virodad::chooseRedoSide (store.canRedo(), nextRedoTime (store), gestures.canRedo(), gestures.peekRedoSerial()))
+    switch (
+        Virodad::chooseRedoSide (store.canRedo(), nextRedoTime (store), gestures.canRedo(), gestures.peekRedoSerial()))
     {
-        case Virodad::HistorySide::store:
-        {
-            VirodadStore::RedoAction redo;
-            redo.undo = VirodadStore::makeActionUndoInfo ("Redo", false, false);
-            store.dispatch (redo);
-            break;
-        }
-        case Virodad::HistorySide::gestures:
-            if (!gestures.redo (hostedProcessorsOf (engine)))
-                return false;
-            break;
-        case Virodad::HistorySide::none: return false;
+    case Virodad::HistorySide::store:
+    {
+        VirodadStore::RedoAction redo;
+        redo.undo = VirodadStore::makeActionUndoInfo ("Redo", false, false);
+        store.dispatch (redo);
+        Steps<HistoryTag>::refreshAfterStep (*this);
+        return true;
     }
-    updateUndoRedoButtons();
-    refreshInstrumentPanel();
-    return true;
+    case Virodad::HistorySide::gestures:
+        if (!gestures.redo (hostedProcessorsOf (engine)))
+            return false;
+        updateUndoRedoButtons();
+        return true;
+    case Virodad::HistorySide::none:
+        break;
+    }
+    return false;
 }
 
 // The one history list over store steps and plug-in gestures; the browser's
@@ -117,7 +129,7 @@ bool AppShell::performRedo()
 namespace
 {
 // The one history list over store steps and plug-in gestures.
-std::vector<Virodad::HistoryEvent> buildUndoHistory (const VirodadStore::StateStore& store)
+std::vector<Virodad::UndoHistoryEntry> buildUndoHistory (const VirodadStore::StateStore& store)
 {
     return Virodad::buildUndoHistoryList (store.getUndoHistory(), store.getRedoHistory(),
                                           Virodad::PluginGestureUndo::instance().getHistoryEvents(),
@@ -139,7 +151,7 @@ void AppShell::updateUndoRedoButtons()
 
 // The undo history list's pick: walks there step by step, syncs the
 // engine and refreshes the views that show the history.
-void AppShell::jumpToHistoryEntry (const Virodad::HistoryEvent& event)
+void AppShell::jumpToHistoryEntry (const Virodad::UndoHistoryEntry& event)
 {
     if (navigatingHistory)
         return;

@@ -36,7 +36,15 @@ struct AppShell::Steps<TabWindowTag>
 
 namespace
 {
-constexpr int bottomWindowContentHeight = 420;
+// The content height a bottom tab's window asks for: what each page needs to show whole.
+int bottomWindowContentHeight (const juce::String& tabName)
+{
+    if (tabName == "Content")
+        return 320;
+    if (tabName == "Mixer" || tabName == "Visual Mixer")
+        return 438;
+    return 340; // Rack, Inputs, EQ
+}
 
 // A tab window's header button looks like its twin beside the tab bar.
 void copyButtonLook (juce::ImageButton& from, juce::ImageButton& to, float normal, float over)
@@ -113,7 +121,7 @@ void ShellWindowOps::buildTabPopOuts (AppShell& shell)
         Virodad::PoppableTabSet::Spec spec;
         spec.name = shell.tabSets->bottomTabs.getTabNames()[i];
         spec.content = page;
-        spec.preferredContentHeight = bottomWindowContentHeight;
+        spec.preferredContentHeight = bottomWindowContentHeight (spec.name);
         if (spec.name == "Rack")
         {
             spec.makeHeaderControl = [&shell] { return shell.makeRackHeaderControl(); };

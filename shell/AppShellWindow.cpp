@@ -254,6 +254,7 @@ void AppShell::restorePoppedOutTabs()
         values.poppedOutTabs.clear();
         return;
     }
+    juce::StringArray bottomNames, tracksNames;
     for (const auto& entry : saved)
     {
         const auto prefix = entry.upToFirstOccurrenceOf (":", false, false);
@@ -261,10 +262,12 @@ void AppShell::restorePoppedOutTabs()
         if (name.isEmpty() || !entry.containsChar (':'))
             continue;
         if (prefix == tabSets->bottomTabs.stripName)
-            tabSets->bottomTabs.popOut (name);
+            bottomNames.add (name);
         else if (prefix == "tracks")
-            tabSets->tracksTabSet.popOut (name);
+            tracksNames.add (name);
     }
+    tabSets->bottomTabs.popOutAll (bottomNames);
+    tabSets->tracksTabSet.popOutAll (tracksNames);
 }
 
 void AppShell::applyLoadedViewSettings()

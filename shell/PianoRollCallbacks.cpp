@@ -25,7 +25,7 @@ void ShellWindowOps::wirePianoRollCallbacks (AppShell& shell)
         return stored != nullptr ? stored->notesData : juce::var();
     };
     shell.pianoRoll.getRoll().onPreviewNote = [&shell] (int note, int velocity, bool on)
-    { shell.auditionPianoRollNote (note, velocity, on); };
+    { shell.previewPianoRollNote (note, velocity, on); };
     // A clip a collaborator holds is not edited here: the press is refused and the lock said.
     shell.pianoRoll.getRoll().canEditContent = [&shell] (juce::int64 id)
     { return id == 0 || shell.checkCollabEditScope ("content/" + juce::String (id)); };
@@ -48,30 +48,14 @@ void ShellWindowOps::wirePianoRollCallbacks (AppShell& shell)
         if (safe != nullptr)
             safe->showStatusMessage (line, 3000);
     };
-    // A MIDI file dropped on the roll replaces the shown clip's notes and names it;
-    // a file that cannot be read, or holds no notes, leaves the clip as it was.
+    // A MIDI file dropped on the roll goes into the clip it was dropped on.
     shell.pianoRoll.onMidiFileDropped = [&shell] (juce::int64 id, const juce::File& file)
-    {
-        if (shell.store.getState().findContent (id) == nullptr)
-            return;
-        Virodad::MidiReadFailure failure;
-        const auto midi = Virodad::readMidiFileFromDisk (file, failure);
-        if (!midi.has_value())
-            return;
-        const auto content = Virodad::midiFileClipNotes (*midi, shell.engine.getTempoMap().initialTempo() / 60.0);
-        if (!content.hasNotes)
-            return;
-        const VirodadStore::StateStore::ScopedTransaction step (shell.store, "Replace clip from MIDI");
-        shell.store.dispatch (VirodadStore::SetContentNotesAction{id, content.notes,
-                                                            VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
-        shell.store.dispatch (VirodadStore::RenameContentAction{
-            id, file.getFileNameWithoutExtension(), VirodadStore::makeActionUndoInfo ("Rename clip", true, false)});
-    };
+    { shell.replaceClipFromMidiFile (id, file); };
 }
 
 // The piano roll's audition (PianoRollCallbacks.cpp): the key lights, and
 // a track that can sound plays the note (0..127, velocity 1..127).
-void AppShell::auditionPianoRollNote (int note, int velocity, bool on)
+void AppShell::previewPianoRollNote (int note, int velocity, bool on)
 {
     note = juce::jlimit (0, 127, note);
     int track = findTrackIndexForContent (activeContent);
@@ -94,4 +78,24 @@ void AppShell::auditionPianoRollNote (int note, int velocity, bool on)
     const auto message = on ? juce::MidiMessage::noteOn (1, note, (juce::uint8)juce::jlimit (1, 127, velocity))
                             : juce::MidiMessage::noteOff (1, note);
     engine.sendTrackNote (track, 0, message);
+}
+
+// A MIDI file dropped on the roll replaces the clip's notes and names it; a
+// file that cannot be read, or holds no notes, leaves the clip as it was.
+void AppShell::replaceClipFromMidiFile (juce::int64 id, const juce::File& file)
+{
+    if (store.getState().findContent (id) == nullptr)
+        return;
+    Virodad::MidiReadFailure failure;
+    const auto midi = Virodad::readMidiFileFromDisk (file, failure);
+    if (!midi.has_value())
+        return;
+    const auto content = Virodad::midiFileClipNotes (*midi, engine.getTempoMap().initialTempo() / 60.0);
+    if (!content.hasNotes)
+        return;
+    const VirodadStore::StateStore::ScopedTransaction step (store, "Replace clip from MIDI");
+    store.dispatch (VirodadStore::SetContentNotesAction{id, content.notes,
+                                                        VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
+    store.dispatch (VirodadStore::RenameContentAction{
+        id, file.getFileNameWithoutExtension(), VirodadStore::makeActionUndoInfo ("Rename clip", true, false)});
 }

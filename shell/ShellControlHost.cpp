@@ -129,6 +129,9 @@ double ShellControlHost::getPlayPositionSeconds()
     return static_cast<double> (shell.engine.positionSamples.load()) / rate;
 }
 
+const Virodad::TempoMap* ShellControlHost::getEngineTempoMap() { return &shell.engine.getTempoMap(); }
+const Virodad::MeterMap* ShellControlHost::getEngineMeterMap() { return &shell.engine.getMeterMap(); }
+
 void ShellControlHost::movePlayheadTo (double beats)
 {
     // Keys lit before the jump belong to notes that no longer sound.

@@ -68,6 +68,8 @@ public:
     void toggleRecordingWithCountInLater() override;
     bool isCountingIn() override;
     double getPlayPositionSeconds() override;
+    const Virodad::TempoMap* getEngineTempoMap() override;
+    const Virodad::MeterMap* getEngineMeterMap() override;
     void movePlayheadTo (double beats) override;
     void fitClipsToNewTempo() override;
     bool isTuningForkActive() override;

@@ -1,15 +1,15 @@
 // The cloud account, the cloud project workflows and the collaboration
 // session for the cloud commands, and the shared document's fingerprint.
 
-#include "cloud/CloudSamplesClient.h"
-#include "shell/AppShell.h"
-#include "store/StateStore.h"
-#include "shell/state/CloudState.h"
-#include "shell/ShellControlHost.h"
-#include "shell/ops/CloudProjectWorkflow.h"
-#include "shell/ShellControlServer.h"
-#include "rack/RackTabComponent.h"
 #include "browser/BrowserPanel.h"
+#include "cloud/CloudSamplesClient.h"
+#include "rack/RackTabComponent.h"
+#include "shell/AppShell.h"
+#include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
+#include "shell/ops/CloudProjectWorkflow.h"
+#include "shell/state/CloudState.h"
+#include "store/StateStore.h"
 
 namespace Virodad
 {
@@ -32,7 +32,7 @@ void ShellControlHost::setCloudSession (const juce::String& token, const juce::S
     CloudSamplesClient::instance().setSessionToken (token);
     shell.browserSlot->setCloudAuthToken (token);
     // The singing voice may come from the account: the piano roll asks again.
-    shell.refreshSingerStatus();
+    shell.resetSingerVoiceStatus();
     shell.updateCloudStatusLabel();
 }
 

@@ -178,6 +178,7 @@ void AppShell::setRemotePassword (const juce::String& password)
     // A running server signs clients in with the new one at once.
     if (controlServer != nullptr)
         controlServer->getServer().setPassword (password);
+    updateRemoteWebButtonState();
     saveSettings();
 }
 

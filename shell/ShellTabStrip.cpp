@@ -31,6 +31,17 @@ bool ShellTabStrip::popOut (const juce::String& tabName)
     return popOutSeam != nullptr && indexOfTab (tabName) >= 0 && popOutSeam->popOut (tabName);
 }
 
+void ShellTabStrip::popOutAll (const juce::StringArray& tabNames)
+{
+    if (popOutSeam == nullptr)
+        return;
+    juce::StringArray shown;
+    for (const auto& name : tabNames)
+        if (indexOfTab (name) >= 0)
+            shown.add (name);
+    popOutSeam->popOutAll (shown);
+}
+
 bool ShellTabStrip::dock (const juce::String& tabName)
 {
     return popOutSeam != nullptr && popOutSeam->dock (tabName);
@@ -63,6 +74,7 @@ PoppableTabSeam::PoppableTabSeam (PoppableTabSet& s) : set (s) {}
 PoppableTabSeam::~PoppableTabSeam() = default;
 
 bool PoppableTabSeam::popOut (const juce::String& tabName) { return set.popOut (tabName); }
+void PoppableTabSeam::popOutAll (const juce::StringArray& tabNames) { set.popOutAll (tabNames); }
 juce::StringArray PoppableTabSeam::poppedOutTabNames() const { return set.getPoppedOutNames(); }
 
 void PoppableTabSeam::closeAllWindows (bool dockTabs)

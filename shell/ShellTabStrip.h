@@ -15,6 +15,12 @@ public:
     virtual ~TabPopOutSeam() = default;
     // Pops the named tab out into its window; false when there is no such tab.
     virtual bool popOut (const juce::String& tabName) = 0;
+    // Pops each named tab out; the ones that cannot go stay docked.
+    virtual void popOutAll (const juce::StringArray& tabNames)
+    {
+        for (const auto& name : tabNames)
+            popOut (name);
+    }
     // The tabs now in windows, in the order they left the strip.
     virtual juce::StringArray poppedOutTabNames() const = 0;
     // Closes every window; with `dock` false the pages do not come back (shutdown).
@@ -36,6 +42,7 @@ public:
     ~PoppableTabSeam() override;
 
     bool popOut (const juce::String& tabName) override;
+    void popOutAll (const juce::StringArray& tabNames) override;
     juce::StringArray poppedOutTabNames() const override;
     void closeAllWindows (bool dock) override;
     bool dock (const juce::String& tabName) override;
@@ -62,6 +69,8 @@ public:
     void setPopOutSeam (std::unique_ptr<TabPopOutSeam> seam);
     TabPopOutSeam* getPopOutSeam() const noexcept { return popOutSeam.get(); }
     bool popOut (const juce::String& tabName);
+    // The named tabs this strip shows, each into its window (the start-up restore).
+    void popOutAll (const juce::StringArray& tabNames);
     bool dock (const juce::String& tabName);
     bool canPopOut (const juce::String& tabName) const;
     juce::StringArray poppedOutTabNames() const;

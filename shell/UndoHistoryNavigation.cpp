@@ -6,8 +6,14 @@ namespace Virodad
 {
 namespace
 {
-bool call (const std::function<bool()>& f) { return f && f(); }
-juce::int64 call (const std::function<juce::int64()>& f) { return f ? f() : 0; }
+bool call (const std::function<bool()>& f)
+{
+    return f && f();
+}
+juce::int64 call (const std::function<juce::int64()>& f)
+{
+    return f ? f() : 0;
+}
 
 int walkByTime (juce::int64 eventTime, const HistoryWalkHost& host)
 {
@@ -49,7 +55,8 @@ int walkByTime (juce::int64 eventTime, const HistoryWalkHost& host)
 
 bool holdsSequence (const std::vector<VirodadStore::StateStore::HistoryItem>& items, juce::int64 sequence)
 {
-    return std::any_of (items.begin(), items.end(), [sequence] (const auto& item) { return item.sequence == sequence; });
+    return std::any_of (items.begin(), items.end(),
+                        [sequence] (const auto& item) { return item.sequence == sequence; });
 }
 
 int walkBySequence (juce::int64 sequence, const HistoryWalkHost& host)
@@ -73,7 +80,7 @@ int walkBySequence (juce::int64 sequence, const HistoryWalkHost& host)
 }
 } // namespace
 
-int walkHistoryToEvent (const HistoryEvent& event, const HistoryWalkHost& host)
+int walkHistoryToEvent (const UndoHistoryEntry& event, const HistoryWalkHost& host)
 {
     if (event.isInitialState)
     {
@@ -81,7 +88,7 @@ int walkHistoryToEvent (const HistoryEvent& event, const HistoryWalkHost& host)
             host.restoreBaseline();
         return 0;
     }
-    if (event.isGesture)
+    if (event.isPluginGesture)
         return walkByTime (event.timeMs, host);
     return walkBySequence (event.sequence, host);
 }

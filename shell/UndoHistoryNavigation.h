@@ -9,13 +9,13 @@ namespace Virodad
 // One row of the undo history list: a store entry, a plug-in parameter
 // gesture (ordered by time with the store's entries) or the project's
 // initial state.
-struct HistoryEvent
+struct UndoHistoryEntry
 {
     juce::String label;
     juce::int64 timeMs = 0;
     bool isRedo = false;
     bool isCurrent = false;
-    bool isGesture = false;
+    bool isPluginGesture = false;
     bool isInitialState = false;
     int sequence = 0;
 };
@@ -36,5 +36,5 @@ struct HistoryWalkHost
 // step at a time and at most `maxHistoryWalkSteps` steps; stops where a step
 // fails. Returns the number of steps made.
 constexpr int maxHistoryWalkSteps = 1000;
-int walkHistoryToEvent (const HistoryEvent& event, const HistoryWalkHost& host);
+int walkHistoryToEvent (const UndoHistoryEntry& event, const HistoryWalkHost& host);
 } // namespace Virodad

@@ -282,13 +282,13 @@ juce::Font comboBoxFont()
     return preset == "inherit" ? juce::Font (13.0f) : makeUiFont (preset, 13.0f, juce::Font::plain);
 }
 
-juce::StringArray typographyPresetKeys()
+juce::StringArray uiFontFamilyKeys()
 {
     return {"defaultSans",   "firaSans",       "interSans",   "systemUi",     "humanistSans",
             "geometricSans", "editorialSerif", "monospaceUi", "condensedSans"};
 }
 
-juce::StringArray typographyPresetNames()
+juce::StringArray uiFontFamilyChoices()
 {
     return {TRANS ("Default") + " (" + faceNameForFamilyKey ("defaultSans") + ")",
             TRANS ("Fira Sans (Embedded)"),

@@ -63,8 +63,8 @@ juce::Font scaleFigureFont();
 juce::Font comboBoxFont();
 
 // The preferences' font choices: keys and the names shown (translated).
-juce::StringArray typographyPresetKeys();
-juce::StringArray typographyPresetNames();
-juce::StringArray timeDisplayFontKeys();
-juce::StringArray timeDisplayFontNames();
+juce::StringArray uiFontFamilyKeys();
+juce::StringArray uiFontFamilyChoices();
+juce::StringArray displayTypographyKeys();
+juce::StringArray displayTypographyNames();
 } // namespace Virodad

@@ -56,7 +56,7 @@ juce::String normaliseTypographyPreset (const juce::String& text)
 juce::String resolveFontFamilyKey (const juce::String& text)
 {
     const auto t = text.trim();
-    for (const auto& key : timeDisplayFontKeys())
+    for (const auto& key : displayTypographyKeys())
         if (t.equalsIgnoreCase (key))
             return key;
     return "interface";
@@ -73,12 +73,12 @@ void setGlobalTypographyPreset (const juce::String& value)
 }
 
 // The display faces' keys and names: plain tables, so readers of stored names need no font data.
-juce::StringArray timeDisplayFontKeys()
+juce::StringArray displayTypographyKeys()
 {
     return {"interface", "orbitron", "sixtyfour", "silkscreen", "firaSans", "interSans", "monospaceUi"};
 }
 
-juce::StringArray timeDisplayFontNames()
+juce::StringArray displayTypographyNames()
 {
     return {TRANS ("Follow Interface Typography (Default)"),
             TRANS ("Orbitron"),

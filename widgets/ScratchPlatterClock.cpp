@@ -62,6 +62,10 @@ ScratchPlatter::Step ScratchPlatter::advance (double nowSeconds, float bufferFil
         platterSpeedSmoothed = juce::jlimit (slowestRate * n, fastestRate * n, spin);
         platterSpeed = platterSpeedSmoothed;
     }
+    // A hand or a controller holding the record keeps to the same limits as the motor.
+    if (!std::isfinite (platterSpeed))
+        platterSpeed = wanted;
+    platterSpeed = juce::jlimit (slowestRate * n, fastestRate * n, platterSpeed);
 
     Step out;
     float shownSpeed = platterSpeed;

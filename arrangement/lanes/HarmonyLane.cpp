@@ -3,11 +3,12 @@
 
 #include "arrangement/lanes/HarmonyEditPopups.h"
 #include "arrangement/lanes/RulerLaneSupport.h"
+#include "editors/pianoroll/harmony/HarmonyGuides.h"
 #include "editors/pianoroll/harmony/HarmonyTimeline.h"
-#include "widgets/CallOutBoxes.h"
 #include "store/HarmonyLists.h"
 #include "store/HarmonyTables.h"
 #include "theme/ThemePalette.h"
+#include "widgets/CallOutBoxes.h"
 #include "widgets/tutorial/TutorialPopupHost.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ void HarmonyLane::setHarmonyEvents (const std::vector<HarmonyScaleEvent>& newSca
     const bool anchorKept = std::find (kept.begin(), kept.end(), anchor) != kept.end();
     selection = kept;
     anchor = anchorKept ? anchor : (kept.empty() ? 0 : kept.back());
-    if (selectedScale >= (int) scales.size())
+    if (selectedScale >= (int)scales.size())
         selectedScale = -1;
     hoveredChord = -1;
     ++repaintRequests;
@@ -83,32 +84,34 @@ void HarmonyLane::setPlayheadBeat (double beat)
     const double old = playheadBeat;
     playheadBeat = beat;
     Virodad::RulerLane::repaintPlayheadMove (*this, old, beat, pixelsPerBeat);
-    auto playing = [] (const HarmonyChordEvent& c, double at) { return at >= 0.0 && c.beat <= at && at < c.beat + c.length; };
+    auto playing = [] (const HarmonyChordEvent& c, double at)
+    { return at >= 0.0 && c.beat <= at && at < c.beat + c.length; };
     for (const auto& c : chords)
         if (playing (c, old) != playing (c, beat))
         {
-            const int w = (int) std::round (c.length * pixelsPerBeat);
-            repaint ((int) std::round (c.beat * pixelsPerBeat) - 2, 0, w < 3 ? 6 : w + 4, chordRowHeight);
+            const int w = (int)std::round (c.length * pixelsPerBeat);
+            repaint ((int)std::round (c.beat * pixelsPerBeat) - 2, 0, w < 3 ? 6 : w + 4, chordRowHeight);
         }
 }
 
 //==============================================================================
 juce::Rectangle<int> HarmonyLane::chordBlockBounds (const HarmonyChordEvent& c) const
 {
-    int w = (int) std::round (c.length * pixelsPerBeat);
+    int w = (int)std::round (c.length * pixelsPerBeat);
     if (w < 3)
         w = 2;
-    return {(int) std::round (c.beat * pixelsPerBeat), 2, w, 16};
+    return {(int)std::round (c.beat * pixelsPerBeat), 2, w, 16};
 }
 
 int HarmonyLane::chordIndexAtPoint (juce::Point<int> p) const
 {
     if (p.y < 0 || p.y >= chordRowHeight || p.y >= getHeight())
         return -1;
-    for (int i = 0; i < (int) chords.size(); ++i)
+    for (int i = 0; i < (int)chords.size(); ++i)
     {
-        const auto& c = chords[(size_t) i];
-        if (pixelsPerBeat * c.length > 0.0 && pixelsPerBeat * c.beat <= p.x && p.x < pixelsPerBeat * (c.beat + c.length))
+        const auto& c = chords[(size_t)i];
+        if (pixelsPerBeat * c.length > 0.0 && pixelsPerBeat * c.beat <= p.x &&
+            p.x < pixelsPerBeat * (c.beat + c.length))
             return i;
     }
     return -1;
@@ -116,9 +119,9 @@ int HarmonyLane::chordIndexAtPoint (juce::Point<int> p) const
 
 int HarmonyLane::chordGrabZone (juce::Point<int> p, int index) const
 {
-    if (! juce::isPositiveAndBelow (index, (int) chords.size()))
+    if (!juce::isPositiveAndBelow (index, (int)chords.size()))
         return 0;
-    const auto& c = chords[(size_t) index];
+    const auto& c = chords[(size_t)index];
     const double left = c.beat * pixelsPerBeat, width = c.length * pixelsPerBeat;
     if (width <= 0.0 || p.x < left || p.x >= left + width)
         return 0;
@@ -132,16 +135,17 @@ int HarmonyLane::chordGrabZone (juce::Point<int> p, int index) const
 
 juce::Rectangle<int> HarmonyLane::scaleChangeBounds (int index) const
 {
-    const auto& s = scales[(size_t) index];
-    const int width = (juce::isPositiveAndBelow (index, (int) scaleLabels.size()) ? scaleLabels[(size_t) index].second : 0) + 12;
-    return {(int) std::round (s.beat * pixelsPerBeat), 22, width, getHeight() - 24};
+    const auto& s = scales[(size_t)index];
+    const int width =
+        (juce::isPositiveAndBelow (index, (int)scaleLabels.size()) ? scaleLabels[(size_t)index].second : 0) + 12;
+    return {(int)std::round (s.beat * pixelsPerBeat), 22, width, getHeight() - 24};
 }
 
 int HarmonyLane::scaleChangeIndexAtPoint (juce::Point<int> p) const
 {
     if (p.y < chordRowHeight || p.y >= getHeight())
         return -1;
-    for (int i = (int) scales.size() - 1; i >= 0; --i)
+    for (int i = (int)scales.size() - 1; i >= 0; --i)
         if (scaleChangeBounds (i).contains (p))
             return i;
     return -1;
@@ -156,7 +160,7 @@ double HarmonyLane::snapBeat (double beat) const
 
 HarmonyScaleEvent HarmonyLane::scaleAt (double beat) const
 {
-    HarmonyScaleEvent inForce{0.0, projectRoot, Virodad::projectScaleId (projectScaleType)};
+    auto inForce = Virodad::Harmony::projectScale (projectRoot, projectScaleType);
     for (const auto& s : scales)
         if (s.beat <= beat + 1e-4)
             inForce = s;
@@ -166,7 +170,7 @@ HarmonyScaleEvent HarmonyLane::scaleAt (double beat) const
 double HarmonyLane::newChordLength (double beat) const
 {
     double length = meterMap.beatsPerBarAt (meterMap.beatToBarPosition (beat).bar);
-    if (! (length > 0.0))
+    if (!(length > 0.0))
         length = snapBeats > 0.0 ? snapBeats : 1.0;
     for (const auto& c : chords)
         if (c.beat > beat + 1e-4)
@@ -180,6 +184,7 @@ double HarmonyLane::newChordLength (double beat) const
 //==============================================================================
 void HarmonyLane::rebuildLabelCache()
 {
+    scaleTimeline.scaleEvents = scales;
     chordLabels.clear();
     for (const auto& c : chords)
         chordLabels.push_back (measureChordChip (c));
@@ -187,7 +192,7 @@ void HarmonyLane::rebuildLabelCache()
     for (const auto& s : scales)
     {
         const auto text = naming.scaleNameOf (s);
-        scaleLabels.push_back ({text, (int) std::ceil (labelFont.getStringWidthFloat (text))});
+        scaleLabels.push_back ({text, (int)std::ceil (labelFont.getStringWidthFloat (text))});
     }
 }
 
@@ -204,7 +209,7 @@ void HarmonyLane::commitChords()
 void HarmonyLane::commitScaleChanges()
 {
     scales = Virodad::normalizeHarmonyScaleEvents (std::move (scales));
-    if (selectedScale >= (int) scales.size())
+    if (selectedScale >= (int)scales.size())
         selectedScale = -1;
     rebuildLabelCache();
     repaint();
@@ -214,8 +219,8 @@ void HarmonyLane::commitScaleChanges()
 
 int HarmonyLane::indexOfId (juce::int64 id) const
 {
-    for (int i = 0; i < (int) chords.size(); ++i)
-        if (chords[(size_t) i].id == id)
+    for (int i = 0; i < (int)chords.size(); ++i)
+        if (chords[(size_t)i].id == id)
             return i;
     return -1;
 }
@@ -256,8 +261,8 @@ void HarmonyLane::clearChordSelection()
 std::vector<int> HarmonyLane::selectedChordIndices() const
 {
     std::vector<int> selected;
-    for (int i = 0; i < (int) chords.size(); ++i)
-        if (isSelected (chords[(size_t) i].id))
+    for (int i = 0; i < (int)chords.size(); ++i)
+        if (isSelected (chords[(size_t)i].id))
             selected.push_back (i);
     return selected;
 }
@@ -265,10 +270,11 @@ std::vector<int> HarmonyLane::selectedChordIndices() const
 std::vector<juce::int64> HarmonyLane::chordIdsBetween (int fromIndex, int toIndex) const
 {
     std::vector<juce::int64> ids;
-    if (! juce::isPositiveAndBelow (fromIndex, (int) chords.size()) || ! juce::isPositiveAndBelow (toIndex, (int) chords.size()))
+    if (!juce::isPositiveAndBelow (fromIndex, (int)chords.size()) ||
+        !juce::isPositiveAndBelow (toIndex, (int)chords.size()))
         return ids;
     for (int i = juce::jmin (fromIndex, toIndex); i <= juce::jmax (fromIndex, toIndex); ++i)
-        ids.push_back (chords[(size_t) i].id);
+        ids.push_back (chords[(size_t)i].id);
     return ids;
 }
 
@@ -276,8 +282,8 @@ void HarmonyLane::setChordSelection (std::vector<juce::int64> ids, juce::int64 p
 {
     selection = std::move (ids);
     anchor = std::find (selection.begin(), selection.end(), preferred) != selection.end() ? preferred
-             : selection.empty()                                                            ? 0
-                                                                                            : selection.back();
+             : selection.empty()                                                          ? 0
+                                                                                          : selection.back();
     repaint();
 }
 
@@ -286,9 +292,9 @@ std::vector<int> HarmonyLane::chordTargetIndices (int index) const
     const auto selected = selectedChordIndices();
     if (index < 0)
         return selected;
-    if (! juce::isPositiveAndBelow (index, (int) chords.size()))
+    if (!juce::isPositiveAndBelow (index, (int)chords.size()))
         return {};
-    if (! isSelected (chords[(size_t) index].id) || selected.empty())
+    if (!isSelected (chords[(size_t)index].id) || selected.empty())
         return {index};
     return selected;
 }
@@ -301,7 +307,7 @@ void HarmonyLane::applyChordEdit (juce::int64 id, const HarmonyChordEvent& edite
         const int index = indexOfId (id);
         if (index < 0)
             return;
-        auto& c = chords[(size_t) index];
+        auto& c = chords[(size_t)index];
         c.root = edited.root;
         c.qualityId = edited.qualityId;
         c.bass = edited.bass;
@@ -338,8 +344,8 @@ void HarmonyLane::copyChordsForClipboard (const std::vector<int>& indices)
 {
     std::vector<HarmonyChordEvent> copied;
     for (int i : indices)
-        if (juce::isPositiveAndBelow (i, (int) chords.size()))
-            copied.push_back (chords[(size_t) i]);
+        if (juce::isPositiveAndBelow (i, (int)chords.size()))
+            copied.push_back (chords[(size_t)i]);
     if (copied.empty())
         return;
     double earliest = copied.front().beat;
@@ -355,7 +361,8 @@ void HarmonyLane::copyChordsForClipboard (const std::vector<int>& indices)
 namespace
 {
 template <typename Fn>
-std::vector<HarmonyChordEvent> freshCopies (const std::vector<HarmonyChordEvent>& source, juce::int64 firstId, Fn&& beatOf)
+std::vector<HarmonyChordEvent> freshCopies (const std::vector<HarmonyChordEvent>& source, juce::int64 firstId,
+                                            Fn&& beatOf)
 {
     std::vector<HarmonyChordEvent> copies;
     juce::int64 id = firstId;
@@ -395,8 +402,8 @@ void HarmonyLane::duplicateChords (const std::vector<int>& indices)
 {
     std::vector<HarmonyChordEvent> targets;
     for (int i : indices)
-        if (juce::isPositiveAndBelow (i, (int) chords.size()))
-            targets.push_back (chords[(size_t) i]);
+        if (juce::isPositiveAndBelow (i, (int)chords.size()))
+            targets.push_back (chords[(size_t)i]);
     if (targets.empty())
         return;
     double s = targets.front().beat, e = targets.front().beat + targets.front().length;
@@ -406,7 +413,8 @@ void HarmonyLane::duplicateChords (const std::vector<int>& indices)
         e = juce::jmax (e, c.beat + c.length);
     }
     const double shift = juce::jmax (e - s, 0.0);
-    const auto copies = freshCopies (targets, nextId(), [shift] (const HarmonyChordEvent& c) { return c.beat + shift; });
+    const auto copies =
+        freshCopies (targets, nextId(), [shift] (const HarmonyChordEvent& c) { return c.beat + shift; });
     placeCopies (copies);
 }
 
@@ -417,9 +425,9 @@ void HarmonyLane::deleteChords (std::vector<int> indices)
     bool removed = false;
     for (int i : indices)
     {
-        if (! juce::isPositiveAndBelow (i, (int) chords.size()))
+        if (!juce::isPositiveAndBelow (i, (int)chords.size()))
             continue;
-        const auto id = chords[(size_t) i].id;
+        const auto id = chords[(size_t)i].id;
         selection.erase (std::remove (selection.begin(), selection.end(), id), selection.end());
         if (anchor == id)
             anchor = 0;
@@ -439,7 +447,7 @@ void HarmonyLane::deleteChordById (juce::int64 id)
 void HarmonyLane::clearAllChords()
 {
     std::vector<int> all;
-    for (int i = 0; i < (int) chords.size(); ++i)
+    for (int i = 0; i < (int)chords.size(); ++i)
         all.push_back (i);
     deleteChords (all);
 }
@@ -460,8 +468,8 @@ void HarmonyLane::splitChordAt (juce::int64 id, double p)
     const int index = indexOfId (id);
     if (index < 0)
         return;
-    auto& c = chords[(size_t) index];
-    if (! (p > c.beat + 1e-4 && p < c.beat + c.length - 1e-4))
+    auto& c = chords[(size_t)index];
+    if (!(p > c.beat + 1e-4 && p < c.beat + c.length - 1e-4))
         return;
     auto tail = c;
     tail.id = nextId();
@@ -482,22 +490,37 @@ void HarmonyLane::handleChordMenuResult (int itemId, const ChordMenuContext& con
             targets.push_back (i);
     switch (itemId)
     {
-        case 1: addChordAt (clickBeat); break;
-        case 2: pasteChordsAt (clickBeat); break;
-        case 3:
-            if (onHideRequested)
-                onHideRequested();
-            break;
-        case 4:
-            if (const int i = indexOfId (clickedId); i >= 0)
-                openChordEditor (clickedId, chords[(size_t) i]);
-            break;
-        case 5: duplicateChords (targets); break;
-        case 6: copyChordsForClipboard (targets); break;
-        case 7: splitChordAt (clickedId, playheadBeat); break;
-        case 8: deleteChords (targets); break;
-        case 9: clearAllChords(); break;
-        default: break;
+    case 1:
+        addChordAt (clickBeat);
+        break;
+    case 2:
+        pasteChordsAt (clickBeat);
+        break;
+    case 3:
+        if (onHideRequested)
+            onHideRequested();
+        break;
+    case 4:
+        if (const int i = indexOfId (clickedId); i >= 0)
+            openChordEditor (clickedId, chords[(size_t)i]);
+        break;
+    case 5:
+        duplicateChords (targets);
+        break;
+    case 6:
+        copyChordsForClipboard (targets);
+        break;
+    case 7:
+        splitChordAt (clickedId, playheadBeat);
+        break;
+    case 8:
+        deleteChords (targets);
+        break;
+    case 9:
+        clearAllChords();
+        break;
+    default:
+        break;
     }
 }
 
@@ -505,21 +528,26 @@ void HarmonyLane::handleScaleMenuResult (int itemId, double scaleBeat, double cl
 {
     switch (itemId)
     {
-        case 1: addScaleChangeAt (clickBeat); break;
-        case 2:
-            if (onHideRequested)
-                onHideRequested();
-            break;
-        case 3:
-            for (const auto& s : scales)
-                if (std::abs (s.beat - scaleBeat) < 1e-4)
-                {
-                    openScaleEditor (s.beat, s);
-                    break;
-                }
-            break;
-        case 4: deleteScaleChangeAt (scaleBeat); break;
-        default: break;
+    case 1:
+        addScaleChangeAt (clickBeat);
+        break;
+    case 2:
+        if (onHideRequested)
+            onHideRequested();
+        break;
+    case 3:
+        for (const auto& s : scales)
+            if (std::abs (s.beat - scaleBeat) < 1e-4)
+            {
+                openScaleEditor (s.beat, s);
+                break;
+            }
+        break;
+    case 4:
+        deleteScaleChangeAt (scaleBeat);
+        break;
+    default:
+        break;
     }
 }
 
@@ -554,7 +582,7 @@ void HarmonyLane::openChordEditor (juce::int64 id, const HarmonyChordEvent& chor
         onOpenChordEditor (id, chord);
         return;
     }
-    if (! isShowing())
+    if (!isShowing())
         return;
     auto popup = std::make_unique<Virodad::HarmonyEditors::ChordEditPopup> (chord, scaleAt (chord.beat), id != 0);
     juce::Component::SafePointer<HarmonyLane> self (this);
@@ -569,8 +597,8 @@ void HarmonyLane::openChordEditor (juce::int64 id, const HarmonyChordEvent& chor
             if (self != nullptr)
                 self->deleteChordById (id);
         };
-    const int width = (int) (pixelsPerBeat * chord.length);
-    const juce::Rectangle<int> anchor ((int) (juce::jmax (chord.beat, 0.0) * pixelsPerBeat), 0, width < 2 ? 1 : width,
+    const int width = (int)(pixelsPerBeat * chord.length);
+    const juce::Rectangle<int> anchor ((int)(juce::jmax (chord.beat, 0.0) * pixelsPerBeat), 0, width < 2 ? 1 : width,
                                        chordRowHeight);
     Virodad::launchAnchoredCallOut (std::move (popup), localAreaToGlobal (anchor), nullptr, 12.0f);
 }
@@ -582,7 +610,7 @@ void HarmonyLane::openScaleEditor (double beat, const HarmonyScaleEvent& scale)
         onOpenScaleEditor (beat, scale);
         return;
     }
-    if (! isShowing())
+    if (!isShowing())
         return;
     auto popup = std::make_unique<Virodad::HarmonyEditors::ScaleEditPopup> (scale, beat >= 0.0);
     juce::Component::SafePointer<HarmonyLane> self (this);
@@ -597,9 +625,9 @@ void HarmonyLane::openScaleEditor (double beat, const HarmonyScaleEvent& scale)
             if (self != nullptr)
                 self->deleteScaleChangeAt (beat);
         };
-    juce::Rectangle<int> anchor ((int) (juce::jmax (scale.beat, 0.0) * pixelsPerBeat), chordRowHeight, 40, 20);
-    for (int i = 0; i < (int) scales.size(); ++i)
-        if (beat >= 0.0 && std::abs (scales[(size_t) i].beat - beat) < 1e-4)
+    juce::Rectangle<int> anchor ((int)(juce::jmax (scale.beat, 0.0) * pixelsPerBeat), chordRowHeight, 40, 20);
+    for (int i = 0; i < (int)scales.size(); ++i)
+        if (beat >= 0.0 && std::abs (scales[(size_t)i].beat - beat) < 1e-4)
             anchor = scaleChangeBounds (i);
     Virodad::launchAnchoredCallOut (std::move (popup), localAreaToGlobal (anchor), nullptr, 12.0f);
 }
@@ -607,27 +635,27 @@ void HarmonyLane::openScaleEditor (double beat, const HarmonyScaleEvent& scale)
 //==============================================================================
 juce::PopupMenu HarmonyLane::buildChordMenu (int index, juce::Point<int> position, ChordMenuContext& context) const
 {
-    if (! juce::isPositiveAndBelow (index, (int) chords.size()))
+    if (!juce::isPositiveAndBelow (index, (int)chords.size()))
         index = -1;
-    context.clickedId = index >= 0 ? chords[(size_t) index].id : 0;
+    context.clickedId = index >= 0 ? chords[(size_t)index].id : 0;
     context.clickBeat = snapBeat (position.x / pixelsPerBeat);
     context.targetIds.clear();
     for (int i : chordTargetIndices (index))
-        context.targetIds.push_back (chords[(size_t) i].id);
+        context.targetIds.push_back (chords[(size_t)i].id);
     const bool single = context.targetIds.size() <= 1;
     juce::PopupMenu menu;
     if (index < 0)
     {
         menu.addItem (1, "Add chord here");
-        menu.addItem (2, clipboard.size() < 2 ? "Paste chord" : "Paste chords", ! clipboard.empty());
+        menu.addItem (2, clipboard.size() < 2 ? "Paste chord" : "Paste chords", !clipboard.empty());
         menu.addSeparator();
-        menu.addItem (9, "Clear all chords", ! chords.empty());
+        menu.addItem (9, "Clear all chords", !chords.empty());
         menu.addSeparator();
         menu.addItem (3, "Hide Harmony lane");
     }
     else
     {
-        const auto& c = chords[(size_t) index];
+        const auto& c = chords[(size_t)index];
         menu.addItem (4, "Edit...");
         menu.addItem (5, single ? "Duplicate" : "Duplicate chords");
         menu.addItem (6, single ? "Copy" : "Copy chords");
@@ -657,7 +685,7 @@ void HarmonyLane::showChordMenu (int index, juce::Point<int> position)
 
 void HarmonyLane::showScaleMenu (int index, juce::Point<int> position)
 {
-    const double scaleBeat = index >= 0 ? scales[(size_t) index].beat : -1.0;
+    const double scaleBeat = index >= 0 ? scales[(size_t)index].beat : -1.0;
     const double clickBeat = snapBeat (position.x / pixelsPerBeat);
     juce::PopupMenu menu;
     if (index < 0)
@@ -706,9 +734,10 @@ juce::var HarmonyLane::chordClipDescription (const HarmonyChordEvent& chord)
 bool HarmonyLane::startChordClipDrag (int index)
 {
     auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this);
-    if (container == nullptr || container->isDragAndDropActive() || ! juce::isPositiveAndBelow (index, (int) chords.size()))
+    if (container == nullptr || container->isDragAndDropActive() ||
+        !juce::isPositiveAndBelow (index, (int)chords.size()))
         return false;
-    const auto& chord = chords[(size_t) index];
+    const auto& chord = chords[(size_t)index];
     const auto chip = chordBlockBounds (chord).getIntersection (getLocalBounds());
     const auto image = chip.isEmpty() ? juce::Image() : createComponentSnapshot (chip, true, 1.0f);
     container->startDragging (chordClipDescription (chord), this, juce::ScaledImage (image), false);
@@ -746,12 +775,12 @@ void HarmonyLane::mouseDown (const juce::MouseEvent& e)
         const int index = chordIndexAtPoint (p);
         if (index < 0)
         {
-            if (! e.mods.isShiftDown() && ! e.mods.isCtrlDown())
+            if (!e.mods.isShiftDown() && !e.mods.isCtrlDown())
                 clearChordSelection();
             return;
         }
         selectedScale = -1;
-        const auto id = chords[(size_t) index].id;
+        const auto id = chords[(size_t)index].id;
         const int anchorIndex = indexOfId (anchor);
         if (e.mods.isShiftDown() && anchor != 0)
         {
@@ -786,8 +815,8 @@ void HarmonyLane::mouseDown (const juce::MouseEvent& e)
         grabbedIndex = index;
         grabZone = chordGrabZone (p, index);
         copying = e.mods.isCtrlDown() && grabZone == 1;
-        pressX = (float) p.x;
-        grabOffset = p.x / pixelsPerBeat - chords[(size_t) index].beat;
+        pressX = (float)p.x;
+        grabOffset = p.x / pixelsPerBeat - chords[(size_t)index].beat;
         repaint();
         return;
     }
@@ -805,9 +834,9 @@ void HarmonyLane::mouseDown (const juce::MouseEvent& e)
         pressed = true;
         kind = 2;
         grabbedIndex = index;
-        pressX = (float) p.x;
-        grabOffset = p.x / pixelsPerBeat - scales[(size_t) index].beat;
-        scaleDragBeat = scales[(size_t) index].beat;
+        pressX = (float)p.x;
+        grabOffset = p.x / pixelsPerBeat - scales[(size_t)index].beat;
+        scaleDragBeat = scales[(size_t)index].beat;
     }
 }
 
@@ -817,13 +846,13 @@ double HarmonyLane::clampGroupMoveDelta (double wanted) const
     double lower = -1e300, upper = 1e300;
     for (int i : draggedIndices)
     {
-        const auto& c = chords[(size_t) i];
+        const auto& c = chords[(size_t)i];
         double before = 0.0, after = 1e300;
-        for (int k = 0; k < (int) chords.size(); ++k)
+        for (int k = 0; k < (int)chords.size(); ++k)
         {
             if (std::find (draggedIndices.begin(), draggedIndices.end(), k) != draggedIndices.end())
                 continue;
-            const auto& other = chords[(size_t) k];
+            const auto& other = chords[(size_t)k];
             if (other.beat + other.length <= c.beat + 1e-9)
                 before = juce::jmax (before, other.beat + other.length);
             else if (other.beat >= c.beat + c.length - 1e-9)
@@ -855,8 +884,8 @@ double HarmonyLane::placeSingleChordCopy (const HarmonyChordEvent& chord, double
 
 double HarmonyLane::clampChordStart (double beat) const
 {
-    const auto& c = chords[(size_t) grabbedIndex];
-    const auto& previous = grabbedIndex > 0 ? chords[(size_t) grabbedIndex - 1] : c;
+    const auto& c = chords[(size_t)grabbedIndex];
+    const auto& previous = grabbedIndex > 0 ? chords[(size_t)grabbedIndex - 1] : c;
     const double previousEnd = grabbedIndex > 0 ? previous.beat + previous.length : 0.0;
     const double step = juce::jmax (1e-4, minimumChordStep());
     const double start = juce::jmax (beat, previousEnd);
@@ -865,8 +894,8 @@ double HarmonyLane::clampChordStart (double beat) const
 
 double HarmonyLane::clampChordEnd (double beat) const
 {
-    const auto& c = chords[(size_t) grabbedIndex];
-    const double nextStart = grabbedIndex + 1 < (int) chords.size() ? chords[(size_t) grabbedIndex + 1].beat : 1e300;
+    const auto& c = chords[(size_t)grabbedIndex];
+    const double nextStart = grabbedIndex + 1 < (int)chords.size() ? chords[(size_t)grabbedIndex + 1].beat : 1e300;
     const double minEnd = c.beat + juce::jmax (1e-4, minimumChordStep());
     double end = juce::jmax (beat, minEnd);
     if (nextStart >= minEnd)
@@ -876,16 +905,16 @@ double HarmonyLane::clampChordEnd (double beat) const
 
 void HarmonyLane::previewMove (double b)
 {
-    const auto& grabbed = chords[(size_t) grabbedIndex];
+    const auto& grabbed = chords[(size_t)grabbedIndex];
     const double m = snapBeat (b - grabOffset), o = grabbed.beat;
     double shift = 0.0;
     if (copying && draggedIndices.size() == 1)
-        shift = placeSingleChordCopy (chords[(size_t) draggedIndices.front()], m) - o;
+        shift = placeSingleChordCopy (chords[(size_t)draggedIndices.front()], m) - o;
     else if (copying)
     {
         double smallest = grabbed.beat;
         for (int i : draggedIndices)
-            smallest = juce::jmin (smallest, chords[(size_t) i].beat);
+            smallest = juce::jmin (smallest, chords[(size_t)i].beat);
         shift = juce::jmax (m - o, -smallest);
     }
     else
@@ -893,7 +922,7 @@ void HarmonyLane::previewMove (double b)
     previews.clear();
     for (int i : draggedIndices)
     {
-        auto preview = chords[(size_t) i];
+        auto preview = chords[(size_t)i];
         preview.beat = juce::jmax (preview.beat + shift, 0.0);
         previews.push_back (preview);
     }
@@ -914,11 +943,11 @@ void HarmonyLane::previewMove (double b)
 
 void HarmonyLane::mouseDrag (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu() || ! pressed)
+    if (e.mods.isPopupMenu() || !pressed)
         return;
-    if (! dragging)
+    if (!dragging)
     {
-        if (std::abs ((float) e.x - pressX) < (float) Virodad::RulerLane::dragThresholdPixels)
+        if (std::abs ((float)e.x - pressX) < (float)Virodad::RulerLane::dragThresholdPixels)
             return;
         dragging = true;
     }
@@ -938,9 +967,9 @@ void HarmonyLane::mouseDrag (const juce::MouseEvent& e)
         repaint();
         return;
     }
-    if (! juce::isPositiveAndBelow (grabbedIndex, (int) chords.size()))
+    if (!juce::isPositiveAndBelow (grabbedIndex, (int)chords.size()))
         return;
-    const auto& c = chords[(size_t) grabbedIndex];
+    const auto& c = chords[(size_t)grabbedIndex];
     if (grabZone == 1)
     {
         draggedIndices = chordTargetIndices (grabbedIndex);
@@ -980,7 +1009,7 @@ void HarmonyLane::mouseUp (const juce::MouseEvent& e)
         repaint();
         return;
     }
-    if (! wasDragging)
+    if (!wasDragging)
     {
         if (pending == 1)
             selectOnlyChord (pendingChord);
@@ -993,20 +1022,20 @@ void HarmonyLane::mouseUp (const juce::MouseEvent& e)
         repaint();
         return;
     }
-    if (gestureKind == 1 && ! shown.empty() && shown.size() == indices.size()
-        && juce::isPositiveAndBelow (index, (int) chords.size()))
+    if (gestureKind == 1 && !shown.empty() && shown.size() == indices.size() &&
+        juce::isPositiveAndBelow (index, (int)chords.size()))
     {
-        if (! wasCopy || zone != 1)
+        if (!wasCopy || zone != 1)
         {
             for (size_t k = 0; k < indices.size(); ++k)
-                chords[(size_t) indices[k]] = shown[k];
+                chords[(size_t)indices[k]] = shown[k];
             commitChords();
             return;
         }
         bool moved = false;
         for (size_t k = 0; k < indices.size(); ++k)
-            moved = moved || std::abs (shown[k].beat - chords[(size_t) indices[k]].beat) >= 1e-4;
-        if (! moved)
+            moved = moved || std::abs (shown[k].beat - chords[(size_t)indices[k]].beat) >= 1e-4;
+        if (!moved)
             return;
         auto copies = shown;
         juce::int64 id = nextId();
@@ -1018,18 +1047,18 @@ void HarmonyLane::mouseUp (const juce::MouseEvent& e)
         placeCopies (copies);
         return;
     }
-    if (gestureKind == 2 && juce::isPositiveAndBelow (index, (int) scales.size()))
+    if (gestureKind == 2 && juce::isPositiveAndBelow (index, (int)scales.size()))
     {
-        for (int k = 0; k < (int) scales.size(); ++k)
-            if (k != index && std::abs (scales[(size_t) k].beat - scaleBeat) < 1e-4)
+        for (int k = 0; k < (int)scales.size(); ++k)
+            if (k != index && std::abs (scales[(size_t)k].beat - scaleBeat) < 1e-4)
             {
                 repaint(); // a beat holds one scale change
                 return;
             }
-        scales[(size_t) index].beat = scaleBeat;
+        scales[(size_t)index].beat = scaleBeat;
         commitScaleChanges();
-        for (int k = 0; k < (int) scales.size(); ++k)
-            if (std::abs (scales[(size_t) k].beat - scaleBeat) < 1e-4)
+        for (int k = 0; k < (int)scales.size(); ++k)
+            if (std::abs (scales[(size_t)k].beat - scaleBeat) < 1e-4)
                 selectedScale = k;
         repaint();
     }
@@ -1046,12 +1075,12 @@ void HarmonyLane::mouseDoubleClick (const juce::MouseEvent& e)
     if (p.y < chordRowHeight)
     {
         if (const int index = chordIndexAtPoint (p); index >= 0)
-            openChordEditor (chords[(size_t) index].id, chords[(size_t) index]);
+            openChordEditor (chords[(size_t)index].id, chords[(size_t)index]);
         else
             addChordAt (snapBeat (p.x / pixelsPerBeat));
     }
     else if (const int index = scaleChangeIndexAtPoint (p); index >= 0)
-        openScaleEditor (scales[(size_t) index].beat, scales[(size_t) index]);
+        openScaleEditor (scales[(size_t)index].beat, scales[(size_t)index]);
     else
         addScaleChangeAt (snapBeat (p.x / pixelsPerBeat));
 }
@@ -1067,7 +1096,8 @@ void HarmonyLane::mouseMove (const juce::MouseEvent& e)
         repaint();
     }
     const int zone = chordGrabZone (p, chord);
-    setMouseCursor (zone == 2 || zone == 3 ? juce::MouseCursor::LeftRightResizeCursor : juce::MouseCursor::NormalCursor);
+    setMouseCursor (zone == 2 || zone == 3 ? juce::MouseCursor::LeftRightResizeCursor
+                                           : juce::MouseCursor::NormalCursor);
 }
 
 void HarmonyLane::mouseExit (const juce::MouseEvent&)
@@ -1082,13 +1112,13 @@ void HarmonyLane::mouseExit (const juce::MouseEvent&)
 
 juce::String HarmonyLane::getTooltip()
 {
-    if (juce::isPositiveAndBelow (hoveredChord, (int) chordLabels.size()))
+    if (juce::isPositiveAndBelow (hoveredChord, (int)chordLabels.size()))
     {
-        const auto& label = chordLabels[(size_t) hoveredChord];
+        const auto& label = chordLabels[(size_t)hoveredChord];
         return label.detail.isEmpty() ? label.text : label.text + "  (" + label.detail + ")";
     }
-    if (juce::isPositiveAndBelow (hoveredScale, (int) scaleLabels.size()))
-        return scaleLabels[(size_t) hoveredScale].first;
+    if (juce::isPositiveAndBelow (hoveredScale, (int)scaleLabels.size()))
+        return scaleLabels[(size_t)hoveredScale].first;
     return {};
 }
 
@@ -1105,7 +1135,8 @@ Virodad::Harmony::ChipStyle HarmonyLane::makeChipStyle() const
 
 Virodad::Harmony::ChipLabel HarmonyLane::measureChordChip (const HarmonyChordEvent& c) const
 {
-    return Virodad::Harmony::measureChip (naming.symbolOf (c), naming.numeralOf (c, scaleAt (c.beat)), makeChipStyle());
+    const auto inForce = Virodad::Harmony::scaleAt (scaleTimeline, c.beat, projectRoot, projectScaleType).scale;
+    return Virodad::Harmony::measureChip (naming.symbolOf (c), naming.numeralOf (c, inForce), makeChipStyle());
 }
 
 void HarmonyLane::paintChordBlock (juce::Graphics& g, const HarmonyChordEvent& c, const ChipLabel& label, bool preview)
@@ -1116,11 +1147,13 @@ void HarmonyLane::paintChordBlock (juce::Graphics& g, const HarmonyChordEvent& c
     if (isSelected (c.id))
     {
         g.setColour (accent());
-        g.drawRoundedRectangle ((float) chip.getX() + 0.5f, 2.5f, (float) juce::jmax (chip.getWidth() - 1, 0), 15.0f, 3.0f, 1.5f);
+        g.drawRoundedRectangle ((float)chip.getX() + 0.5f, 2.5f, (float)juce::jmax (chip.getWidth() - 1, 0), 15.0f,
+                                3.0f, 1.5f);
         if (chip.getWidth() >= 5)
             g.fillRect (chip.getX() + 2, 2, chip.getWidth() - 4, 2);
     }
-    if (! preview && playheadBeat >= 0.0 && c.beat <= playheadBeat && playheadBeat < c.beat + c.length && chip.getWidth() >= 3)
+    if (!preview && playheadBeat >= 0.0 && c.beat <= playheadBeat && playheadBeat < c.beat + c.length &&
+        chip.getWidth() >= 3)
     {
         g.setColour (ThemePalette::instance().harmony.activeUnderline);
         g.fillRect (chip.getX() + 1, 16, chip.getWidth() - 2, 2);
@@ -1139,31 +1172,32 @@ void HarmonyLane::paint (juce::Graphics& g)
 void HarmonyLane::paintChordRow (juce::Graphics& g)
 {
     const int width = getWidth();
-    const bool chordDrag = dragging && kind == 1 && ! previews.empty();
-    if (chords.empty() && ! chordDrag)
+    const bool chordDrag = dragging && kind == 1 && !previews.empty();
+    if (chords.empty() && !chordDrag)
     {
         g.setColour (juce::Colour (0xff666666));
         g.setFont (hintFont);
         g.drawText ("Double-click to add a chord", juce::Rectangle<int> (8, 0, width - 16, chordRowHeight),
                     juce::Justification::centredLeft, true);
     }
-    if (chordDrag && copying && ! underlay.empty())
+    if (chordDrag && copying && !underlay.empty())
         for (size_t i = 0; i < underlay.size(); ++i)
             paintChordBlock (g, underlay[i], underlayLabels[i], false);
     else
     {
-        for (int i = 0; i < (int) chords.size(); ++i)
+        for (int i = 0; i < (int)chords.size(); ++i)
         {
-            const bool moving = chordDrag && ! copying
-                                && std::find (draggedIndices.begin(), draggedIndices.end(), i) != draggedIndices.end();
-            if (! moving)
+            const bool moving = chordDrag && !copying &&
+                                std::find (draggedIndices.begin(), draggedIndices.end(), i) != draggedIndices.end();
+            if (!moving)
             {
-                paintChordBlock (g, chords[(size_t) i], chordLabels[(size_t) i], false);
-                if (! dragging && i == hoveredChord)
+                paintChordBlock (g, chords[(size_t)i], chordLabels[(size_t)i], false);
+                if (!dragging && i == hoveredChord)
                 {
-                    const auto chip = chordBlockBounds (chords[(size_t) i]);
+                    const auto chip = chordBlockBounds (chords[(size_t)i]);
                     g.setColour (juce::Colours::white.withAlpha (0.35f));
-                    g.drawRoundedRectangle ((float) chip.getX() + 0.5f, 2.5f, (float) juce::jmax (chip.getWidth() - 1, 0), 15.0f, 3.0f, 1.0f);
+                    g.drawRoundedRectangle ((float)chip.getX() + 0.5f, 2.5f, (float)juce::jmax (chip.getWidth() - 1, 0),
+                                            15.0f, 3.0f, 1.0f);
                 }
             }
         }
@@ -1173,9 +1207,8 @@ void HarmonyLane::paintChordRow (juce::Graphics& g)
         for (const auto& preview : previews)
             paintChordBlock (g, preview, measureChordChip (preview), true);
         g.setColour (accent().withAlpha (0.9f));
-        g.fillRect ((int) (previewStart * pixelsPerBeat) - 1, 0, 2, chordRowHeight);
+        g.fillRect ((int)(previewStart * pixelsPerBeat) - 1, 0, 2, chordRowHeight);
     }
-
 }
 
 void HarmonyLane::paintScaleRow (juce::Graphics& g)
@@ -1184,43 +1217,44 @@ void HarmonyLane::paintScaleRow (juce::Graphics& g)
     const int rowHeight = juce::jmax (0, getHeight() - chordRowHeight);
     g.setColour (juce::Colour (0xff2d2d2d));
     g.fillRect (0, chordRowHeight, width, 1);
-    const auto projectName = naming.scaleNameOf ({0.0, projectRoot, Virodad::projectScaleId (projectScaleType)});
+    const auto projectName = naming.scaleNameOf (Virodad::Harmony::projectScale (projectRoot, projectScaleType));
     g.setFont (hintFont);
     if (scales.empty())
     {
         g.setColour (juce::Colour (0xff666666));
         g.drawText (projectName + " (project scale) - double-click to add a scale change",
-                    juce::Rectangle<int> (8, chordRowHeight, width - 16, rowHeight), juce::Justification::centredLeft, true);
+                    juce::Rectangle<int> (8, chordRowHeight, width - 16, rowHeight), juce::Justification::centredLeft,
+                    true);
     }
-    else if (const int firstX = (int) std::round (scales.front().beat * pixelsPerBeat); firstX > 60)
+    else if (const int firstX = (int)std::round (scales.front().beat * pixelsPerBeat); firstX > 60)
     {
         g.setColour (juce::Colour (0xff666666));
         g.drawText (projectName + " (project scale)", juce::Rectangle<int> (8, chordRowHeight, firstX - 16, rowHeight),
                     juce::Justification::centredLeft, true);
     }
-    for (int i = 0; i < (int) scales.size(); ++i)
+    for (int i = 0; i < (int)scales.size(); ++i)
     {
         auto marker = scaleChangeBounds (i);
         if (dragging && kind == 2 && i == grabbedIndex)
-            marker.setX ((int) std::round (scaleDragBeat * pixelsPerBeat));
+            marker.setX ((int)std::round (scaleDragBeat * pixelsPerBeat));
         g.setColour (accent());
         g.fillRoundedRectangle (marker.toFloat(), 3.0f);
-        if (i == selectedScale || (! dragging && i == hoveredScale))
+        if (i == selectedScale || (!dragging && i == hoveredScale))
         {
             g.setColour (juce::Colours::white.withAlpha (i == selectedScale ? 0.9f : 0.4f));
-            const juce::Rectangle<float> outline ((float) marker.getX() + 0.5f, (float) marker.getY() + 0.5f,
-                                                  (float) marker.getWidth() - 1.0f, (float) marker.getHeight() - 1.0f);
+            const juce::Rectangle<float> outline ((float)marker.getX() + 0.5f, (float)marker.getY() + 0.5f,
+                                                  (float)marker.getWidth() - 1.0f, (float)marker.getHeight() - 1.0f);
             g.drawRoundedRectangle (outline, 3.0f, i == selectedScale ? 1.5f : 1.0f);
         }
         g.setColour (accent().contrasting (0.9f));
         g.setFont (labelFont);
-        g.drawText (scaleLabels[(size_t) i].first, marker, juce::Justification::centred, false);
+        g.drawText (scaleLabels[(size_t)i].first, marker, juce::Justification::centred, false);
         g.setColour (accent().brighter (0.3f));
         g.fillRect (marker.getX(), chordRowHeight, 2, rowHeight);
     }
     if (dragging && kind == 2)
     {
         g.setColour (accent().withAlpha (0.9f));
-        g.fillRect ((int) (scaleDragBeat * pixelsPerBeat) - 1, chordRowHeight, 2, rowHeight);
+        g.fillRect ((int)(scaleDragBeat * pixelsPerBeat) - 1, chordRowHeight, 2, rowHeight);
     }
 }

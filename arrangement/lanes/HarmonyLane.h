@@ -10,6 +10,7 @@
 #include "Common/MusicalTime.h"
 #include "arrangement/lanes/HarmonyLaneNaming.h"
 #include "editors/pianoroll/harmony/HarmonyChips.h"
+#include "editors/pianoroll/harmony/HarmonyTimeline.h"
 
 #include "Common/gestures/GestureAnchors.h"
 
@@ -130,7 +131,8 @@ private:
     Virodad::Harmony::ChipLabel measureChordChip (const Virodad::HarmonyChordEvent& chord) const;
     void paintChordRow (juce::Graphics& g);
     void paintScaleRow (juce::Graphics& g);
-    void paintChordBlock (juce::Graphics& g, const Virodad::HarmonyChordEvent& chord, const ChipLabel& label, bool preview);
+    void paintChordBlock (juce::Graphics& g, const Virodad::HarmonyChordEvent& chord, const ChipLabel& label,
+                          bool preview);
     void previewMove (double beat);
     // Gesture rules: the ids from one index to another inclusive, in list
     // order; the shift a moved group may take without crossing the chords
@@ -145,6 +147,8 @@ private:
 
     std::vector<Virodad::HarmonyChordEvent> chords;
     std::vector<Virodad::HarmonyScaleEvent> scales;
+    // The scale changes as the harmony look-ups take them, renewed with the labels.
+    Virodad::Harmony::Timeline scaleTimeline;
     std::vector<ChipLabel> chordLabels;
     std::vector<std::pair<juce::String, int>> scaleLabels;
     int projectRoot = 0, projectScaleType = 0;

@@ -6,14 +6,6 @@
 
 namespace Virodad
 {
-juce::String projectScaleId (int index)
-{
-    static const juce::StringArray ids{"major",   "minor",         "harmonicMinor", "melodicMinor", "majorPentatonic",
-                                       "minorPentatonic", "blues", "dorian",        "phrygian",     "lydian",
-                                       "mixolydian", "locrian", "chromatic"};
-    return ids[juce::isPositiveAndBelow (index, ids.size()) ? index : 0];
-}
-
 juce::String HarmonyLaneNaming::symbolOf (const HarmonyChordEvent& chord) const
 {
     return chordSymbol ? chordSymbol (chord) : Harmony::chordSymbol (chord, false);
@@ -47,8 +39,9 @@ std::vector<HarmonyChordEvent> HarmonyLaneNaming::overlay (std::vector<HarmonyCh
     Harmony::noteChordEventIds (result);
     return result;
 }
-std::vector<HarmonyChordEvent> HarmonyLaneNaming::underlay (std::vector<HarmonyChordEvent> existing,
-                                                            const std::vector<std::pair<double, double>>& landingRanges) const
+std::vector<HarmonyChordEvent>
+HarmonyLaneNaming::underlay (std::vector<HarmonyChordEvent> existing,
+                             const std::vector<std::pair<double, double>>& landingRanges) const
 {
     juce::int64 nextId = 1;
     for (const auto& c : existing)

@@ -37,6 +37,4 @@ struct HarmonyLaneNaming
     std::vector<std::pair<juce::String, juce::String>> scaleRows() const;
 };
 
-// The scale ids of the project's scale-type numbers 0..12.
-juce::String projectScaleId (int scaleTypeIndex);
 } // namespace Virodad

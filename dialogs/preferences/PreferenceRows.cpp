@@ -18,7 +18,7 @@ void paintPropertyRow (juce::Graphics& g, juce::PropertyComponent& row)
     const auto& palette = ThemePalette::instance();
     g.fillAll (palette.dialog.rowEven);
     g.setColour (palette.combo.outline);
-    g.drawLine (0.0f, (float) row.getHeight() - 0.5f, (float) row.getWidth(), (float) row.getHeight() - 0.5f, 1.0f);
+    g.drawLine (0.0f, (float)row.getHeight() - 0.5f, (float)row.getWidth(), (float)row.getHeight() - 0.5f, 1.0f);
     g.setColour (palette.dialog.titleText);
     g.setFont (juce::Font (13.0f));
     const int width = juce::jmax (0, valueArea (row).getX() - 14 - 8);
@@ -118,7 +118,7 @@ ThemedBooleanPropertyComponent::~ThemedBooleanPropertyComponent()
 
 void ThemedBooleanPropertyComponent::refresh()
 {
-    button.setToggleState ((bool) value.getValue(), juce::dontSendNotification);
+    button.setToggleState ((bool)value.getValue(), juce::dontSendNotification);
 }
 
 PreferencesNotePropertyComponent::PreferencesNotePropertyComponent (const juce::String& t, int height,
@@ -132,13 +132,14 @@ void PreferencesNotePropertyComponent::paint (juce::Graphics& g)
     const auto& palette = ThemePalette::instance();
     g.fillAll (palette.dialog.rowEven);
     g.setColour (palette.combo.outline);
-    g.drawLine (0.0f, (float) getHeight() - 0.5f, (float) getWidth(), (float) getHeight() - 0.5f, 1.0f);
+    g.drawLine (0.0f, (float)getHeight() - 0.5f, (float)getWidth(), (float)getHeight() - 0.5f, 1.0f);
     // Wrapped, never squeezed: the page gives a note the height its text needs.
     juce::AttributedString text;
     text.setWordWrap (juce::AttributedString::byWord);
     text.append (currentText(), juce::Font (12.0f), palette.dialog.titleText.withAlpha (0.7f));
     text.setJustification (juce::Justification::topLeft);
-    text.draw (g, juce::Rectangle<int> (8, 4, juce::jmax (0, getWidth() - 16), juce::jmax (0, getHeight() - 8)).toFloat());
+    text.draw (g,
+               juce::Rectangle<int> (8, 4, juce::jmax (0, getWidth() - 16), juce::jmax (0, getHeight() - 8)).toFloat());
 }
 
 int PreferencesNotePropertyComponent::neededHeight (const juce::String& text, int rowWidth)
@@ -147,8 +148,8 @@ int PreferencesNotePropertyComponent::neededHeight (const juce::String& text, in
     s.setWordWrap (juce::AttributedString::byWord);
     s.append (text, juce::Font (12.0f));
     juce::TextLayout layout;
-    layout.createLayout (s, (float) juce::jmax (1, rowWidth - 16));
-    return (int) std::ceil (layout.getHeight()) + 10;
+    layout.createLayout (s, (float)juce::jmax (1, rowWidth - 16));
+    return (int)std::ceil (layout.getHeight()) + 10;
 }
 
 BackupIntervalPropertyComponent::BackupIntervalPropertyComponent (const juce::String& current,
@@ -231,9 +232,9 @@ void FocusDimPropertyComponent::chosen (int id)
 PlaybackTimeFontPropertyComponent::PlaybackTimeFontPropertyComponent (const juce::String& label,
                                                                       const juce::String& current,
                                                                       std::function<void (const juce::String&)> cb)
-    : ComboRow (label), keys (timeDisplayFontKeys()), onChange (std::move (cb))
+    : ComboRow (label), keys (displayTypographyKeys()), onChange (std::move (cb))
 {
-    const auto names = timeDisplayFontNames();
+    const auto names = displayTypographyNames();
     for (int i = 0; i < names.size(); ++i)
         combo.addItem (TRANS (names[i]), i + 1);
     const int at = keys.indexOf (resolveFontFamilyKey (current));
@@ -257,13 +258,13 @@ TypographyPresetPropertyComponent::TypographyPresetPropertyComponent (const juce
     if (allowInherit)
         combo.addItem (TRANS ("Follow Interface Typography (Default)"), first++);
     // Translated, and "Default" names the face the language draws with.
-    const auto names = typographyPresetNames();
+    const auto names = uiFontFamilyChoices();
     for (int i = 0; i < names.size(); ++i)
         combo.addItem (names[i], first + i);
     int selected = 1;
     if (!(allowInherit && stored == "inherit"))
     {
-        const int at = typographyPresetKeys().indexOf (normaliseFontFamilyKey (stored));
+        const int at = uiFontFamilyKeys().indexOf (normaliseFontFamilyKey (stored));
         selected = at >= 0 ? at + first : 1;
     }
     combo.setSelectedId (selected, juce::dontSendNotification);
@@ -271,7 +272,7 @@ TypographyPresetPropertyComponent::TypographyPresetPropertyComponent (const juce
 
 void TypographyPresetPropertyComponent::chosen (int id)
 {
-    const auto keys = typographyPresetKeys();
+    const auto keys = uiFontFamilyKeys();
     if (allowInherit && id == 1)
         stored = "inherit";
     else
@@ -328,7 +329,7 @@ TrackLaneTintPropertyComponent::TrackLaneTintPropertyComponent (int percent, std
 void TrackLaneTintPropertyComponent::report (double value)
 {
     if (onChange)
-        onChange ((int) value);
+        onChange ((int)value);
 }
 
 UiScalePropertyComponent::UiScalePropertyComponent (float scale, std::function<void (float)> cb)
@@ -339,7 +340,7 @@ UiScalePropertyComponent::UiScalePropertyComponent (float scale, std::function<v
 void UiScalePropertyComponent::report (double value)
 {
     if (onChange)
-        onChange ((float) (value / 100.0));
+        onChange ((float)(value / 100.0));
 }
 
 ProjectsFolderPropertyComponent::ProjectsFolderPropertyComponent (juce::String path,
@@ -402,16 +403,17 @@ void ProjectsFolderPropertyComponent::setFolder (const juce::String& path)
 void ProjectsFolderPropertyComponent::showFolderChooser()
 {
     const juce::File current (juce::File::isAbsolutePath (stored) ? stored : juce::String());
-    auto start = current.isDirectory()                  ? current
-                 : current.getParentDirectory().isDirectory() && current != juce::File() ? current.getParentDirectory()
-                                                                         : juce::File::getSpecialLocation (
-                                                                             juce::File::userDocumentsDirectory);
+    auto start = current.isDirectory() ? current
+                 : current.getParentDirectory().isDirectory() && current != juce::File()
+                     ? current.getParentDirectory()
+                     : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
     chooser = std::make_unique<juce::FileChooser> (TRANS ("Choose Projects Folder"), start, "*", true);
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-                          [safe = juce::WeakReference<ProjectsFolderPropertyComponent> (this)] (const juce::FileChooser& fc)
-                          {
-                              if (auto* row = safe.get(); row != nullptr && fc.getResult() != juce::File())
-                                  row->setFolder (fc.getResult().getFullPathName());
-                          });
+    chooser->launchAsync (
+        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+        [safe = juce::WeakReference<ProjectsFolderPropertyComponent> (this)] (const juce::FileChooser& fc)
+        {
+            if (auto* row = safe.get(); row != nullptr && fc.getResult() != juce::File())
+                row->setFolder (fc.getResult().getFullPathName());
+        });
 }
 } // namespace Virodad::PreferenceRows

@@ -31,6 +31,8 @@ void showEngineValue (MappedKnob& knob, double value)
 void setupOutputFader (VerticalDbVolumeSlider& fader, double initialDb, const juce::String& tooltip)
 {
     fader.setDbRange (-60.0f, 6.0f);
+    // The bottom of the travel reads as silence, as every output fader's read-out does.
+    fader.setSilenceFloorDb (fader.getMinDb());
     fader.setFillColourProvider ([] { return ThemePalette::instance().accent.primary; });
     fader.lookAndFeelChanged();
     fader.getSlider().setValue (initialDb, juce::dontSendNotification);

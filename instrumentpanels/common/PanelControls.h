@@ -12,7 +12,8 @@ void setupRotaryKnob (MappedKnob& knob, const juce::String& name, double minimum
                       const juce::String& tooltip = {});
 // An engine value onto a knob without notifying; a knob being dragged keeps its own.
 void showEngineValue (MappedKnob& knob, double value);
-// The output fader: -60..+6 dB in the accent, its default on double-click.
+// The output fader: -60..+6 dB in the accent, its default on double-click;
+// its read-out says "-inf" at the bottom of the range.
 void setupOutputFader (VerticalDbVolumeSlider& fader, double initialDb, const juce::String& tooltip);
 // Decibels on the fader from the engine, clamped to its range, without notifying.
 void showFaderDb (VerticalDbVolumeSlider& fader, double db);

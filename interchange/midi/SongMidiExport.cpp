@@ -74,7 +74,7 @@ juce::File ExportManager::withMidiExtension (const juce::File& chosen)
 void ExportManager::exportToMidi()
 {
     const auto proposed = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("song.mid");
-    auto chooser = std::make_shared<juce::FileChooser> ("Export to MIDI...", proposed, "*.mid;*.midi");
+    auto chooser = std::make_shared<juce::FileChooser> ("Export to MIDI...", proposed, chooserPattern);
     if (onFileChooserActive)
         onFileChooserActive (true);
 

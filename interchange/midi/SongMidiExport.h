@@ -31,6 +31,8 @@ public:
     BeatsEngineProvider beatsEngines;
     std::function<VirodadStore::AppState()> stateProvider;
     std::function<void (bool)> onFileChooserActive;
+    // The chooser's wildcard; the owner fills it from its list of export formats.
+    juce::String chooserPattern;
 
     // The file a chosen name is written to: ".mid" added when it has none.
     static juce::File withMidiExtension (const juce::File& chosen);

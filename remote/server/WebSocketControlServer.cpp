@@ -884,7 +884,7 @@ bool WebSocketControlServer::hasSubscribers (const juce::String& topic) const
     return false;
 }
 
-bool WebSocketControlServer::hasMonitorStreamSubscribers() const
+bool WebSocketControlServer::hasMonitorStreamClients() const
 {
     std::lock_guard<std::mutex> lock (clientsLock);
     for (const auto& client : clients)

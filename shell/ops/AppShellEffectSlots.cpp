@@ -3,31 +3,31 @@
 // plug-in file. Each operation is one undo step; the automation that
 // addresses a slot by its number follows the slots. Message thread.
 
+#include "app/settings/SettingsFile.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/AppShell.h"
 #include "shell/state/EffectWindowOps.h"
-#include "widgets/EffectSelectorComponent.h"
-#include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
-#include "engine/HostAudioProcessor.h"
+#include "widgets/EffectSelectorComponent.h"
 
 #include "Common/AppLog.h"
 #include "Common/DeviceStarKey.h"
+#include "browser/BrowserPanel.h"
 #include "effects/framework/InternalEffectRegistry.h"
 #include "plugins/PluginCatalog.h"
 #include "plugins/PluginGestureUndo.h"
 #include "shell/FreshEffectState.h"
-#include "shell/ops/PluginFileScanJob.h"
+#include "shell/ShellControlServer.h"
 #include "shell/SlotLanes.h"
+#include "shell/ops/PluginFileScanJob.h"
+#include "shell/state/DialogOps.h"
+#include "shell/state/MidiOps.h"
 #include "store/actions/InstrumentAndEffectSlotActions.h"
 #include "store/actions/MidiAndMasterEffectActions.h"
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/reducer/SlotChainEdits.h"
 #include "sync/EffectAutomationLaneKeeper.h"
 #include "widgets/ThemedDialog.h"
-#include "shell/ShellControlServer.h"
-#include "browser/BrowserPanel.h"
-#include "shell/state/DialogOps.h"
-#include "shell/state/MidiOps.h"
 
 #include <optional>
 
@@ -36,11 +36,11 @@ namespace
 {
 struct EffectSlotTag;
 }
-template <>
-struct AppShell::Steps<EffectSlotTag>
+template <> struct AppShell::Steps<EffectSlotTag>
 {
     // Runs replace at once, or after the user agreed to lose the slot's automation.
-    static void confirmSlotReplacement (AppShell& shell, int trackIndex, bool midiEffect, int slotIndex, std::function<void (AppShell&)> replace);
+    static void confirmSlotReplacement (AppShell& shell, int trackIndex, bool midiEffect, int slotIndex,
+                                        std::function<void (AppShell&)> replace);
     // Clears the lanes and clip curves of one slot.
     static void discardSlotLanes (AppShell& shell, int trackIndex, bool midiEffect, int slotIndex);
 };
@@ -49,12 +49,21 @@ namespace
 {
 namespace S = VirodadStore;
 
-S::ActionUndoInfo undoable (const juce::String& label) { return S::makeActionUndoInfo (label, true, false); }
+S::ActionUndoInfo undoable (const juce::String& label)
+{
+    return S::makeActionUndoInfo (label, true, false);
+}
 
 const juce::Colour builtInMasterColour (0xff808080);
 
-bool isBuiltIn (const EffectSelectorComponent::Selection& s) { return s.kind == 1; }
-bool isPlugin (const EffectSelectorComponent::Selection& s) { return s.kind == 2; }
+bool isBuiltIn (const EffectSelectorComponent::Selection& s)
+{
+    return s.kind == 1;
+}
+bool isPlugin (const EffectSelectorComponent::Selection& s)
+{
+    return s.kind == 2;
+}
 
 // A plug-in is a ".vst3" bundle or file or a ".clap" file; the empty text
 // when the file can be loaded, else what the user is told.
@@ -64,12 +73,16 @@ juce::String pluginFileProblem (const juce::String& path)
     if (path.isEmpty() || !juce::File::isAbsolutePath (path) || !file.exists())
         return "Plugin not found: " + path;
     if (!file.hasFileExtension ("vst3;clap"))
-        return "No plugin found in: " + path + "\n\nMake sure to pass the .vst3 / .clap bundle path, not the inner binary.";
+        return "No plugin found in: " + path +
+               "\n\nMake sure to pass the .vst3 / .clap bundle path, not the inner binary.";
     return {};
 }
 
 // What cannot load is said in the program's own "Error" window.
-void reportPluginProblem (AppShell& shell, const juce::String& problem) { ShellDialogOps::showShellMessage (shell, "Error", problem); }
+void reportPluginProblem (AppShell& shell, const juce::String& problem)
+{
+    ShellDialogOps::showShellMessage (shell, "Error", problem);
+}
 
 // The plug-in of a file the caller meant, when that is known without looking
 // inside the file: the caller's uid, else the catalogue's entry for the path.
@@ -87,7 +100,10 @@ std::optional<int> knownUid (const juce::String& path, int uid)
     return 0;
 }
 
-int catalogueUid (const juce::String& path, int uid) { return knownUid (path, uid).value_or (0); }
+int catalogueUid (const juce::String& path, int uid)
+{
+    return knownUid (path, uid).value_or (0);
+}
 
 using LoadChosen = std::function<void (AppShell&, int uid)>;
 
@@ -98,32 +114,16 @@ void loadAfterScan (AppShell& shell, const juce::String& path, const LoadChosen&
     load (shell, uid);
 }
 
-// Several plug-ins of the wanted kind in one file: the user picks one.
-void offerPluginsOfFile (AppShell& shell, const juce::String& path, const Virodad::PluginRows& candidates, LoadChosen load)
-{
-    juce::PopupMenu menu;
-    menu.addSectionHeader ("Plugins in " + juce::File (path).getFileName());
-    for (size_t i = 0; i < candidates.size(); ++i)
-        menu.addItem ((int) i + 1, candidates[i].name.isNotEmpty() ? candidates[i].name : candidates[i].fileOrIdentifier);
-    menu.showMenuAsync (juce::PopupMenu::Options(),
-                        [safe = juce::WeakReference<AppShell> (&shell), path, candidates, load] (int chosen)
-                        {
-                            if (safe != nullptr && chosen > 0 && chosen <= (int) candidates.size())
-                                loadAfterScan (*safe, path, load, candidates[(size_t) chosen - 1].uid);
-                        });
-}
-
 // A file the catalogue does not know is looked inside by the scanner program
 // as a job the user can cancel. Of its plug-ins, those of the wanted kind
 // count (an instrument for the instrument, an effect for an effect slot, else
-// any that is no instrument); one is taken at once, several are offered.
-// With none of the wanted kind a load takes any plug-in of the file, an
-// insertion refuses.
+// any that is no instrument), and the first of them is taken. With none of
+// the wanted kind a load takes any plug-in of the file, an insertion refuses.
 void choosePluginInFile (AppShell& shell, const juce::String& path, bool instrument, bool insertion, LoadChosen load)
 {
     const auto noPlugin = insertion ? "No plugin found in: " + path
-                                    : "No plugin found in: " + path
-                                          + "\n\nMake sure to pass the .vst3 / .clap bundle path, not the inner binary.";
+                                    : "No plugin found in: " + path +
+                                          "\n\nMake sure to pass the .vst3 / .clap bundle path, not the inner binary.";
     auto* job = new Virodad::PluginFileScanJob (
         path, &shell,
         [safe = juce::WeakReference<AppShell> (&shell), path, instrument, insertion, noPlugin,
@@ -137,7 +137,7 @@ void choosePluginInFile (AppShell& shell, const juce::String& path, bool instrum
                 reportPluginProblem (*safe, noPlugin);
                 return;
             }
-            Virodad::AppLog::write ("Found " + juce::String ((int) found.size()) + " plugin(s)");
+            Virodad::AppLog::write ("Found " + juce::String ((int)found.size()) + " plugin(s)");
             const auto ofKind = [&found] (auto&& wanted)
             {
                 Virodad::PluginRows picked;
@@ -157,11 +157,6 @@ void choosePluginInFile (AppShell& shell, const juce::String& path, bool instrum
                     return;
                 }
                 candidates = found;
-            }
-            if (candidates.size() > 1)
-            {
-                offerPluginsOfFile (*safe, path, candidates, load);
-                return;
             }
             // A file of one plug-in needs no uid: the loader takes its only one.
             loadAfterScan (*safe, path, load, found.size() == 1 ? 0 : candidates.front().uid);
@@ -190,11 +185,11 @@ void removeSlot (S::StateStore& store, S::EffectAutomationLaneKeeper& keeper, in
 int slotCount (const S::AppState& s, int track, bool midi)
 {
     if (track == -1)
-        return midi ? -1 : (int) s.project.masterEffects.size();
-    if (track < 0 || track >= (int) s.tracks.size())
+        return midi ? -1 : (int)s.project.masterEffects.size();
+    if (track < 0 || track >= (int)s.tracks.size())
         return -1;
-    const auto& t = s.tracks[(size_t) track];
-    return midi ? (int) t.midiEffects.size() : (int) t.effects.size();
+    const auto& t = s.tracks[(size_t)track];
+    return midi ? (int)t.midiEffects.size() : (int)t.effects.size();
 }
 
 juce::Rectangle<int> atMouse()
@@ -215,15 +210,16 @@ void AppShell::Steps<EffectSlotTag>::discardSlotLanes (AppShell& shell, int trac
 
 // Runs `replace` at once when no lane with points targets the slot, else
 // after the user agreed to lose them (nothing when the shell is gone).
-void AppShell::Steps<EffectSlotTag>::confirmSlotReplacement (AppShell& shell, int trackIndex, bool midiEffect, int slotIndex,
-                                       std::function<void (AppShell&)> replace)
+void AppShell::Steps<EffectSlotTag>::confirmSlotReplacement (AppShell& shell, int trackIndex, bool midiEffect,
+                                                             int slotIndex, std::function<void (AppShell&)> replace)
 {
     const auto prefix = Virodad::slotLanePrefix (trackIndex, midiEffect, slotIndex);
     S::EffectAutomationLaneKeeper keeper (shell.engine, shell.store);
     // The user reads the parameters' names; the old device is still there to name them.
-    keeper.describeParameter = [&shell] (int track, const juce::String& id) { return shell.getAutomationParamName (track, id); };
-    const auto lanes =
-        keeper.collectLanes (trackIndex, [prefix] (const AutomationLane& l) { return l.parameterId.startsWith (prefix); });
+    keeper.describeParameter = [&shell] (int track, const juce::String& id)
+    { return shell.getAutomationParamName (track, id); };
+    const auto lanes = keeper.collectLanes (trackIndex, [prefix] (const AutomationLane& l)
+                                            { return l.parameterId.startsWith (prefix); });
     if (lanes.empty())
     {
         replace (shell);
@@ -253,7 +249,9 @@ void AppShell::removeEffectAtIndexImpl (int trackIndex, int slotIndex, bool renu
 {
     if (trackIndex < 0 || slotIndex < 0)
         return;
-    if (auto* slot = trackIndex < HostAudioProcessor::maxTracks ? ShellEffectWindowOps::engineEffectSlot (*this, trackIndex, slotIndex) : nullptr;
+    if (auto* slot = trackIndex < HostAudioProcessor::maxTracks
+                         ? ShellEffectWindowOps::engineEffectSlot (*this, trackIndex, slotIndex)
+                         : nullptr;
         slot != nullptr && slot->hostedPlugin != nullptr)
         Virodad::PluginGestureUndo::instance().unwatchProcessor (slot->hostedPlugin);
     closeEffectWindowsOfTrack (trackIndex, slotIndex);
@@ -285,14 +283,15 @@ void AppShell::replaceEffectAtIndex (int trackIndex, int slotIndex, const Effect
     if (trackIndex < 0 || slotIndex < 0 || slotIndex >= slots || !(isBuiltIn (selection) || isPlugin (selection)))
         return;
     // A plug-in file that cannot load changes nothing, not even half of the swap.
-    if (const auto problem = isPlugin (selection) ? pluginFileProblem (selection.pluginPath) : juce::String(); problem.isNotEmpty())
+    if (const auto problem = isPlugin (selection) ? pluginFileProblem (selection.pluginPath) : juce::String();
+        problem.isNotEmpty())
     {
         reportPluginProblem (*this, problem);
         return;
     }
-    const bool wasBuiltIn = store.getState().tracks[(size_t) trackIndex].effects[(size_t) slotIndex].isInternal;
-    Steps<EffectSlotTag>::confirmSlotReplacement (*this, 
-        trackIndex, false, slotIndex,
+    const bool wasBuiltIn = store.getState().tracks[(size_t)trackIndex].effects[(size_t)slotIndex].isInternal;
+    Steps<EffectSlotTag>::confirmSlotReplacement (
+        *this, trackIndex, false, slotIndex,
         [trackIndex, slotIndex, selection, wasBuiltIn] (AppShell& shell)
         {
             const S::StateStore::ScopedTransaction step (shell.store, "Replace effect...");
@@ -322,14 +321,15 @@ void AppShell::replaceMasterEffectAtIndex (int slotIndex, const EffectSelectorCo
     const int slots = slotCount (store.getState(), -1, false);
     if (slotIndex < 0 || slotIndex >= slots || !(isBuiltIn (selection) || isPlugin (selection)))
         return;
-    if (const auto problem = isPlugin (selection) ? pluginFileProblem (selection.pluginPath) : juce::String(); problem.isNotEmpty())
+    if (const auto problem = isPlugin (selection) ? pluginFileProblem (selection.pluginPath) : juce::String();
+        problem.isNotEmpty())
     {
         reportPluginProblem (*this, problem);
         return;
     }
-    const bool wasBuiltIn = store.getState().project.masterEffects[(size_t) slotIndex].isInternal;
-    Steps<EffectSlotTag>::confirmSlotReplacement (*this, 
-        -1, false, slotIndex,
+    const bool wasBuiltIn = store.getState().project.masterEffects[(size_t)slotIndex].isInternal;
+    Steps<EffectSlotTag>::confirmSlotReplacement (
+        *this, -1, false, slotIndex,
         [slotIndex, selection, wasBuiltIn] (AppShell& shell)
         {
             const S::StateStore::ScopedTransaction step (shell.store, "Replace master effect");
@@ -362,16 +362,16 @@ void AppShell::replaceMidiEffectAtIndex (int trackIndex, int slotIndex, const ju
     const int slots = slotCount (store.getState(), trackIndex, true);
     if (trackIndex < 0 || slotIndex < 0 || slotIndex >= slots || (typeId.isEmpty() && pluginPath.isEmpty()))
         return;
-    Steps<EffectSlotTag>::confirmSlotReplacement (*this, 
-        trackIndex, true, slotIndex,
+    Steps<EffectSlotTag>::confirmSlotReplacement (
+        *this, trackIndex, true, slotIndex,
         [trackIndex, slotIndex, typeId, pluginPath, pluginName, pluginUid] (AppShell& shell)
         {
             const S::StateStore::ScopedTransaction step (shell.store, "Replace MIDI effect");
             Steps<EffectSlotTag>::discardSlotLanes (shell, trackIndex, true, slotIndex);
             shell.store.dispatch (S::RemoveMidiEffectAction{trackIndex, slotIndex, undoable ("Remove MIDI effect")});
             if (typeId.isNotEmpty())
-                shell.store.dispatch (S::AddMidiEffectAction{trackIndex, typeId, slotIndex, freshMidiEffectState (typeId),
-                                                             undoable ("Add MIDI effect")});
+                shell.store.dispatch (S::AddMidiEffectAction{
+                    trackIndex, typeId, slotIndex, freshMidiEffectState (typeId), undoable ("Add MIDI effect")});
             else
                 shell.store.dispatch (S::LoadMidiEffectAction{trackIndex, pluginPath, pluginName, slotIndex, pluginUid,
                                                               undoable ("Add MIDI effect plugin")});
@@ -398,9 +398,10 @@ void AppShell::loadPluginFromFile (const juce::String& path, bool asInstrument, 
     if (!known.has_value() && !Virodad::LoadWithoutFileScan::covers (file.getFullPathName()))
     {
         if (track >= 0)
-            choosePluginInFile (*this, file.getFullPathName(), asInstrument, false,
-                                [path = file.getFullPathName(), asInstrument, slotIndex, track] (AppShell& shell, int uid)
-                                { shell.loadPluginFromFile (path, asInstrument, slotIndex, track, uid); });
+            choosePluginInFile (
+                *this, file.getFullPathName(), asInstrument, false,
+                [path = file.getFullPathName(), asInstrument, slotIndex, track] (AppShell& shell, int uid)
+                { shell.loadPluginFromFile (path, asInstrument, slotIndex, track, uid); });
         return;
     }
     const int uid = known.value_or (pluginUniqueId);
@@ -415,7 +416,9 @@ void AppShell::loadPluginFromFile (const juce::String& path, bool asInstrument, 
     const int slots = slotCount (store.getState(), track, false);
     if (track == -1 || slots < 0 || slotIndex < 0 || slotIndex > slots)
         return;
-    if (auto* slot = track < HostAudioProcessor::maxTracks ? ShellEffectWindowOps::engineEffectSlot (*this, track, slotIndex) : nullptr;
+    if (auto* slot = track < HostAudioProcessor::maxTracks
+                         ? ShellEffectWindowOps::engineEffectSlot (*this, track, slotIndex)
+                         : nullptr;
         slot != nullptr && slot->hostedPlugin != nullptr)
         Virodad::PluginGestureUndo::instance().unwatchProcessor (slot->hostedPlugin);
     closeEffectWindowsOfTrack (track, slotIndex);
@@ -439,7 +442,8 @@ void AppShell::insertPluginEffectFromFile (const juce::String& path, int index, 
     const auto known = knownUid (file, pluginUid);
     if (!known.has_value() && !Virodad::LoadWithoutFileScan::covers (file))
     {
-        choosePluginInFile (*this, file, false, true, [file, index, trackIndex] (AppShell& shell, int uid)
+        choosePluginInFile (*this, file, false, true,
+                            [file, index, trackIndex] (AppShell& shell, int uid)
                             { shell.insertPluginEffectFromFile (file, index, trackIndex, uid); });
         return;
     }
@@ -447,7 +451,8 @@ void AppShell::insertPluginEffectFromFile (const juce::String& path, int index, 
     {
         const S::StateStore::ScopedTransaction step (store, "Add effect");
         S::EffectAutomationLaneKeeper keeper (engine, store);
-        Virodad::dispatchWithSlotLanes (store, keeper, S::AddEffectAction{trackIndex, at, undoable ("Add effect slot")});
+        Virodad::dispatchWithSlotLanes (store, keeper,
+                                        S::AddEffectAction{trackIndex, at, undoable ("Add effect slot")});
         // A full chain took no slot, so nothing is loaded over the one at the index.
         if (slotCount (store.getState(), trackIndex, false) == slots)
             return;
@@ -469,8 +474,8 @@ void AppShell::loadMasterPluginEffect (const juce::String& path, int slotIndex, 
         return;
     const auto file = juce::File (path).getFullPathName();
     closeEffectWindowsOfTrack (-1, slotIndex);
-    store.dispatch (S::LoadMasterEffectAction{slotIndex, file, catalogueUid (file, pluginUid),
-                                              undoable ("Load master effect")});
+    store.dispatch (
+        S::LoadMasterEffectAction{slotIndex, file, catalogueUid (file, pluginUid), undoable ("Load master effect")});
     showMasterRack();
 }
 
@@ -547,7 +552,7 @@ void AppShell::showEffectSelectionPopup (juce::PopupMenu::Options position,
 void AppShell::showAddEffectMenu()
 {
     const int trackIndex = currentTrackIndex;
-    if (trackIndex < 0 || trackIndex >= (int) store.getState().tracks.size())
+    if (trackIndex < 0 || trackIndex >= (int)store.getState().tracks.size())
         return; // no track to append to
     showEffectSelectionPopup (
         juce::PopupMenu::Options(),
@@ -559,7 +564,8 @@ void AppShell::showAddEffectMenu()
             if (isBuiltIn (s))
                 shell->store.dispatch (S::AddInternalEffectAction{trackIndex, s.typeId, -1, freshEffectState (s.typeId),
                                                                   undoable ("Add internal effect")});
-            else if (const int slots = slotCount (shell->store.getState(), trackIndex, false); isPlugin (s) && slots >= 0)
+            else if (const int slots = slotCount (shell->store.getState(), trackIndex, false);
+                     isPlugin (s) && slots >= 0)
                 shell->loadPluginFromFile (s.pluginPath, false, slots, trackIndex, s.pluginUid);
         });
 }
@@ -595,7 +601,7 @@ void AppShell::showAddMasterEffectMenu()
 
 void AppShell::showAddEffectMenuAtIndexForTrack (int trackIndex, int index)
 {
-    if (trackIndex < 0 || trackIndex >= (int) store.getState().tracks.size())
+    if (trackIndex < 0 || trackIndex >= (int)store.getState().tracks.size())
         return;
     showEffectSelectionPopup (
         juce::PopupMenu::Options(),
@@ -614,7 +620,8 @@ void AppShell::showAddEffectMenuAtIndexForTrack (int trackIndex, int index)
             const S::StateStore::ScopedTransaction step (shell->store, "Add effect");
             S::EffectAutomationLaneKeeper keeper (shell->engine, shell->store);
             Virodad::dispatchWithSlotLanes (shell->store, keeper,
-                                            S::AddInternalEffectAction{trackIndex, s.typeId, index, freshEffectState (s.typeId),
+                                            S::AddInternalEffectAction{trackIndex, s.typeId, index,
+                                                                       freshEffectState (s.typeId),
                                                                        undoable ("Add internal effect")});
         });
 }
@@ -655,25 +662,29 @@ void AppShell::showAddMasterEffectMenuAtIndex (int index)
 
 void AppShell::showAddMidiEffectMenuForTrack (int trackIndex, int index)
 {
-    if (trackIndex < 0 || trackIndex >= (int) store.getState().tracks.size())
+    if (trackIndex < 0 || trackIndex >= (int)store.getState().tracks.size())
         return;
     showMidiEffectSelectionPopup (
-        {}, [safe = juce::WeakReference<AppShell> (this), trackIndex, index] (const EffectSelectorComponent::Selection& s)
+        {},
+        [safe = juce::WeakReference<AppShell> (this), trackIndex, index] (const EffectSelectorComponent::Selection& s)
         {
             if (auto* shell = safe.get())
                 ShellMidiOps::addChosenMidiEffect (*shell, trackIndex, index, s);
         });
 }
 
-void ShellMidiOps::addChosenMidiEffect (AppShell& shell, int trackIndex, int index, const EffectSelectorComponent::Selection& s)
+void ShellMidiOps::addChosenMidiEffect (AppShell& shell, int trackIndex, int index,
+                                        const EffectSelectorComponent::Selection& s)
 {
-    if (trackIndex < 0 || trackIndex >= (int) shell.store.getState().tracks.size() || !(isBuiltIn (s) || isPlugin (s)))
+    if (trackIndex < 0 || trackIndex >= (int)shell.store.getState().tracks.size() || !(isBuiltIn (s) || isPlugin (s)))
         return;
-    const S::StateStore::ScopedTransaction step (shell.store, isBuiltIn (s) ? "Add MIDI effect" : "Add MIDI effect plugin");
+    const S::StateStore::ScopedTransaction step (shell.store,
+                                                 isBuiltIn (s) ? "Add MIDI effect" : "Add MIDI effect plugin");
     S::EffectAutomationLaneKeeper keeper (shell.engine, shell.store);
     if (isBuiltIn (s))
         Virodad::dispatchWithSlotLanes (shell.store, keeper,
-                                        S::AddMidiEffectAction{trackIndex, s.typeId, index, freshMidiEffectState (s.typeId),
+                                        S::AddMidiEffectAction{trackIndex, s.typeId, index,
+                                                               freshMidiEffectState (s.typeId),
                                                                undoable ("Add MIDI effect")});
     else
         Virodad::dispatchWithSlotLanes (shell.store, keeper,
@@ -683,15 +694,15 @@ void ShellMidiOps::addChosenMidiEffect (AppShell& shell, int trackIndex, int ind
 
 void AppShell::showReplaceEffectMenuForTrack (int trackIndex, int slotIndex, juce::Rectangle<int> area)
 {
-    if (trackIndex < 0 || trackIndex >= (int) store.getState().tracks.size())
+    if (trackIndex < 0 || trackIndex >= (int)store.getState().tracks.size())
         return;
-    showEffectSelectionPopup (
-        juce::PopupMenu::Options().withTargetScreenArea (area),
-        [safe = juce::WeakReference<AppShell> (this), trackIndex, slotIndex] (const EffectSelectorComponent::Selection& s)
-        {
-            if (auto* shell = safe.get())
-                shell->replaceEffectAtIndex (trackIndex, slotIndex, s);
-        });
+    showEffectSelectionPopup (juce::PopupMenu::Options().withTargetScreenArea (area),
+                              [safe = juce::WeakReference<AppShell> (this), trackIndex,
+                               slotIndex] (const EffectSelectorComponent::Selection& s)
+                              {
+                                  if (auto* shell = safe.get())
+                                      shell->replaceEffectAtIndex (trackIndex, slotIndex, s);
+                              });
 }
 
 void AppShell::showReplaceMasterEffectMenu (int slotIndex, juce::Rectangle<int> area)
@@ -710,14 +721,16 @@ void AppShell::showReplaceMidiEffectMenuForTrack (int trackIndex, int slotIndex,
     const int slots = slotCount (store.getState(), trackIndex, true);
     if (trackIndex < 0 || slotIndex < 0 || slotIndex >= slots)
         return;
-    showMidiEffectSelectionPopup (
-        area, [safe = juce::WeakReference<AppShell> (this), trackIndex, slotIndex] (const EffectSelectorComponent::Selection& s)
-        {
-            if (auto* shell = safe.get())
-                shell->replaceMidiEffectAtIndex (trackIndex, slotIndex, isBuiltIn (s) ? s.typeId : juce::String(),
-                                                 isPlugin (s) ? s.pluginPath : juce::String(),
-                                                 isPlugin (s) ? s.name : juce::String(), isPlugin (s) ? s.pluginUid : 0);
-        });
+    showMidiEffectSelectionPopup (area,
+                                  [safe = juce::WeakReference<AppShell> (this), trackIndex,
+                                   slotIndex] (const EffectSelectorComponent::Selection& s)
+                                  {
+                                      if (auto* shell = safe.get())
+                                          shell->replaceMidiEffectAtIndex (
+                                              trackIndex, slotIndex, isBuiltIn (s) ? s.typeId : juce::String(),
+                                              isPlugin (s) ? s.pluginPath : juce::String(),
+                                              isPlugin (s) ? s.name : juce::String(), isPlugin (s) ? s.pluginUid : 0);
+                                  });
 }
 
 void AppShell::setMasterSpeakerLayout (int layout)

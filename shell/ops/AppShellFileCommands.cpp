@@ -46,6 +46,9 @@ void ShellCommandOps::exportSongAsMidi (AppShell& shell)
     if (shell.midiExporter == nullptr)
     {
         shell.midiExporter = std::make_unique<Virodad::ExportManager>();
+        shell.midiExporter->chooserPattern = Virodad::makeFileChooserPattern (
+            Virodad::ImportExportFormatRegistry::instance().exportExtensions (
+                Virodad::ImportExportFormatRegistry::exportMidi));
         shell.midiExporter->stateProvider = [&shell] { return shell.store.getState(); };
         shell.midiExporter->beatsEngines = [&shell] (int index) -> const BeatsEngine*
         {

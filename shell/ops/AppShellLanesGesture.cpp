@@ -14,7 +14,7 @@ juce::var AppShell::handleLanesGesture (const juce::var& params)
 {
     if (! arrangementPanel->isShowing())
         return Virodad::makeControlError ("COMMAND_FAILED", "the arrangement is not showing");
-    Virodad::TutorialPopupHost::dismissCallOut();
+    Virodad::TutorialPopupHost::dismissCurrentCallOut();
     ShellTutorialOps::finishTutorialGestureAndCloseMenus (*this);
     Virodad::LanesGesture::Built built;
     if (const auto r = Virodad::LanesGesture::build (*arrangementPanel, params, built); r.failed())

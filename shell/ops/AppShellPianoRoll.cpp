@@ -3,18 +3,18 @@
 // the "Track Notes" clip on the selected instrument track, and a clip
 // brought into the roll scrolls it to its notes once the roll has its size.
 
-#include "shell/AppShell.h"
-#include "shell/state/WindowOps.h"
-#include "shell/state/ClipCreationOps.h"
-#include "shell/state/ContentPreviewOps.h"
-#include "shell/state/ClipEditorsState.h"
 #include "app/settings/SettingsFile.h"
-#include "store/StateStore.h"
-#include "engine/HostAudioProcessor.h"
 #include "editors/ContentEditorBase.h"
 #include "editors/PianoRollContainer.h"
 #include "editors/pianoroll/PianoRollEngineAccess.h"
+#include "engine/HostAudioProcessor.h"
+#include "shell/AppShell.h"
 #include "shell/editors/PianoRollEngineAccessFactory.h"
+#include "shell/state/ClipCreationOps.h"
+#include "shell/state/ClipEditorsState.h"
+#include "shell/state/ContentPreviewOps.h"
+#include "shell/state/WindowOps.h"
+#include "store/StateStore.h"
 
 #include "shell/BottomBarButtons.h"
 #include "shell/ops/PianoRollCommit.h"
@@ -22,12 +22,12 @@
 #include "store/actions/ClipDataActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "editors/PianoRollNotes.h"
 #include "shell/ContentStateApplier.h"
 #include "shell/PianoRollStoreBinding.h"
-#include "sync/TransportCoordinator.h"
-#include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/state/ViewOps.h"
+#include "sync/TransportCoordinator.h"
 
 namespace
 {
@@ -91,10 +91,10 @@ void AppShell::commitPianoRollNotes()
         existing != nullptr && existing->type == Type::Notes)
     {
         const int clipTrack = existing->trackIndex;
-        store.dispatch (VirodadStore::SelectContentAction{target, false,
-                                                          VirodadStore::makeActionUndoInfo ("Select clip", false, false)});
-        store.dispatch (VirodadStore::SetContentNotesAction{target, Virodad::storedNotesValue (notes),
-                                                            VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
+        store.dispatch (VirodadStore::SelectContentAction{
+            target, false, VirodadStore::makeActionUndoInfo ("Select clip", false, false)});
+        store.dispatch (VirodadStore::SetContentNotesAction{
+            target, Virodad::storedNotesValue (notes), VirodadStore::makeActionUndoInfo ("Edit notes", true, true)});
         if (auto* clip = findEngineClip (target))
             ShellClipCreationOps::showCreatedClip (*this, clipTrack, *clip);
         return;
@@ -106,7 +106,8 @@ void AppShell::commitPianoRollNotes()
     juce::int64 id = 0;
     {
         const VirodadStore::StateStore::ScopedTransaction step (store, "Create notes clip");
-        id = ShellClipCreationOps::createClipAtBeat (*this, trackIndex, 0, 0.0, Virodad::trackNotesClipLength (notes), Virodad::trackNotesClipName());
+        id = ShellClipCreationOps::createClipAtBeat (*this, trackIndex, 0, 0.0, Virodad::trackNotesClipLength (notes),
+                                                     Virodad::trackNotesClipName());
         if (findEngineClip (id) == nullptr)
             return;
         VirodadStore::SetContentNotesAction setNotes;
@@ -127,12 +128,13 @@ void ShellWindowOps::wirePianoRollStoreBinding (AppShell& shell)
 {
     if (shell.clipEditors->pianoRollBinding != nullptr)
     {
-        shell.clipEditors->pianoRollBinding->onNotesWithoutClip = [&shell] (const Virodad::PianoRollNoteList&) { shell.commitPianoRollNotes(); };
+        shell.clipEditors->pianoRollBinding->onNotesWithoutClip = [&shell] (const Virodad::PianoRollNoteList&)
+        { shell.commitPianoRollNotes(); };
         shell.clipEditors->pianoRollBinding->onNotesCommitted = [&shell] (juce::int64 id)
         {
             ShellViewOps::cancelPendingScrollToNotes (shell); // the view stays under the pointer while notes are drawn
             // An applied arpeggio is the clip's own now: no override may mask later edits.
-            if (! shell.pianoRoll.isArpOpen())
+            if (!shell.pianoRoll.isArpOpen())
                 shell.clearOtherPreviewNoteOverrides (-1, true);
             ShellContentPreviewOps::refreshRunningMidiPreview (shell, id);
         };
@@ -142,7 +144,8 @@ void ShellWindowOps::wirePianoRollStoreBinding (AppShell& shell)
     shell.pianoRoll.onGhostNotesChanged = [&shell] (bool)
     {
         if (shell.clipEditors->contentApplier != nullptr)
-            shell.clipEditors->contentApplier->refreshPianoRollGhostNotes (shell.findEngineClip (shell.pianoRoll.getContent()));
+            shell.clipEditors->contentApplier->refreshPianoRollGhostNotes (
+                shell.findEngineClip (shell.pianoRoll.getContent()));
     };
     // The singer's text edits, one undo step each (the roll keeps their controls hidden).
     shell.pianoRoll.onSingerLyricsEdited = [&shell] (juce::int64 id, const juce::String& lyrics)
@@ -150,7 +153,8 @@ void ShellWindowOps::wirePianoRollStoreBinding (AppShell& shell)
         shell.store.dispatch (VirodadStore::SetContentSingerLyricsAction{
             id, lyrics, VirodadStore::makeActionUndoInfo ("Edit singer lyrics", true, true)});
     };
-    shell.pianoRoll.onSingerLyricsAutoFit = [&shell] (juce::int64 id, const std::vector<VirodadStore::SingerLyricGroup>& groups)
+    shell.pianoRoll.onSingerLyricsAutoFit =
+        [&shell] (juce::int64 id, const std::vector<VirodadStore::SingerLyricGroup>& groups)
     {
         shell.store.dispatch (VirodadStore::SetContentSingerLyricGroupsAction{
             id, groups, VirodadStore::makeActionUndoInfo ("Auto-fit singer lyrics", true, true)});
@@ -169,17 +173,19 @@ void ShellWindowOps::wirePianoRollStoreBinding (AppShell& shell)
     {
         shell.store.dispatch (VirodadStore::SetContentSingerSubbankAction{
             id, voice, VirodadStore::makeActionUndoInfo ("Set singer voice mode", true, true)});
-        shell.restartSingerRenderAfterVoiceChange (id);
+        shell.switchSingerVoice (id);
     };
     shell.pianoRoll.getSingerRenderState = [&shell] (juce::int64 id) { return shell.getSingerRenderState (id); };
     // The clip's looping preview restarts from its new start: the song goes back to 0 s with it.
-    shell.pianoRoll.getLoopBar().onRestartTransport = [&shell] { TransportCoordinator (shell.engine, shell.store).setPlayPositionSeconds (0.0); };
+    shell.pianoRoll.getLoopBar().onRestartTransport = [&shell]
+    { TransportCoordinator (shell.engine, shell.store).setPlayPositionSeconds (0.0); };
 }
 
 Virodad::PianoRollEngineAccess ShellWindowOps::makeShellPianoRollAccess (AppShell& shell)
 {
     auto access = Virodad::makePianoRollEngineAccess (shell.engine, Virodad::PianoRollInteractionSettings{});
-    access.getInteractionSettings = [&shell] { return Virodad::interactionSettingsOf (shell.values.pianoRollInteraction); };
+    access.getInteractionSettings = [&shell]
+    { return Virodad::interactionSettingsOf (shell.values.pianoRollInteraction); };
     return access;
 }
 
@@ -187,7 +193,7 @@ Virodad::PianoRollEngineAccess ShellWindowOps::makeShellPianoRollAccess (AppShel
 // targets; without one the roll shows no clip.
 void AppShell::loadSelectedClipIntoPianoRoll()
 {
-    refreshSingerStatus();
+    resetSingerVoiceStatus();
     auto* clip = activeContent;
     // Compared by address first: a clip the engine no longer holds is not read.
     bool held = false;

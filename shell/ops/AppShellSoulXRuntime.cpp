@@ -3,22 +3,22 @@
 // status as the shell and the piano roll show it, and the resources folder
 // the singer's dictionary look-up searches.
 
-#include "shell/AppShell.h"
-#include "shell/state/WindowOps.h"
-#include "shell/state/StatusLineState.h"
-#include "shell/state/StemsSingerState.h"
 #include "editors/PianoRollContainer.h"
 #include "instruments/SingerVoiceChoices.h"
+#include "shell/AppShell.h"
+#include "shell/state/StatusLineState.h"
+#include "shell/state/StemsSingerState.h"
+#include "shell/state/WindowOps.h"
 
 #include "ml/singer/SingerPhonemes.h"
 #include "ml/singer/SingerVoiceBank.h"
-#include "shell/ResourcesDirectory.h"
-#include "widgets/ThemedDialog.h"
 #include "ml/singer/SoulXLocalRuntimeController.h"
 #include "ml/stems/StemSeparationController.h"
 #include "shell/ClipMoveController.h"
 #include "shell/EffectSelectionHost.h"
+#include "shell/ResourcesDirectory.h"
 #include "shell/state/DialogOps.h"
+#include "widgets/ThemedDialog.h"
 
 void ShellWindowOps::createSoulXRuntime (AppShell& shell)
 {
@@ -58,7 +58,7 @@ void ShellWindowOps::createSoulXRuntime (AppShell& shell)
     cb.stateChanged = [weak]
     {
         if (weak != nullptr)
-            weak->refreshSingerStatus();
+            weak->resetSingerVoiceStatus();
     };
     cb.isShuttingDown = [weak] { return weak == nullptr || weak->shuttingDown; };
     shell.stemsSinger->soulXRuntime = std::make_unique<Virodad::SoulXLocalRuntimeController> (std::move (cb));
@@ -71,7 +71,7 @@ void AppShell::showSoulXProgressOverlay (const juce::String& text, double progre
     const auto* runtime = stemsSinger->soulXRuntime.get();
     const bool running = runtime != nullptr && (runtime->isInstalling() || runtime->isStartingServer());
     const bool cancelAsked = runtime != nullptr && runtime->isCancelRequested();
-    showLoadingOverlay ("Preparing SoulX Singer", text, progress, running, ! cancelAsked,
+    showLoadingOverlay ("Preparing SoulX Singer", text, progress, running, !cancelAsked,
                         [weak = juce::WeakReference<AppShell> (this)]
                         {
                             if (weak != nullptr && weak->stemsSinger->soulXRuntime != nullptr)
@@ -82,11 +82,11 @@ void AppShell::showSoulXProgressOverlay (const juce::String& text, double progre
 // At construction, at every clip load and when the singer runtime's state
 // changes: the piano roll's singing and clip-automation controls follow the
 // singer's status.
-void AppShell::refreshSingerStatus()
+void AppShell::resetSingerVoiceStatus()
 {
     // Only a few file checks (no process), and only while the runtime is not ready.
     if (auto* runtime = stemsSinger->soulXRuntime.get(); runtime != nullptr && !runtime->isReady())
-        (void) runtime->isRuntimeAvailable(); // the answer does not change what is shown
+        (void)runtime->isRuntimeAvailable(); // the answer does not change what is shown
     // This build renders no singing voice: the singer stays unavailable.
     markSingerVoiceUnavailable (Virodad::SingerVoiceProbe{});
 }
@@ -103,8 +103,17 @@ void AppShell::markSingerVoiceUnavailable (const Virodad::SingerVoiceProbe& prob
     pianoRoll.refreshVoiceAvailability();
 }
 
-Virodad::SoulXLocalRuntimeController* AppShell::getSoulXRuntime() noexcept { return stemsSinger->soulXRuntime.get(); }
+Virodad::SoulXLocalRuntimeController* AppShell::getSoulXRuntime() noexcept
+{
+    return stemsSinger->soulXRuntime.get();
+}
 
-bool AppShell::isSingerAvailable() const noexcept { return stemsSinger->singerAvailable; }
+bool AppShell::isSingerAvailable() const noexcept
+{
+    return stemsSinger->singerAvailable;
+}
 
-const juce::String& AppShell::getSingerStatusText() const noexcept { return stemsSinger->singerStatusText; }
+const juce::String& AppShell::getSingerStatusText() const noexcept
+{
+    return stemsSinger->singerStatusText;
+}

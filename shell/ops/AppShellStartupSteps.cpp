@@ -40,10 +40,9 @@ void AppShell::openRequestedProjectIfAny()
     if (!file.existsAsFile())
     {
         write ("[STARTUP] requested project does not exist: " + file.getFullPathName());
-        if (!testMode)
-            Virodad::ThemedDialog::showMessage (TRANS ("Open Project"),
-                                                TRANS ("This project file could not be found:") + "\n\n" + file.getFullPathName(),
-                                                this);
+        Virodad::ThemedDialog::showMessage (TRANS ("Open Project"),
+                                            TRANS ("This project file could not be found:") + "\n\n" + file.getFullPathName(),
+                                            this);
         return;
     }
     write ("[STARTUP] opening requested project " + file.getFullPathName());

@@ -101,7 +101,7 @@ void AppShell::resetTutorialUi()
             document->userTriedToCloseWindow();
     }
     gestureDialogWindow = nullptr;
-    Virodad::TutorialPopupHost::dismissCallOut();
+    Virodad::TutorialPopupHost::dismissCurrentCallOut();
     juce::PopupMenu::dismissAllActiveMenus();
 }
 

@@ -18,16 +18,16 @@ HistorySide chooseRedoSide (bool storeCanRedo, juce::int64 storeTimeMs, bool ges
     return gesturesCanRedo ? HistorySide::gestures : HistorySide::none;
 }
 
-std::vector<HistoryEvent> buildUndoHistoryList (const std::vector<VirodadStore::StateStore::HistoryItem>& undoEntries,
-                                                const std::vector<VirodadStore::StateStore::HistoryItem>& redoEntries,
-                                                const std::vector<PluginGestureUndo::HistoryEvent>& gestureRows,
-                                                bool historyUntrimmed)
+std::vector<UndoHistoryEntry>
+buildUndoHistoryList (const std::vector<VirodadStore::StateStore::HistoryItem>& undoEntries,
+                      const std::vector<VirodadStore::StateStore::HistoryItem>& redoEntries,
+                      const std::vector<PluginGestureUndo::HistoryEvent>& gestureRows, bool historyUntrimmed)
 {
-    std::vector<HistoryEvent> rows;
+    std::vector<UndoHistoryEntry> rows;
     rows.reserve (undoEntries.size() + redoEntries.size() + gestureRows.size() + 1);
     auto addStore = [&rows] (const VirodadStore::StateStore::HistoryItem& item, bool redo)
     {
-        HistoryEvent row;
+        UndoHistoryEntry row;
         row.label = item.label;
         row.timeMs = item.timeMs;
         row.isRedo = redo;
@@ -42,11 +42,11 @@ std::vector<HistoryEvent> buildUndoHistoryList (const std::vector<VirodadStore::
     bool haveInitial = false;
     for (const auto& g : gestureRows)
     {
-        HistoryEvent row;
+        UndoHistoryEntry row;
         row.label = g.label;
         row.timeMs = g.time;
         row.isRedo = g.isRedo;
-        row.isGesture = !g.isInitial;
+        row.isPluginGesture = !g.isInitial;
         row.isInitialState = g.isInitial;
         row.sequence = g.position;
         haveInitial = haveInitial || g.isInitial;
@@ -54,7 +54,7 @@ std::vector<HistoryEvent> buildUndoHistoryList (const std::vector<VirodadStore::
     }
     if (!haveInitial)
     {
-        HistoryEvent initial;
+        UndoHistoryEntry initial;
         initial.label = initialStateLabel;
         initial.isInitialState = true;
         rows.push_back (initial);
@@ -64,7 +64,7 @@ std::vector<HistoryEvent> buildUndoHistoryList (const std::vector<VirodadStore::
             row.label = trimmedInitialStateLabel;
 
     std::stable_sort (rows.begin(), rows.end(),
-                      [] (const HistoryEvent& a, const HistoryEvent& b)
+                      [] (const UndoHistoryEntry& a, const UndoHistoryEntry& b)
                       {
                           if (a.isInitialState != b.isInitialState)
                               return a.isInitialState;
@@ -73,7 +73,7 @@ std::vector<HistoryEvent> buildUndoHistoryList (const std::vector<VirodadStore::
                           return a.sequence < b.sequence;
                       });
 
-    HistoryEvent* current = nullptr;
+    UndoHistoryEntry* current = nullptr;
     for (auto& row : rows)
         if (!row.isRedo && !row.isInitialState)
             current = &row;

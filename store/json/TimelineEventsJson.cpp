@@ -78,8 +78,9 @@ juce::var markerToVar (const MarkerState& marker)
     object->setProperty ("name", marker.name);
     if (marker.comment.isNotEmpty())
         object->setProperty ("comment", marker.comment);
+    // The ARGB word as an int, as meter points carry theirs: opaque colours read negative.
     if (marker.color != 0)
-        object->setProperty ("color", marker.color);
+        object->setProperty ("color", (int)(juce::uint32)marker.color);
     return result;
 }
 
@@ -89,7 +90,8 @@ MarkerState markerFromVar (const juce::var& object)
     marker.beat = beatFrom (object);
     marker.name = readJsonString (object, "name", {});
     marker.comment = readJsonString (object, "comment", {});
-    marker.color = readJsonInt64 (object, "color", 0);
+    // Signed or unsigned, the same ARGB word, held as the colour pickers hold it.
+    marker.color = (juce::int64) (juce::uint32)readJsonInt64 (object, "color", 0);
     return marker;
 }
 

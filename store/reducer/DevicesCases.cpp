@@ -80,8 +80,8 @@ AppState loadEffect (const AppState& state, const LoadEffectAction& a)
                               slot.pluginPath = a.pluginPath;
                               slot.pluginUniqueId = a.pluginUniqueId;
                           }
-                          // Loading one past the end appends, but never beyond the chain limit.
-                          else if (a.slotIndex == n && n < maxEffectSlotsPerChain)
+                          // Loading one past the end appends; the chain limit is the caller's to keep.
+                          else if (a.slotIndex == n)
                           {
                               EffectSlotState slot;
                               slot.uid = newSlotUid();

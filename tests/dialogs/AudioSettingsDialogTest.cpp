@@ -1,5 +1,5 @@
-#include "app/audio/TestAudioDevice.h"
 #include "dialogs/AudioSettingsDialog.h"
+#include "app/audio/TestAudioDevice.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,8 @@ struct Rig
     Virodad::AudioSettingsDialogContent::SafeMode hooks()
     {
         return {[this] { calls.add ("arm"); }, [this] { calls.add ("clear"); }, [this] { calls.add ("end safe mode"); },
-                [this] { return safeMode; }, [this] (const juce::String& line) { calls.add (line.upToFirstOccurrenceOf (" -", false, false)); }};
+                [this] { return safeMode; },
+                [this] (const juce::String& line) { calls.add (line.upToFirstOccurrenceOf (" -", false, false)); }};
     }
 };
 
@@ -62,6 +63,20 @@ TEST (AudioSettingsDialog, ClosingRetiresTheMarkerUnlessSafeModeFoundNoDevice)
     }
 }
 
+// Safe mode that ended while the window was open (a device opened, then was
+// closed again) no longer keeps the marker.
+TEST (AudioSettingsDialog, SafeModeEndedWhileOpenRetiresTheMarkerOnClosing)
+{
+    Rig rig;
+    rig.safeMode = true;
+    {
+        Virodad::AudioSettingsDialogContent dialog (rig.devices, rig.hooks());
+        rig.safeMode = false;
+        rig.calls.clear();
+    }
+    EXPECT_EQ (rig.calls.joinIntoString (","), "clear,[Audio Settings] closed with no device");
+}
+
 // With no type current the window shows the type the program opens first;
 // in audio safe mode it opens nothing by itself and leaves the type blank.
 TEST (AudioSettingsDialog, WithNoTypeCurrentItShowsTheFirstTypeWithADeviceUnlessInSafeMode)
@@ -75,7 +90,8 @@ TEST (AudioSettingsDialog, WithNoTypeCurrentItShowsTheFirstTypeWithADeviceUnless
         ASSERT_TRUE (rig.devices.getCurrentAudioDeviceType().isEmpty());
         rig.safeMode = safeMode;
         Virodad::AudioSettingsDialogContent dialog (rig.devices, rig.hooks());
-        EXPECT_EQ (rig.devices.getCurrentAudioDeviceType(), safeMode ? juce::String() : juce::String (TH::testTypeName));
+        EXPECT_EQ (rig.devices.getCurrentAudioDeviceType(),
+                   safeMode ? juce::String() : juce::String (TH::testTypeName));
         EXPECT_EQ (rig.devices.getCurrentAudioDevice() != nullptr, !safeMode);
     }
 }

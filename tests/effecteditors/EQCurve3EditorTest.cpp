@@ -1,4 +1,5 @@
 #include "effecteditors/EQCurve3InternalEffect.h"
+#include "effecteditors/EQGraphDrawing.h"
 
 #include "Screenshots.h"
 #include "support/DesktopWindows.h"
@@ -17,7 +18,8 @@ protected:
         VirodadTest::prepareDesktopForWindows();
         ThemePalette::resetToDefaultsForTesting();
         panel.setBounds (0, 0, 280, 320);
-        panel.onStateChanged = [this] (const juce::var& v) {
+        panel.onStateChanged = [this] (const juce::var& v)
+        {
             ++published;
             last = v;
         };
@@ -35,8 +37,8 @@ TEST_F (EQCurve3Editor, DraggingTheMidHandleFarLeftAndAboveThePlot)
     g.mouseDown (VirodadTest::mouseEventOn (g, mid, juce::ModifierKeys::leftButtonModifier));
     g.mouseDrag (VirodadTest::dragEventOn (g, mid, {plot.getX() - 40.0f, plot.getY() - 30.0f},
                                            juce::ModifierKeys::leftButtonModifier));
-    EXPECT_FLOAT_EQ ((float) last["midFreq"], 200.0f);
-    EXPECT_FLOAT_EQ ((float) last["midGain"], 12.0f);
+    EXPECT_FLOAT_EQ ((float)last["midFreq"], 200.0f);
+    EXPECT_FLOAT_EQ ((float)last["midGain"], 12.0f);
     EXPECT_DOUBLE_EQ (panel.getControls().find ("Mid Freq")->knob->getValue(), 200.0);
     EXPECT_DOUBLE_EQ (panel.getControls().find ("Mid Gain")->knob->getValue(), 12.0);
     g.mouseUp (VirodadTest::mouseEventOn (g, plot.getTopLeft()));
@@ -46,7 +48,7 @@ TEST_F (EQCurve3Editor, DraggingTheMidHandleFarLeftAndAboveThePlot)
     const auto at = g.handlePosition (1);
     for (int i = 0; i < 10; ++i)
         g.mouseWheelMove (VirodadTest::mouseEventOn (g, at), wheel);
-    EXPECT_FLOAT_EQ ((float) last["midQ"], 0.1f);
+    EXPECT_FLOAT_EQ ((float)last["midQ"], 0.1f);
 }
 
 TEST_F (EQCurve3Editor, ExtraWidthClampsAndIsWrittenOnlyAboveZero)
@@ -55,12 +57,13 @@ TEST_F (EQCurve3Editor, ExtraWidthClampsAndIsWrittenOnlyAboveZero)
     int layouts = 0;
     panel.onLayoutChanged = [&layouts] { ++layouts; };
     panel.setState (juce::JSON::parse (R"({"vizExtraWidth": 900})"));
-    EXPECT_EQ ((int) panel.getState()["vizExtraWidth"], 600);
+    EXPECT_EQ ((int)panel.getState()["vizExtraWidth"], 600);
     EXPECT_EQ (panel.getWidth(), 880);
     EXPECT_EQ (panel.getPanelWidth(), 880);
     EXPECT_EQ (layouts, 1);
     EXPECT_EQ (published, 0);
-    panel.resizeHandle.mouseDoubleClick (VirodadTest::mouseEventOn (panel.resizeHandle, {2.0f, 2.0f}, juce::ModifierKeys::leftButtonModifier, 2));
+    panel.resizeHandle.mouseDoubleClick (
+        VirodadTest::mouseEventOn (panel.resizeHandle, {2.0f, 2.0f}, juce::ModifierKeys::leftButtonModifier, 2));
     EXPECT_EQ (panel.getWidth(), 280);
     EXPECT_EQ (published, 1);
     EXPECT_FALSE (last.hasProperty ("vizExtraWidth"));
@@ -85,7 +88,7 @@ TEST_F (EQCurve3Editor, TheHoverReadoutShowsWholeHertzAndOneDecimalOfADecibel)
 TEST_F (EQCurve3Editor, MutedGraphIsBypassedAndIgnoresTheMouse)
 {
     panel.setMuted (true);
-    EXPECT_FALSE ((bool) panel.getState()["enabled"]);
+    EXPECT_FALSE ((bool)panel.getState()["enabled"]);
     EXPECT_FALSE (panel.graph.getBands().enabled);
     auto& g = panel.graph;
     const auto mid = g.handlePosition (1);
@@ -106,11 +109,32 @@ TEST_F (EQCurve3Editor, KnobsCarryTheStateKeysAndFollowTheGraph)
     EXPECT_FLOAT_EQ (panel.graph.getBands().lowGain, 6.0f);
     float bins[96];
     for (int i = 0; i < 96; ++i)
-        bins[i] = 0.6f - (float) i / 200.0f;
+        bins[i] = 0.6f - (float)i / 200.0f;
     panel.graph.setSpectrum (bins, true);
     EditorTest::saveShot (panel, "EQCurve3InternalEffect");
 }
 } // namespace
+
+// A theme change reaches every knob through its look-and-feel: the knobs of a
+// band keep that band's colour, over the theme's knob track.
+TEST_F (EQCurve3Editor, KnobsKeepTheirBandColoursThroughAThemeChange)
+{
+    const struct
+    {
+        const char* name;
+        int band;
+    } cases[] = {{"Low Freq", 0}, {"Mid Gain", 1}, {"High Q", 2}, {"Low Q", 0}, {"High Freq", 2}};
+    for (const auto& c : cases)
+    {
+        auto& knob = *panel.getControls().find (c.name)->knob;
+        knob.sendLookAndFeelChange();
+        EXPECT_EQ (knob.findColour (juce::Slider::rotarySliderFillColourId), eqBandColour (c.band)) << c.name;
+        EXPECT_EQ (knob.findColour (juce::Slider::rotarySliderOutlineColourId),
+                   ThemePalette::instance().knob.arcBackground)
+            << c.name;
+        EXPECT_EQ (knob.findColour (juce::Slider::textBoxTextColourId), ThemePalette::instance().text.label) << c.name;
+    }
+}
 
 TEST (EQCurve3SpectrumColours, SixColoursTwiceInOneTableThatKeepsWhatIsWritten)
 {

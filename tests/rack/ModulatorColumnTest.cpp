@@ -1,5 +1,7 @@
 #include "rack/ModulatorDrag.h"
 #include "rack/ModulatorSlotColumnLayout.h"
+#include "rack/ModulatorSlotWidgets.h"
+#include "rack/ModulatorStripGeometry.h"
 #include "rack/RackModulatorPanelController.h"
 #include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
@@ -11,8 +13,6 @@
 #include "widgets/MappedKnob.h"
 #include "widgets/WaveformPickerPopup.h"
 #include "widgets/WaveformSelectorBar.h"
-#include "rack/ModulatorSlotWidgets.h"
-#include "rack/ModulatorStripGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,10 @@ using namespace RackSlotStyle;
 
 namespace
 {
-juce::File goldenFolder() { return juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/rack/golden"); }
+juce::File goldenFolder()
+{
+    return juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/rack/golden");
+}
 
 // A device panel hosting the strip the way the rack's slot hosts do.
 struct StripHost : juce::Component
@@ -42,10 +45,7 @@ struct StripHost : juce::Component
         strip.layoutSlots (getLocalBounds(), 0);
         drive.setBounds (strip.getModulatorAreaWidth (getHeight()) + 20, 40, 60, 60);
     }
-    void paint (juce::Graphics& g) override
-    {
-        Virodad::fillThemedPanel (g, getLocalBounds().toFloat(), 4.0f);
-    }
+    void paint (juce::Graphics& g) override { Virodad::fillThemedPanel (g, getLocalBounds().toFloat(), 4.0f); }
     void paintOverChildren (juce::Graphics& g) override { strip.paintStrip (g, getLocalBounds(), 0); }
     void open (int slot, int kind)
     {
@@ -71,7 +71,8 @@ TEST (ModulatorColumnLayout, StepEditorHeightByColumnHeightAndSync)
     // 300 px keeps 193 below the fixed rows: 193 - 154 with Sync on, 8 less without; 250 gets the minimum.
     for (const auto& c : {Case{300, true, 39}, Case{300, false, 31}, Case{250, true, 24}, Case{600, true, 90}})
     {
-        const auto layout = Virodad::Rack::layOutModulatorColumn ({{42, 6, 216, c.height}, StepSequencer, c.sync, false, false});
+        const auto layout =
+            Virodad::Rack::layOutModulatorColumn ({{42, 6, 216, c.height}, StepSequencer, c.sync, false, false});
         EXPECT_EQ (layout.at ("steps").getHeight(), c.editor) << c.height << " " << c.sync;
         EXPECT_EQ (layout.at ("remove").getBottom(), 6 + c.height - 2);
     }
@@ -88,7 +89,8 @@ TEST (ModulatorColumn, VisibilityFollowsKindSyncAndSource)
     EXPECT_FALSE (host.shows (0, "rate"));
     EXPECT_TRUE (host.shows (0, "waveform"));
     host.strip.findSlotControl (0, "sync")->setVisible (true);
-    dynamic_cast<juce::Button*> (host.strip.findSlotControl (0, "sync"))->setToggleState (false, juce::sendNotificationSync);
+    dynamic_cast<juce::Button*> (host.strip.findSlotControl (0, "sync"))
+        ->setToggleState (false, juce::sendNotificationSync);
     EXPECT_FALSE (host.strip.getSlots()[0].tempoSync);
     EXPECT_TRUE (host.shows (0, "rate"));
     EXPECT_FALSE (host.shows (0, "division"));
@@ -96,7 +98,8 @@ TEST (ModulatorColumn, VisibilityFollowsKindSyncAndSource)
     host.open (1, MidiController);
     EXPECT_FALSE (host.shows (0, "waveform"));
     EXPECT_FALSE (host.shows (1, "cc"));
-    dynamic_cast<juce::ComboBox*> (host.strip.findSlotControl (1, "source"))->setSelectedId (8, juce::sendNotificationSync);
+    dynamic_cast<juce::ComboBox*> (host.strip.findSlotControl (1, "source"))
+        ->setSelectedId (8, juce::sendNotificationSync);
     EXPECT_EQ (host.strip.getSlots()[1].midiSource, 7);
     EXPECT_TRUE (host.shows (1, "cc"));
 }
@@ -133,8 +136,8 @@ TEST (ModulatorColumn, LearnBindsTheNextControllerMove)
         EXPECT_EQ (host.strip.learnSlot, 0);
         host.strip.refreshNow(); // nothing new yet
         EXPECT_EQ (host.strip.learnSlot, 0);
-        engine.midiLearnEvent.store (((sequence++) << 32) | ((uint64_t) c.kind << 16) | ((uint64_t) c.channel << 8)
-                                     | (uint64_t) c.controller);
+        engine.midiLearnEvent.store (((sequence++) << 32) | ((uint64_t)c.kind << 16) | ((uint64_t)c.channel << 8) |
+                                     (uint64_t)c.controller);
         host.strip.refreshNow();
         EXPECT_EQ (host.strip.learnSlot, -1);
         const auto& s = host.strip.getSlots()[0];
@@ -152,7 +155,8 @@ TEST (ModulatorColumn, StrengthSetsEveryConnectionsDepth)
     host.strip.enterConnectionMode (0, false, {&host});
     host.strip.handleConnectionClick (&host.drive, nullptr);
     ASSERT_EQ (host.strip.getSlots()[0].connections.size(), 1u);
-    dynamic_cast<juce::Slider*> (host.strip.findSlotControl (0, "strength"))->setValue (-40.0, juce::sendNotificationSync);
+    dynamic_cast<juce::Slider*> (host.strip.findSlotControl (0, "strength"))
+        ->setValue (-40.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (host.strip.getSlots()[0].connections[0].depth, -0.4f);
     EXPECT_FLOAT_EQ (host.drive.getOwnedModulatorDepth(), -0.4f);
 
@@ -171,6 +175,45 @@ TEST (ModulatorColumn, StrengthSetsEveryConnectionsDepth)
     EXPECT_EQ (ModulatorDrag::overlay().getParentComponent(), nullptr);
     host.strip.onTargetButtonHover (9, true); // outside 0..7: ignored
     host.removeFromDesktop();
+}
+
+// The knobs' and sliders' value boxes keep their own fixed colours under a
+// theme whose text-box colours differ, while the knob fills follow the theme.
+TEST (ModulatorColumn, ValueBoxesKeepTheirFixedColoursWhateverTheTheme)
+{
+    const juce::TemporaryFile theme (".json");
+    ASSERT_TRUE (theme.getFile().replaceWithText (
+        R"({"colors": {"background": {"gradientStart": {"rgb": "#f0f0f0"}}, "combo": {"outline": {"rgb": "#ff2020"}}}})"));
+    ASSERT_TRUE (ThemePalette::loadThemeFile (theme.getFile()));
+    CustomLookAndFeel look;
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    const auto fixedBackground = juce::Colour (0xff0a0a12).withAlpha (0.3f);
+    {
+        StripHost host;
+        host.open (0, Oscillator);
+        host.open (1, Envelope);
+        host.open (2, MidiController);
+        host.open (3, StepSequencer);
+        ASSERT_NE (look.findColour (juce::Slider::textBoxBackgroundColourId), fixedBackground) << "the theme's differs";
+        const struct
+        {
+            int slot;
+            const char* name;
+        } cases[] = {{0, "rate"},   {0, "strength"}, {1, "attack"}, {1, "sustain"},
+                     {2, "smooth"}, {2, "cc"},       {3, "glide"},  {3, "steprate"}};
+        for (const auto& c : cases)
+        {
+            auto* knob = dynamic_cast<juce::Slider*> (host.strip.findSlotControl (c.slot, c.name));
+            ASSERT_NE (knob, nullptr) << c.name;
+            EXPECT_EQ (knob->findColour (juce::Slider::textBoxBackgroundColourId), fixedBackground) << c.name;
+            EXPECT_EQ (knob->findColour (juce::Slider::textBoxOutlineColourId), juce::Colour (0xff444444)) << c.name;
+            EXPECT_EQ (knob->findColour (juce::Slider::rotarySliderFillColourId),
+                       ThemePalette::instance().accent.primary)
+                << c.name;
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    ThemePalette::resetToDefaultsForTesting();
 }
 
 TEST (ModulatorColumn, StripGoldensWithOpenColumns)
@@ -245,7 +288,7 @@ TEST (ModulatorColumn, TheWaveformBarOpensThePickerAndAChoiceReachesTheSlot)
         ASSERT_TRUE (bar->isShowing());
         const int opened = host->strip.getSlots()[0].waveformId;
 
-        const auto middle = juce::Point<float> ((float) bar->getWidth() / 2.0f, (float) bar->getHeight() / 2.0f);
+        const auto middle = juce::Point<float> ((float)bar->getWidth() / 2.0f, (float)bar->getHeight() / 2.0f);
         bar->mouseDown (VirodadTest::mouseEventOn (*bar, middle));
         ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return findOpenWaveformPicker() != nullptr; }));
         auto* picker = findOpenWaveformPicker();
@@ -292,7 +335,7 @@ TEST (ModulatorColumn, CollapsingTheSlotClosesTheOpenWaveformPicker)
         slot.onCollapsedChanged = [&] (bool) { ++collapsedReports; };
         auto* bar = dynamic_cast<WaveformSelectorBar*> (host.strip.findSlotControl (0, "waveform"));
         ASSERT_NE (bar, nullptr);
-        const auto middle = juce::Point<float> ((float) bar->getWidth() / 2.0f, (float) bar->getHeight() / 2.0f);
+        const auto middle = juce::Point<float> ((float)bar->getWidth() / 2.0f, (float)bar->getHeight() / 2.0f);
         bar->mouseDown (VirodadTest::mouseEventOn (*bar, middle));
         ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return findOpenWaveformPicker() != nullptr; }));
 

@@ -1,25 +1,25 @@
-#include "editors/sample/WaveformComponent.h"
 #include "RackTestModels.h"
+#include "editors/sample/WaveformComponent.h"
 
-#include "effecteditors/EffectEditorFactories.h"
 #include "effecteditors/CompressorInternalEffect.h"
 #include "effecteditors/DelayInternalEffect.h"
 #include "effecteditors/EQCurveInternalEffect.h"
+#include "effecteditors/EffectEditorFactories.h"
 #include "effecteditors/FilterInternalEffect.h"
 #include "effecteditors/LimiterInternalEffect.h"
+#include "effecteditors/MidiRecorderMidiEffect.h"
+#include "effecteditors/MidiRouterMidiEffect.h"
+#include "effecteditors/MultibandInternalEffect.h"
 #include "effecteditors/RandomMidiEffect.h"
+#include "effecteditors/RecorderInternalEffect.h"
+#include "effects/midirecorder/MidiRecorderMidiProcessor.h"
+#include "effects/processors/ArpeggiatorMidiProcessor.h"
 #include "effects/processors/CompressorEffectProcessor.h"
+#include "effects/processors/DelayEffectProcessor.h"
 #include "effects/processors/FilterEffectProcessor.h"
 #include "effects/processors/LimiterEffectProcessor.h"
 #include "effects/processors/PitchMidiProcessor.h"
-#include "effects/processors/DelayEffectProcessor.h"
-#include "effects/processors/ArpeggiatorMidiProcessor.h"
 #include "effects/processors/Reverb2EffectProcessor.h"
-#include "effecteditors/MultibandInternalEffect.h"
-#include "effecteditors/MidiRecorderMidiEffect.h"
-#include "effecteditors/MidiRouterMidiEffect.h"
-#include "effecteditors/RecorderInternalEffect.h"
-#include "effects/midirecorder/MidiRecorderMidiProcessor.h"
 #include "rack/RackChainComponent.h"
 #include "rack/RackSlotHost.h"
 #include "theme/CustomLookAndFeel.h"
@@ -41,10 +41,10 @@ RackViewModel trackWithBuiltIns (const std::vector<const char*>& audio, const st
 {
     auto v = instrumentTrack (0, 0);
     for (size_t i = 0; i < audio.size(); ++i)
-        v.audioSlots.push_back (audioSlot (v.owner, (int) i, audio[i]));
+        v.audioSlots.push_back (audioSlot (v.owner, (int)i, audio[i]));
     for (size_t i = 0; i < midi.size(); ++i)
     {
-        auto s = midiSlot (v.owner, (int) i);
+        auto s = midiSlot (v.owner, (int)i);
         s.isInternal = true;
         s.pluginPath = {};
         s.internalPluginId = midi[i];
@@ -83,7 +83,8 @@ TEST (RackBuiltInEditors, SlotsShowTheRegisteredPanelsAndReportEdits)
 
     RackSlotHost* filterHost = nullptr;
     for (int h = 0; h < chain.getHostCount(); ++h)
-        if (auto* host = chain.getHost (h); host->getKind() == RackSlotKind::AudioEffect && host->getSlotRef().slotIndex == 0)
+        if (auto* host = chain.getHost (h);
+            host->getKind() == RackSlotKind::AudioEffect && host->getSlotRef().slotIndex == 0)
             filterHost = host;
     ASSERT_NE (filterHost, nullptr);
     auto* filter = dynamic_cast<ModulatableSlotComponent*> (filterHost->getPanel());
@@ -96,7 +97,7 @@ TEST (RackBuiltInEditors, SlotsShowTheRegisteredPanelsAndReportEdits)
     cutoff->knob->setValue (500.0, juce::sendNotificationSync);
     const auto edits = intentsOf<SetInternalPluginStateIntent> (sent);
     ASSERT_EQ (edits.size(), 1u);
-    EXPECT_DOUBLE_EQ ((double) edits[0].state["cutoff"], 500.0);
+    EXPECT_DOUBLE_EQ ((double)edits[0].state["cutoff"], 500.0);
     EXPECT_EQ (edits[0].slotIndex, 0);
 
     // A picture for the eye: the whole chain.
@@ -107,7 +108,8 @@ TEST (RackBuiltInEditors, SlotsShowTheRegisteredPanelsAndReportEdits)
         chain.paintEntireComponent (g, false);
     }
     juce::PNGImageFormat png;
-    const auto out = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("rack_builtin_editors.png");
+    const auto out =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("rack_builtin_editors.png");
     out.deleteFile();
     juce::FileOutputStream stream (out);
     if (stream.openedOk())
@@ -175,7 +177,7 @@ TEST (RackBuiltInEditors, TheRecorderSlotSendsItsTakeThroughTheRack)
     juce::AudioBuffer<float> block (2, 480);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 480; ++i)
-            block.setSample (c, i, 0.5f * std::sin ((float) i * 0.1f));
+            block.setSample (c, i, 0.5f * std::sin ((float)i * 0.1f));
     for (int b = 0; b < 100; ++b)
         recorder.processBlock (block);
     panel->getRecordButton().onClick();
@@ -215,8 +217,10 @@ TEST (RackBuiltInEditors, SidechainPanelsOpenTheirMenusAndWindowsThroughTheRack)
     chain.setViewModel (v);
     chain.resized();
 
-    auto* multiband = dynamic_cast<MultibandInternalEffect*> (chain.findSlotHost (RackSlotKind::AudioEffect, 0)->getPanel());
-    auto* compressor = dynamic_cast<CompressorInternalEffect*> (chain.findSlotHost (RackSlotKind::AudioEffect, 1)->getPanel());
+    auto* multiband =
+        dynamic_cast<MultibandInternalEffect*> (chain.findSlotHost (RackSlotKind::AudioEffect, 0)->getPanel());
+    auto* compressor =
+        dynamic_cast<CompressorInternalEffect*> (chain.findSlotHost (RackSlotKind::AudioEffect, 1)->getPanel());
     ASSERT_NE (multiband, nullptr);
     ASSERT_NE (compressor, nullptr);
     EXPECT_FALSE (multiband->isSidechainActive());
@@ -379,20 +383,22 @@ TEST (RackBuiltInEditors, ResetToDefaultsFromTheSlotMenuReachesEveryMidiPanel)
     std::vector<RackIntent> sent;
     chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
     std::function<void (int)> pick;
-    chain.showMenu = [&] (juce::PopupMenu&, juce::Rectangle<int>, std::function<void (int)> done) { pick = std::move (done); };
+    chain.showMenu = [&] (juce::PopupMenu&, juce::Rectangle<int>, std::function<void (int)> done)
+    { pick = std::move (done); };
     const std::vector<const char*> ids{"midi_router", "midi_recorder", "midi_humanizer", "midi_arpeggiator"};
     chain.setViewModel (trackWithBuiltIns ({}, ids));
 
-    for (int i = 0; i < (int) ids.size(); ++i)
+    for (int i = 0; i < (int)ids.size(); ++i)
     {
-        SCOPED_TRACE (ids[(size_t) i]);
+        SCOPED_TRACE (ids[(size_t)i]);
         auto* host = chain.findSlotHost (RackSlotKind::MidiEffect, i);
         ASSERT_NE (host, nullptr);
         auto* panel = dynamic_cast<InternalMidiEffectComponent*> (host->getPanel());
         ASSERT_NE (panel, nullptr);
         sent.clear();
         pick = nullptr;
-        chain.showSlotContextMenu (makeSlotIntent<ShowSlotContextMenuIntent> (chain.getViewModel().midiSlots[(size_t) i].ref()));
+        chain.showSlotContextMenu (
+            makeSlotIntent<ShowSlotContextMenuIntent> (chain.getViewModel().midiSlots[(size_t)i].ref()));
         ASSERT_TRUE (pick);
         pick (7);
         const auto states = intentsOf<SetInternalPluginStateIntent> (sent);
@@ -414,8 +420,10 @@ TEST (RackBuiltInEditors, LiveReadingsReachTheKnobsMarkersAndTheLimiter)
     v.audioSlots[0].processor = &filter;
     v.midiSlots[0].engineHandles.processor = &random;
     chain.setViewModel (v);
-    auto* filterPanel = dynamic_cast<FilterInternalEffect*> (chain.findSlotHost (RackSlotKind::AudioEffect, 0)->getPanel());
-    auto* limiterPanel = dynamic_cast<LimiterInternalEffect*> (chain.findSlotHost (RackSlotKind::AudioEffect, 1)->getPanel());
+    auto* filterPanel =
+        dynamic_cast<FilterInternalEffect*> (chain.findSlotHost (RackSlotKind::AudioEffect, 0)->getPanel());
+    auto* limiterPanel =
+        dynamic_cast<LimiterInternalEffect*> (chain.findSlotHost (RackSlotKind::AudioEffect, 1)->getPanel());
     auto* randomPanel = dynamic_cast<RandomMidiEffect*> (chain.findSlotHost (RackSlotKind::MidiEffect, 0)->getPanel());
     ASSERT_NE (filterPanel, nullptr);
     ASSERT_NE (limiterPanel, nullptr);
@@ -430,7 +438,8 @@ TEST (RackBuiltInEditors, LiveReadingsReachTheKnobsMarkersAndTheLimiter)
     v.audioSlots[0].engineValueA = 0.25f; // the mix, modulated down to a quarter
     v.audioSlots[0].engineValueB = 1.0f;  // the pan, hard right
     chain.setViewModel (v);
-    EXPECT_NEAR (cutoff.getPendingProportion(), (float) cutoff.valueToProportionOfLength (20.0 * std::sqrt (1000.0)), 1e-3f);
+    EXPECT_NEAR (cutoff.getPendingProportion(), (float)cutoff.valueToProportionOfLength (20.0 * std::sqrt (1000.0)),
+                 1e-3f);
     EXPECT_LT (drive.getPendingProportion(), 0.0f);
     auto& sidebar = *filterPanel->getSlotSidebar();
     EXPECT_NEAR (sidebar.mixKnob.getPendingProportion(), 0.25f, 1e-4f);
@@ -493,8 +502,8 @@ namespace
 {
 MappedKnob* firstNamedKnob (juce::Component& root, bool sidebarToo = false)
 {
-    if (auto* knob = dynamic_cast<MappedKnob*> (&root); knob != nullptr && knob->parameterId.isNotEmpty()
-                                                      && (sidebarToo || !knob->parameterId.startsWith ("slot_")))
+    if (auto* knob = dynamic_cast<MappedKnob*> (&root);
+        knob != nullptr && knob->parameterId.isNotEmpty() && (sidebarToo || !knob->parameterId.startsWith ("slot_")))
         return knob;
     for (auto* child : root.getChildren())
         if (auto* found = firstNamedKnob (*child, sidebarToo))
@@ -535,7 +544,8 @@ TEST (RackBuiltInEditors, PanelKnobsOfferAndRecordTheirSlotsAutomation)
         int slotIndex;
         const char* prefix;
     };
-    for (const auto& c : {Case{RackSlotKind::MidiEffect, 1, "midi_effect:1:"}, Case{RackSlotKind::AudioEffect, 1, "effect:1:"}})
+    for (const auto& c :
+         {Case{RackSlotKind::MidiEffect, 1, "midi_effect:1:"}, Case{RackSlotKind::AudioEffect, 1, "effect:1:"}})
     {
         SCOPED_TRACE (c.prefix);
         auto* host = hostOf (chain, c.kind, c.slotIndex);
@@ -563,7 +573,7 @@ TEST (RackBuiltInEditors, PanelKnobsOfferAndRecordTheirSlotsAutomation)
         auto moves = intentsOf<RecordAutomationIntent> (sent);
         ASSERT_EQ (moves.size(), 1u);
         EXPECT_EQ (moves[0].parameterId, c.prefix + knob->parameterId);
-        EXPECT_FLOAT_EQ (moves[0].value, (float) knob->normaliseParameterValue (knob->getValue()));
+        EXPECT_FLOAT_EQ (moves[0].value, (float)knob->normaliseParameterValue (knob->getValue()));
 
         // A control the panel shows only in another mode.
         MappedKnob later;
@@ -585,7 +595,8 @@ TEST (RackBuiltInEditors, PanelKnobsOfferAndRecordTheirSlotsAutomation)
     ASSERT_NE (mix, nullptr);
     ASSERT_EQ (mix->parameterId, "slot_mix");
     sent.clear();
-    mix->setValue (mix->getValue() > mix->getMinimum() ? mix->getMinimum() : mix->getMaximum(), juce::sendNotificationSync);
+    mix->setValue (mix->getValue() > mix->getMinimum() ? mix->getMinimum() : mix->getMaximum(),
+                   juce::sendNotificationSync);
     ASSERT_EQ (intentsOf<RecordAutomationIntent> (sent).size(), 1u);
     EXPECT_EQ (intentsOf<RecordAutomationIntent> (sent)[0].parameterId, "effect:1:slot_mix");
 
@@ -623,7 +634,8 @@ TEST (RackBuiltInEditors, AModeTheStateBringsIsWiredOnTheSameRefresh)
     std::vector<RackIntent> sent;
     chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
     std::vector<juce::String> asked;
-    chain.hasAutomationFor = [&] (const RackOwner&, const juce::String& id) {
+    chain.hasAutomationFor = [&] (const RackOwner&, const juce::String& id)
+    {
         asked.push_back (id);
         return false;
     };
@@ -734,7 +746,7 @@ template <typename Processor> int modulationSlotOf (const Processor& p, const ju
     const auto& table = p.getModulatableParameters();
     for (size_t i = 0; i < table.size(); ++i)
         if (table[i].id == id)
-            return (int) i;
+            return (int)i;
     return -1;
 }
 } // namespace
@@ -771,7 +783,8 @@ TEST (RackBuiltInEditors, ModeSwitchesShowModulationOnTheKnobsEachModeNames)
         SCOPED_TRACE (c.type);
         std::vector<juce::String> asked;
         RackChainComponent chain;
-        chain.hasAutomationFor = [&] (const RackOwner&, const juce::String& id) {
+        chain.hasAutomationFor = [&] (const RackOwner&, const juce::String& id)
+        {
             asked.push_back (id);
             return false;
         };
@@ -789,7 +802,8 @@ TEST (RackBuiltInEditors, ModeSwitchesShowModulationOnTheKnobsEachModeNames)
         }
         else
         {
-            InternalEffectProcessor* processor = juce::String (c.type) == "delay" ? (InternalEffectProcessor*) &delay : &reverb;
+            InternalEffectProcessor* processor =
+                juce::String (c.type) == "delay" ? (InternalEffectProcessor*)&delay : &reverb;
             v.audioSlots[0].processor = processor;
             v.audioSlots[0].internalState = juce::JSON::parse (c.before);
             values = &processor->modulationValues;
@@ -798,8 +812,8 @@ TEST (RackBuiltInEditors, ModeSwitchesShowModulationOnTheKnobsEachModeNames)
         }
         ASSERT_GE (newSlot, 0);
         ASSERT_GE (oldSlot, 0);
-        (*values)[(size_t) newSlot] = 0.5f;
-        (*values)[(size_t) oldSlot] = -1.0f;
+        (*values)[(size_t)newSlot] = 0.5f;
+        (*values)[(size_t)oldSlot] = -1.0f;
         chain.setViewModel (v);
         auto* host = hostOf (chain, c.midi ? RackSlotKind::MidiEffect : RackSlotKind::AudioEffect, 0);
         ASSERT_TRUE (host != nullptr && host->getPanel() != nullptr);
@@ -816,7 +830,7 @@ TEST (RackBuiltInEditors, ModeSwitchesShowModulationOnTheKnobsEachModeNames)
         auto* named = knobWithId (panel, c.newId);
         ASSERT_NE (named, nullptr);
         EXPECT_NEAR (named->getPendingProportion(),
-                     (float) named->valueToProportionOfLength (named->interpolateParameterValue (0.5)), 1e-3f)
+                     (float)named->valueToProportionOfLength (named->interpolateParameterValue (0.5)), 1e-3f)
             << "the new parameter's modulation shows at once";
         ASSERT_TRUE (named->hasAutomation);
         asked.clear();
@@ -832,7 +846,7 @@ TEST (RackBuiltInEditors, ModeSwitchesShowModulationOnTheKnobsEachModeNames)
         {
             EXPECT_LT (back->getPendingProportion(), 0.0f) << "the old parameter has no modulation: no marker";
         }
-        (*values)[(size_t) newSlot] = -1.0f;
+        (*values)[(size_t)newSlot] = -1.0f;
     }
 }
 
@@ -858,7 +872,7 @@ TEST (RackBuiltInEditors, EveryRefreshLetsDynamicsCaptureAllInputChannels)
         juce::AudioBuffer<float> wide (6, 512);
         for (int c = 0; c < 6; ++c)
             for (int i = 0; i < 512; ++i)
-                wide.setSample (c, i, 0.1f * (float) (c + 1));
+                wide.setSample (c, i, 0.1f * (float)(c + 1));
         auto block = wide;
         processor->processBlock (block); // the input widens to six channels
         chain.setViewModel (v);          // the next refresh
@@ -926,7 +940,7 @@ TEST (RackBuiltInEditors, AnArpPatternPickedInTheRackShowsItsSyncOnTheSwitch)
     controls->find ("Pattern")->combo->setSelectedId (3, juce::sendNotificationSync);
     auto states = intentsOf<SetInternalPluginStateIntent> (sent);
     ASSERT_FALSE (states.empty());
-    EXPECT_TRUE ((bool) states.back().state["tempoSync"]);
+    EXPECT_TRUE ((bool)states.back().state["tempoSync"]);
     EXPECT_TRUE (sync->toggle->getToggleState());
 
     sent.clear();
@@ -934,7 +948,7 @@ TEST (RackBuiltInEditors, AnArpPatternPickedInTheRackShowsItsSyncOnTheSwitch)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     states = intentsOf<SetInternalPluginStateIntent> (sent);
     ASSERT_FALSE (states.empty());
-    EXPECT_FALSE ((bool) states.back().state["tempoSync"]);
+    EXPECT_FALSE ((bool)states.back().state["tempoSync"]);
 }
 
 // Every MIDI panel carries the slot's header column: its arrow folds the slot
@@ -947,18 +961,20 @@ TEST (RackBuiltInEditors, EveryMidiPanelFoldsAndMutesFromItsOwnSidebar)
     chain.setSize (2400, 320);
     std::vector<RackIntent> sent;
     chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
-    const std::vector<const char*> ids{"midi_humanizer", "midi_scale_chord", "midi_monitor", "midi_router", "midi_recorder"};
+    const std::vector<const char*> ids{"midi_humanizer", "midi_scale_chord", "midi_monitor", "midi_router",
+                                       "midi_recorder"};
     chain.setViewModel (trackWithBuiltIns ({}, ids));
     chain.resized();
-    const auto click = [] (juce::Component& c) {
+    const auto click = [] (juce::Component& c)
+    {
         const auto centre = c.getLocalBounds().getCentre().toFloat();
         const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
         c.mouseDown (VirodadTest::mouseEventOn (c, centre, left));
         c.mouseUp (VirodadTest::mouseEventOn (c, centre, left));
     };
-    for (int i = 0; i < (int) ids.size(); ++i)
+    for (int i = 0; i < (int)ids.size(); ++i)
     {
-        SCOPED_TRACE (ids[(size_t) i]);
+        SCOPED_TRACE (ids[(size_t)i]);
         auto* host = chain.findSlotHost (RackSlotKind::MidiEffect, i);
         ASSERT_NE (host, nullptr);
         auto* panel = dynamic_cast<InternalMidiEffectComponent*> (host->getPanel());
@@ -966,9 +982,11 @@ TEST (RackBuiltInEditors, EveryMidiPanelFoldsAndMutesFromItsOwnSidebar)
         auto* sidebar = dynamic_cast<RackSidebarComponent*> (panel->findChildWithID ("slotSidebar"));
         ASSERT_NE (sidebar, nullptr);
         EXPECT_TRUE (sidebar->isVisible());
-        EXPECT_EQ (sidebar->getBounds(), juce::Rectangle<int> (0, 0, RackSidebarComponent::columnWidth, panel->getHeight()));
+        EXPECT_EQ (sidebar->getBounds(),
+                   juce::Rectangle<int> (0, 0, RackSidebarComponent::columnWidth, panel->getHeight()));
         EXPECT_EQ (sidebar->collapseButton.text, "<");
-        EXPECT_GE (panel->getContentBounds().getX(), RackSidebarComponent::columnWidth) << "the content keeps clear of the column";
+        EXPECT_GE (panel->getContentBounds().getX(), RackSidebarComponent::columnWidth)
+            << "the content keeps clear of the column";
 
         sent.clear();
         click (sidebar->muteButton);
@@ -999,9 +1017,9 @@ TEST (RackBuiltInEditors, EveryMidiPanelGivesItsTitleAndWidthAndTheSlotTakesThat
         const char* id;
         const char* title;
         int width; // 0: the panel's own, which grows with its handle
-    } cases[] = {{"midi_arpeggiator", "Arp", 200},        {"midi_humanizer", "Humanizer", 270},
-                 {"midi_monitor", "MIDI Monitor", 380},   {"midi_pitch", "Pitch", 160},
-                 {"midi_random", "Random", 116},          {"midi_scale_chord", "Scale & Chord", 340},
+    } cases[] = {{"midi_arpeggiator", "Arp", 200},         {"midi_humanizer", "Humanizer", 270},
+                 {"midi_monitor", "MIDI Monitor", 380},    {"midi_pitch", "Pitch", 160},
+                 {"midi_random", "Random", 116},           {"midi_scale_chord", "Scale & Chord", 340},
                  {"midi_velocity_curve", "Velocity", 290}, {"midi_router", "MIDI Router", 335},
                  {"midi_recorder", "MIDI Recorder", 0}};
     std::vector<const char*> ids;
@@ -1009,9 +1027,9 @@ TEST (RackBuiltInEditors, EveryMidiPanelGivesItsTitleAndWidthAndTheSlotTakesThat
         ids.push_back (c.id);
     chain.setViewModel (trackWithBuiltIns ({}, ids));
     chain.resized();
-    for (int i = 0; i < (int) ids.size(); ++i)
+    for (int i = 0; i < (int)ids.size(); ++i)
     {
-        const auto& c = cases[(size_t) i];
+        const auto& c = cases[(size_t)i];
         SCOPED_TRACE (c.id);
         auto* host = chain.findSlotHost (RackSlotKind::MidiEffect, i);
         ASSERT_NE (host, nullptr);
@@ -1049,4 +1067,42 @@ TEST (RackBuiltInEditors, AMidiRecorderWidenedByItsHandleMovesTheNextSlotAtOnce)
     recorder->setExtraWidth (120);
     EXPECT_EQ (host->getWidth(), widthBefore + 120);
     EXPECT_EQ (next->getX(), nextBefore + 120);
+}
+
+// A folded panel opened by a click on it tells the rack, so that the next
+// refresh keeps it open; the fold the view model brings reports nothing.
+TEST (RackBuiltInEditors, AFoldedPanelOpenedByAClickOnItTellsTheRack)
+{
+    VirodadTest::prepareDesktopForWindows();
+    registerBuiltInEffectEditors();
+    RackChainComponent chain;
+    chain.setSize (2400, 320);
+    std::vector<RackIntent> sent;
+    chain.onIntent = [&] (const RackIntent& i) { sent.push_back (i); };
+    auto v = trackWithBuiltIns ({"filter"}, {"midi_humanizer"});
+    v.audioSlots[0].collapsed = true;
+    v.midiSlots[0].collapsed = true;
+    chain.setViewModel (v);
+    chain.resized();
+    EXPECT_TRUE (intentsOf<ToggleCollapsedIntent> (sent).empty()) << "a fold the view model brings is not sent back";
+
+    for (const auto kind : {RackSlotKind::AudioEffect, RackSlotKind::MidiEffect})
+    {
+        SCOPED_TRACE ((int)kind);
+        auto* host = chain.findSlotHost (kind, 0);
+        ASSERT_NE (host, nullptr);
+        auto* panel = dynamic_cast<ModulatableSlotComponent*> (host->getPanel());
+        ASSERT_NE (panel, nullptr);
+        ASSERT_TRUE (panel->isCollapsed());
+        sent.clear();
+        const juce::Point<float> at ((float)panel->getWidth() - 3.0f, (float)panel->getHeight() - 6.0f);
+        const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+        panel->mouseDown (VirodadTest::mouseEventOn (*panel, at, left));
+        panel->mouseUp (VirodadTest::mouseEventOn (*panel, at, left));
+        EXPECT_FALSE (panel->isCollapsed());
+        const auto folds = intentsOf<ToggleCollapsedIntent> (sent);
+        ASSERT_EQ (folds.size(), 1u);
+        EXPECT_FALSE (folds[0].collapsed);
+        EXPECT_EQ (folds[0].slotKind, kind);
+    }
 }

@@ -106,5 +106,24 @@ TEST (TransportCommands, StateDocumentReadsThePlayheadThroughTheTempoMap)
     EXPECT_EQ (keys.getName (0).toString(), "playing");
     EXPECT_EQ (keys.getName (keys.size() - 1).toString(), "projectLengthSeconds");
 }
+
+// The position is the engine's: the engine's own tempo and meter read it,
+// also while they differ from what the state says.
+TEST (TransportCommands, StateDocumentReadsThePlayheadThroughTheEnginesMaps)
+{
+    struct EngineMapsHost : TransportHost
+    {
+        const TempoMap* getEngineTempoMap() override { return &tempo; }
+        const MeterMap* getEngineMeterMap() override { return &meter; }
+        TempoMap tempo{60.0};
+        MeterMap meter{3, 4};
+    } host;
+    const auto data = host.run ("transport.getState")["data"];
+    EXPECT_DOUBLE_EQ (static_cast<double> (data["positionBeats"]), 3.0); // 3 s at 60 BPM
+    EXPECT_EQ (data["timeSigNumerator"], juce::var (3));
+    EXPECT_EQ (data["barIndex"], juce::var (1));
+    EXPECT_DOUBLE_EQ (static_cast<double> (data["beatInBar"]), 0.0);
+    EXPECT_DOUBLE_EQ (static_cast<double> (data["bpm"]), 120.0) << "the project tempo is the state's";
+}
 } // namespace
 } // namespace Virodad

@@ -617,6 +617,39 @@ TEST_F (ClipOperationsFixture, ANewDrumsTrackShowsItsFirstClipInTheContentTab)
     EXPECT_EQ (shell->getArrangementPanel().getActiveContentId(), beatsClip);
 }
 
+TEST_F (ClipOperationsFixture, AMidiFileReplacesAClipsNotesAndNameInOneUndoStep)
+{
+    const auto dir = juce::File::createTempFile ("midi-replace");
+    ASSERT_TRUE (dir.createDirectory());
+    juce::MidiMessageSequence seq;
+    seq.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+    seq.addEvent (juce::MidiMessage::noteOff (1, 60), 480.0);
+    seq.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), 480.0);
+    seq.addEvent (juce::MidiMessage::noteOff (1, 64), 960.0);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (seq);
+    const auto file = dir.getChildFile ("Riff.mid");
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (midi.writeTo (out));
+    }
+    const auto garbage = dir.getChildFile ("Broken.mid");
+    ASSERT_TRUE (garbage.replaceWithText ("not a midi file"));
+
+    shell->replaceClipFromMidiFile (notesClip, garbage);
+    EXPECT_EQ (store().getUndoCount(), 0u) << "an unreadable file leaves the clip as it was";
+
+    shell->replaceClipFromMidiFile (notesClip, file);
+    const auto* clip = store().getState().findContent (notesClip);
+    ASSERT_NE (clip, nullptr);
+    EXPECT_EQ (clip->name, "Riff");
+    ASSERT_TRUE (clip->notesData.isArray());
+    EXPECT_EQ (clip->notesData.getArray()->size(), 2);
+    EXPECT_EQ (store().getUndoLabels(), juce::StringArray ({"Replace clip from MIDI"}));
+    dir.deleteRecursively();
+}
+
 TEST_F (ShellStateFixture, APresetFileBelowTheRowsAddsATrackOfItsTypeNamedAfterTheFile)
 {
     struct Case

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 using VirodadTest::pumpMessages;
@@ -36,7 +38,7 @@ protected:
     juce::String tooltipOfTheChord()
     {
         const auto ppb = shell->getArrangementPanel().getPixelsPerBeat();
-        pointer (lane(), {(float) (6.0 * ppb), 10.0f}, {});
+        pointer (lane(), {(float)(6.0 * ppb), 10.0f}, {});
         pumpMessages (2);
         return lane().getTooltip();
     }
@@ -45,7 +47,7 @@ protected:
 TEST_F (HarmonyLaneInWindow, ChordsAreNumberedInTheProjectsKey)
 {
     ASSERT_TRUE (openWindow (projectInKey (2, 0))); // D major
-    if (! shell->isLaneVisible (RulerLaneStack::harmonyRow))
+    if (!shell->isLaneVisible (RulerLaneStack::harmonyRow))
         chooseMenuItem (2, "Harmony"); // View > Lanes > Harmony
     // A loaded machine may need more than a few rounds of messages for the lane to show.
     ASSERT_TRUE (pumpMessagesUntil ([&] { return lane().isShowing() && lane().getWidth() > 0; }, 3000));
@@ -57,6 +59,25 @@ TEST_F (HarmonyLaneInWindow, ChordsAreNumberedInTheProjectsKey)
     // The lane rebuilds its chips from the new state on a later message.
     pumpMessagesUntil ([&] { return tooltipOfTheChord() == "G  (I)"; }, 3000);
     EXPECT_EQ (tooltipOfTheChord(), "G  (I)") << "a new key renames the chords";
+}
+
+// A key whose scale id is spelt with a hyphen in the scale table (harmonic
+// minor) names its chords as the major key does.
+TEST_F (HarmonyLaneInWindow, ChordsAreNumberedInTheProjectsHarmonicMinorKey)
+{
+    ASSERT_TRUE (openWindow (projectInKey (2, 2))); // D harmonic minor
+    if (!shell->isLaneVisible (RulerLaneStack::harmonyRow))
+        chooseMenuItem (2, "Harmony");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return lane().isShowing() && lane().getWidth() > 0; }, 3000));
+    pumpMessagesUntil ([&] { return tooltipOfTheChord() == "G  (IV)"; }, 3000);
+    EXPECT_EQ (tooltipOfTheChord(), "G  (IV)");
+    if (const auto* folderName = std::getenv ("VIRODAD_SCREENSHOTS"))
+    {
+        const auto file = juce::File (folderName).getChildFile ("harmony-lane-harmonic-minor.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (lane().createComponentSnapshot (lane().getLocalBounds()), out);
+    }
 }
 } // namespace
 
@@ -97,14 +118,15 @@ TEST_F (HarmonyLaneInWindow, ChordsFromAFileAreMadeWellFormedAndAFreshIdIsNeverA
     EXPECT_EQ (project.harmonyScaleEvents[0].scaleId, "major");
     EXPECT_EQ (project.harmonyScaleEvents[1].scaleId, "dorian");
 
-    if (! shell->isLaneVisible (RulerLaneStack::harmonyRow))
+    if (!shell->isLaneVisible (RulerLaneStack::harmonyRow))
         chooseMenuItem (2, "Harmony"); // View > Lanes > Harmony
     ASSERT_TRUE (pumpMessagesUntil ([&] { return lane().isShowing() && lane().getWidth() > 0; }, 3000));
     pumpMessages (10);
-    const auto ppb = (float) shell->getArrangementPanel().getPixelsPerBeat();
+    const auto ppb = (float)shell->getArrangementPanel().getPixelsPerBeat();
     const auto chords = [&] { return shell->getStore().getState().project.harmonyChordEvents; };
-    const auto menuAt = [&] (double beat, const char* item) {
-        clickAt (lane(), {(float) beat * ppb, 10.0f}, {}, juce::ModifierKeys::rightButtonModifier);
+    const auto menuAt = [&] (double beat, const char* item)
+    {
+        clickAt (lane(), {(float)beat * ppb, 10.0f}, {}, juce::ModifierKeys::rightButtonModifier);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return openMenuItem (item) != nullptr; }, 3000))
             << item << " in " << openMenuTexts().joinIntoString (", ").toStdString();
         ASSERT_TRUE (chooseOpenMenuItem (item));

@@ -1,41 +1,41 @@
 #include "Common/AppLog.h"
-#include "app/settings/SettingsFile.h"
-#include "app/audio/AudioDeviceStartup.h"
-#include "app/audio/TestAudioDevice.h"
 #include "Common/RackTitleBarBlend.h"
 #include "Common/TrackColourThemes.h"
-#include "dialogs/MusicalSettingsPopup.h"
-#include "mixer/panel/MixerPanel.h"
-#include "theme/AppearanceChoices.h"
-#include "shell/AppShell.h"
-#include "shell/ops/AutoPreview.h"
-#include "shell/ShellTabStrip.h"
 #include "app/StartupOptions.h"
-#include "store/StateStore.h"
+#include "app/audio/AudioDeviceStartup.h"
+#include "app/audio/TestAudioDevice.h"
+#include "app/settings/SettingsFile.h"
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "browser/BrowserPanel.h"
+#include "dialogs/MusicalSettingsPopup.h"
+#include "editors/sample/SampleEditorContainer.h"
 #include "engine/HostAudioProcessor.h"
-#include "shell/ShellBackgroundTask.h"
-#include "shell/MainToolbar.h"
-#include "widgets/NoteNaming.h"
-#include "widgets/OutputVisualizer.h"
+#include "mixer/panel/MixerPanel.h"
+#include "rack/controllers/ControllerRuntimeManager.h"
+#include "shell/AppShell.h"
 #include "shell/FloatingPluginWindow.h"
-#include "shell/UndoHistoryNavigation.h"
-#include "theme/Typography.h"
+#include "shell/MainToolbar.h"
+#include "shell/ShellBackgroundTask.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellTabStrip.h"
+#include "shell/ShellTitleBar.h"
+#include "shell/TestStateServer.h"
+#include "shell/UndoHistoryNavigation.h"
+#include "shell/ops/AutoPreview.h"
+#include "store/StateStore.h"
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
-#include "theme/BackgroundArtwork.h"
-#include "theme/ThemePalette.h"
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
-#include "rack/controllers/ControllerRuntimeManager.h"
-#include "shell/ShellMixer.h"
-#include "shell/ShellTitleBar.h"
-#include "shell/TestStateServer.h"
-#include "browser/BrowserPanel.h"
-#include "editors/sample/SampleEditorContainer.h"
-#include "arrangement/view/TracksArrangementPanel.h"
+#include "theme/AppearanceChoices.h"
+#include "theme/BackgroundArtwork.h"
+#include "theme/ThemePalette.h"
+#include "theme/Typography.h"
+#include "widgets/NoteNaming.h"
+#include "widgets/OutputVisualizer.h"
 
 #include <gtest/gtest.h>
 
@@ -136,8 +136,8 @@ TEST_F (MainWindowShellFixture, ATestRunSaysWhetherItsStateServerStarted)
         if (line.contains ("tate server"))
             server.add (line);
     ASSERT_EQ (server.size(), 1) << lines.joinIntoString ("|");
-    EXPECT_TRUE (server[0] == "[TEST MODE] State server started on port 47230"
-                 || server[0] == "[TEST MODE] Failed to start state server")
+    EXPECT_TRUE (server[0] == "[TEST MODE] State server started on port 47230" ||
+                 server[0] == "[TEST MODE] Failed to start state server")
         << server[0];
 }
 
@@ -146,7 +146,8 @@ TEST_F (MainWindowShellFixture, ATestRunSaysWhetherItsStateServerStarted)
 TEST_F (MainWindowShellFixture, TheSettingsAreSavedBeforeTheControlServerStops)
 {
     Virodad::AppLog::setVerbose (true);
-    auto shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, {}, {}, 47960, true);
+    auto shell =
+        VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, {}, {}, 47960, true);
     const int port = shell->getControlServerPort();
     ASSERT_GT (port, 0);
     juce::StreamingSocket client;
@@ -178,7 +179,8 @@ TEST_F (MainWindowShellFixture, TheSavedInterfaceScaleIsUsedAtStartUnlessTheComm
         bool testMode;
         float scaleBefore; // as the command line's --ui-scale leaves it
         float expected;
-    } cases[] = {{"saved scale", false, 1.0f, 1.25f}, {"test run", true, 1.0f, 1.0f}, {"--ui-scale 1.5", false, 1.5f, 1.5f}};
+    } cases[] = {
+        {"saved scale", false, 1.0f, 1.25f}, {"test run", true, 1.0f, 1.0f}, {"--ui-scale 1.5", false, 1.5f, 1.5f}};
     auto& desktop = juce::Desktop::getInstance();
     for (const auto& c : cases)
     {
@@ -245,9 +247,9 @@ TEST_F (MainWindowShellFixture, ConstructionCases)
         if (c.swap && c.yield)
             EXPECT_TRUE (pacingLines.isEmpty());
         else
-            EXPECT_EQ (pacingLines, juce::StringArray ("[GPU] frame pacing: VIRODAD_GL_PACING="
-                                                       + c.pacing.trim().toLowerCase()
-                                                       + " - the other mechanism is OFF for this run"));
+            EXPECT_EQ (pacingLines,
+                       juce::StringArray ("[GPU] frame pacing: VIRODAD_GL_PACING=" + c.pacing.trim().toLowerCase() +
+                                          " - the other mechanism is OFF for this run"));
         // The first state: no undo history, loop on over an unset range.
         const auto& state = shell->getStore().getState();
         EXPECT_FALSE (shell->getStore().canUndo());
@@ -397,7 +399,7 @@ TEST_F (MainWindowShellFixture, TheMusicalSettingsButtonOpensTheKeyScaleAndSigna
         for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
             if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
                 return box;
-        return (juce::CallOutBox*) nullptr;
+        return (juce::CallOutBox*)nullptr;
     };
     click (t.musicalSettingsButton);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return findPopup() != nullptr; }, 3000));
@@ -430,7 +432,7 @@ TEST_F (MainWindowShellFixture, TheMusicalSettingsLanesButtonHidesAndShowsTheTem
         for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
             if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
                 return box;
-        return (juce::CallOutBox*) nullptr;
+        return (juce::CallOutBox*)nullptr;
     };
     const auto menuTicks = [&]
     {
@@ -457,8 +459,9 @@ TEST_F (MainWindowShellFixture, TheMusicalSettingsLanesButtonHidesAndShowsTheTem
         bool lanesAfter;
         const char* ticksAfter;
     };
-    for (const auto& step : {Step{"Show tempo / time signature lanes", true, "Ruler=1 Markers=0 Time signatures=1 Tempo=1 Harmony=0"},
-                             Step{"Hide tempo / time signature lanes", false, "Ruler=1 Markers=0 Time signatures=0 Tempo=0 Harmony=0"}})
+    for (const auto& step :
+         {Step{"Show tempo / time signature lanes", true, "Ruler=1 Markers=0 Time signatures=1 Tempo=1 Harmony=0"},
+          Step{"Hide tempo / time signature lanes", false, "Ruler=1 Markers=0 Time signatures=0 Tempo=0 Harmony=0"}})
     {
         SCOPED_TRACE (step.buttonText);
         click (t.musicalSettingsButton);
@@ -505,8 +508,11 @@ TEST_F (MainWindowShellFixture, TheRulerLanesComeFromTheSettingsAndAreSavedAtOnc
     const Case cases[] = {
         {"no file", nullptr, "10000", 44},
         {"empty file", "<VirodadSettings/>", "10000", 44},
-        {"every lane", R"(<VirodadSettings rulerLaneVisible="1" markerLaneVisible="1" timeSignatureLaneVisible="1" tempoLaneVisible="1" harmonyLaneVisible="1"/>)", "11111", 44},
-        {"ruler hidden, tempo tall", R"(<VirodadSettings rulerLaneVisible="0" tempoLaneVisible="1" tempoLaneHeight="120"/>)", "00010", 120},
+        {"every lane",
+         R"(<VirodadSettings rulerLaneVisible="1" markerLaneVisible="1" timeSignatureLaneVisible="1" tempoLaneVisible="1" harmonyLaneVisible="1"/>)",
+         "11111", 44},
+        {"ruler hidden, tempo tall",
+         R"(<VirodadSettings rulerLaneVisible="0" tempoLaneVisible="1" tempoLaneHeight="120"/>)", "00010", 120},
         {"tempo height beyond the limit", R"(<VirodadSettings tempoLaneHeight="5000"/>)", "10000", 300},
     };
     for (const auto& c : cases)
@@ -537,7 +543,7 @@ TEST_F (MainWindowShellFixture, TheRulerLanesComeFromTheSettingsAndAreSavedAtOnc
         EXPECT_EQ (saved->getStringAttribute ("harmonyLaneVisible"), "1");
         shell->setLaneVisible (3, true);
         shell->getArrangementPanel().setTempoLaneHeight (96); // as the lane's resize handle does
-        shell->setLaneVisible (9, true);                       // no such lane: nothing
+        shell->setLaneVisible (9, true);                      // no such lane: nothing
     }
     auto saved = juce::parseXML (Virodad::settingsFile());
     ASSERT_NE (saved, nullptr);
@@ -584,7 +590,7 @@ TEST_F (MainWindowShellFixture, TheColourThemeColoursTheLanesAndTheMixerAlike)
     tabs.setCurrentTabIndex (tabs.indexOfTab ("Mixer"));
     const auto findMixer = [&]
     {
-        std::function<MixerPanel* (juce::Component&)> find = [&] (juce::Component& c) -> MixerPanel*
+        std::function<MixerPanel*(juce::Component&)> find = [&] (juce::Component& c) -> MixerPanel*
         {
             if (auto* m = dynamic_cast<MixerPanel*> (&c))
                 return m;
@@ -622,7 +628,7 @@ TEST_F (MainWindowShellFixture, ColourPreferencesMissingFromTheSettingsStartFrom
     const auto& palette = ThemePalette::instance();
     const auto sidebar = palette.rackSidebarDefault;
     const juce::Colour accents[] = {palette.accent.primary, palette.accent.secondary, palette.accent.tertiary,
-                                    palette.rack.top, palette.rack.bottom, palette.rack.titleBar};
+                                    palette.rack.top,       palette.rack.bottom,      palette.rack.titleBar};
     struct Case
     {
         const char* name;
@@ -646,8 +652,8 @@ TEST_F (MainWindowShellFixture, ColourPreferencesMissingFromTheSettingsStartFrom
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ (shell->getThemeAccentColour (i), accents[i]) << i;
         // A file without the title bar colour follows the rack gradient.
-        EXPECT_EQ (shell->getThemeAccentColour (5), c.file == nullptr ? accents[5]
-                                                                      : Virodad::blendRackTitleBarColour (accents[3], accents[4]));
+        EXPECT_EQ (shell->getThemeAccentColour (5),
+                   c.file == nullptr ? accents[5] : Virodad::blendRackTitleBarColour (accents[3], accents[4]));
     }
     Virodad::settingsFile().deleteFile();
     ThemePalette::resetToDefaultsForTesting();
@@ -685,7 +691,7 @@ TEST_F (MainWindowShellFixture, PickingAHistoryEntryWalksTheStoreAndTheToolbarFo
     }
     ASSERT_EQ (store.getUndoCount(), 3u);
 
-    Virodad::HistoryEvent pick;
+    Virodad::UndoHistoryEntry pick;
     pick.sequence = (int)store.getUndoHistory().front().sequence;
     shell->jumpToHistoryEntry (pick);
     EXPECT_EQ (store.getState().project.bpm, 101.0);
@@ -695,8 +701,8 @@ TEST_F (MainWindowShellFixture, PickingAHistoryEntryWalksTheStoreAndTheToolbarFo
 
     // The history list and the undo button follow the walk back to the start.
     int listed = 0;
-    shell->onUndoHistoryList = [&] (const std::vector<Virodad::HistoryEvent>&) { ++listed; };
-    Virodad::HistoryEvent initial;
+    shell->onUndoHistoryList = [&] (const std::vector<Virodad::UndoHistoryEntry>&) { ++listed; };
+    Virodad::UndoHistoryEntry initial;
     initial.isInitialState = true;
     shell->jumpToHistoryEntry (initial);
     EXPECT_EQ (store.getState().project.bpm, startBpm);
@@ -807,7 +813,8 @@ TEST_F (MainWindowShellFixture, ATrackColourThemeChangeRepaintsTheLanesWithItsAr
     auto& lanes = panel.getLanesContent();
     const auto paintLanes = [&]
     {
-        juce::Image image (juce::Image::ARGB, juce::jmax (1, lanes.getWidth()), juce::jmax (1, lanes.getHeight()), true);
+        juce::Image image (juce::Image::ARGB, juce::jmax (1, lanes.getWidth()), juce::jmax (1, lanes.getHeight()),
+                           true);
         juce::Graphics g (image);
         lanes.paintEntireComponent (g, false);
     };
@@ -840,7 +847,7 @@ TEST_F (MainWindowShellFixture, TheRackHeaderControlBypassesTheSelectedTracksEff
     ASSERT_NE (fx, nullptr);
     EXPECT_EQ (fx->getButtonText(), "FX");
     EXPECT_TRUE (fx->getToggleState()); // the chain runs
-    shell->addAndMakeVisible (*fx); // where the tab set's header shows it
+    shell->addAndMakeVisible (*fx);     // where the tab set's header shows it
     fx->setBounds (0, 0, 24, 20);
     click (*fx);
     EXPECT_TRUE (store.getState().tracks[3].effectChainBypassed);
@@ -877,8 +884,9 @@ TEST_F (MainWindowShellFixture, AHeldTempoKnobSendsAtMostTwiceASecondAndItsLastV
     auto& store = shell->getStore();
     auto& knob = shell->getToolbar().bpmKnob;
     int bpmDispatches = 0;
-    const int token = store.subscribeToActions ([&] (const VirodadStore::Action& a, const auto&, const auto&)
-                                                { bpmDispatches += a.index() == VirodadStore::actionKindIndex<VirodadStore::SetBpmAction>; });
+    const int token = store.subscribeToActions (
+        [&] (const VirodadStore::Action& a, const auto&, const auto&)
+        { bpmDispatches += a.index() == VirodadStore::actionKindIndex<VirodadStore::SetBpmAction>; });
     shell->tempoKnobHeld = [] { return true; };
     knob.onDragStart();
     for (double v : {121.0, 122.0, 123.0, 124.0})
@@ -930,7 +938,8 @@ bool routingWindowOnDesktop()
 {
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* w = dynamic_cast<juce::TopLevelWindow*> (desktop.getComponent (i)); w != nullptr && w->getName() == "Routing")
+        if (auto* w = dynamic_cast<juce::TopLevelWindow*> (desktop.getComponent (i));
+            w != nullptr && w->getName() == "Routing")
             return true;
     return false;
 }
@@ -958,7 +967,8 @@ TEST_F (MainWindowShellFixture, PoppedOutTabsAreSavedAtCloseAndComeBackAtTheNext
     auto bottom = std::make_unique<ListSeam> (closed);
     auto* bottomSeam = bottom.get();
     shell->getBottomTabs().setPopOutSeam (std::move (bottom));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return bottomSeam->out.size() == 2 && shell->isTabPoppedOut ("Routing"); }, 3000));
+    ASSERT_TRUE (
+        pumpMessagesUntil ([&] { return bottomSeam->out.size() == 2 && shell->isTabPoppedOut ("Routing"); }, 3000));
     EXPECT_TRUE (routingWindowOnDesktop());
     EXPECT_EQ (shell->listPoppedOutTabs(), juce::StringArray ({"bottom:Mixer", "bottom:EQ", "tracks:Routing"}));
 }
@@ -973,7 +983,8 @@ TEST_F (MainWindowShellFixture, TheRequestedProjectIsOpenedOnce)
       "nextContentId": 4, "nextTrackId": 31, "tracks": [], "contents": []})"));
     const auto previousCwd = juce::File::getCurrentWorkingDirectory();
     ASSERT_TRUE (folder.setAsCurrentWorkingDirectory());
-    auto shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, "Asked For.kelv");
+    auto shell =
+        VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {}, "Asked For.kelv");
     previousCwd.setAsCurrentWorkingDirectory();
     EXPECT_EQ (shell->getRequestedProjectFile(), file);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().projectTitle == "Asked"; }, 5000));
@@ -981,6 +992,27 @@ TEST_F (MainWindowShellFixture, TheRequestedProjectIsOpenedOnce)
     shell->openRequestedProjectIfAny();
     EXPECT_EQ (logLines ("[STARTUP] opening requested project ").joinIntoString ("|"),
                "[STARTUP] opening requested project " + file.getFullPathName());
+}
+
+// A project named on the command line that is not there is told, in test mode too.
+TEST_F (MainWindowShellFixture, AMissingRequestedProjectIsToldInTestModeToo)
+{
+    const auto missing = home.getChildFile ("gone.kelv");
+    auto shell = VirodadTest::makeShell (engine, devices, true, Virodad::GpuStartupOverride::none, {},
+                                         missing.getFullPathName());
+    const auto told = []() -> juce::DocumentWindow*
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* w = dynamic_cast<juce::DocumentWindow*> (desktop.getComponent (i)); w != nullptr && w->getName() == "Open Project")
+                return w;
+        return nullptr;
+    };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return told() != nullptr; }, 3000));
+    EXPECT_EQ (logLines ("[STARTUP] requested project does not exist: ").joinIntoString ("|"),
+               "[STARTUP] requested project does not exist: " + missing.getFullPathName());
+    told()->closeButtonPressed();
+    pumpMessagesUntil ([&] { return told() == nullptr; }, 2000);
 }
 
 TEST_F (MainWindowShellFixture, NoPostedStepRunsAfterTheShellIsGone)
@@ -1027,21 +1059,21 @@ TEST_F (MainWindowShellFixture, ScreenshotsOfTheWindowWithAProject)
     auto audio = Virodad::startAudioDevice (true, player);
     ASSERT_NE (audio.deviceManager, nullptr);
     player.setProcessor (&engine);
-    const auto unplug = std::unique_ptr<void, std::function<void (void*)>> (
-        &player,
-        [&] (void*)
-        {
-            audio.deviceManager->removeAudioCallback (&player);
-            player.setProcessor (nullptr);
-        });
+    const auto unplug =
+        std::unique_ptr<void, std::function<void (void*)>> (&player,
+                                                            [&] (void*)
+                                                            {
+                                                                audio.deviceManager->removeAudioCallback (&player);
+                                                                player.setProcessor (nullptr);
+                                                            });
     for (const auto size : {juce::Point<int> (1400, 1200), juce::Point<int> (800, 600)})
     {
         juce::DocumentWindow window ("Virodad", juce::Colours::black, 0, true);
         window.setUsingNativeTitleBar (false);
         window.setTitleBarHeight (0);
-        auto* shell = VirodadTest::makeShell (engine, *audio.deviceManager, true, Virodad::GpuStartupOverride::none,
-                                              {}, demo)
-                          .release();
+        auto* shell =
+            VirodadTest::makeShell (engine, *audio.deviceManager, true, Virodad::GpuStartupOverride::none, {}, demo)
+                .release();
         window.setContentOwned (shell, false);
         window.setBounds (0, 0, size.x, size.y);
         window.setVisible (true);
@@ -1076,8 +1108,8 @@ TEST_F (MainWindowShellFixture, ScreenshotsOfTheWindowWithAProject)
             return juce::PNGImageFormat().writeImageToStream (picture, stream);
         };
         const auto image = window.createComponentSnapshot (window.getLocalBounds());
-        const auto file = juce::File (shots).getChildFile ("shell_" + juce::String (size.x) + "x"
-                                                           + juce::String (size.y) + ".png");
+        const auto file =
+            juce::File (shots).getChildFile ("shell_" + juce::String (size.x) + "x" + juce::String (size.y) + ".png");
         ASSERT_TRUE (save (image, file.getFileName()));
         if (size.x == 1400)
         {
@@ -1097,19 +1129,21 @@ TEST_F (MainWindowShellFixture, ScreenshotsOfTheWindowWithAProject)
             pumpMessagesUntil ([] { return false; }, 500);
             save (window.createComponentSnapshot (window.getLocalBounds()), "shell_1400x1200_content_out.png");
             for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-                if (auto* popped = dynamic_cast<Virodad::FloatingPluginWindow*> (
-                        juce::Desktop::getInstance().getComponent (i)))
+                if (auto* popped =
+                        dynamic_cast<Virodad::FloatingPluginWindow*> (juce::Desktop::getInstance().getComponent (i)))
                     save (popped->createComponentSnapshot (popped->getLocalBounds()), "shell_content_window.png");
             EXPECT_TRUE (shell->dockPoppedOutTab ("Content"));
         }
         // The toolbar at twice its size, to read its details.
         const auto bar = image.getClippedImage ({0, 0, juce::jmin (size.x, 700), 80})
                              .rescaled (juce::jmin (size.x, 700) * 2, 160, juce::Graphics::highResamplingQuality);
-        const auto barRight = image.getClippedImage ({juce::jmin (size.x, 700), 0, juce::jmax (1, size.x - 700), 80})
-                                  .rescaled (juce::jmax (1, size.x - 700) * 2, 160, juce::Graphics::highResamplingQuality);
+        const auto barRight =
+            image.getClippedImage ({juce::jmin (size.x, 700), 0, juce::jmax (1, size.x - 700), 80})
+                .rescaled (juce::jmax (1, size.x - 700) * 2, 160, juce::Graphics::highResamplingQuality);
         for (const auto& [name, part] : {std::pair<const char*, juce::Image> ("left", bar), {"right", barRight}})
         {
-            const auto partFile = file.getSiblingFile (file.getFileNameWithoutExtension() + "_toolbar_" + name + ".png");
+            const auto partFile =
+                file.getSiblingFile (file.getFileNameWithoutExtension() + "_toolbar_" + name + ".png");
             partFile.deleteFile();
             juce::FileOutputStream partOut (partFile);
             juce::PNGImageFormat().writeImageToStream (part, partOut);
@@ -1133,50 +1167,94 @@ TEST_F (MainWindowShellFixture, PreferenceSettersClampSaveAndReadBack)
         juce::String expected;
     };
     const Case cases[] = {
-        {"ui scale high", [] (AppShell& s) { s.setUiScaleFactor (3.0); }, [] (const V& v) { return juce::String (v.uiScaleFactor); }, "2"},
-        {"focus dim", [] (AppShell& s) { s.setFocusDimPercent (80); }, [] (const V& v) { return juce::String (v.focusDimPercent); }, "50"},
-        {"workers negative", [] (AppShell& s) { s.setAudioWorkerCountPreference (-7); }, [] (const V& v) { return juce::String (v.audioWorkerCountPreference); }, "-1"},
-        {"workers capped", [] (AppShell& s) { s.setAudioWorkerCountPreference (99); }, [] (const V& v) { return juce::String (v.audioWorkerCountPreference); }, "32"},
-        {"bit depth odd", [] (AppShell& s) { s.setRecordingBitDepth (20); }, [] (const V& v) { return juce::String (v.recordingBitDepth); }, "24"},
-        {"bit depth 32", [] (AppShell& s) { s.setRecordingBitDepth (32); }, [] (const V& v) { return juce::String (v.recordingBitDepth); }, "32"},
-        {"remote port low", [] (AppShell& s) { s.setRemotePort (80); }, [] (const V& v) { return juce::String (v.remotePort); }, "1025"},
-        {"remote enabled", [] (AppShell& s) { s.setRemoteEnabled (true); }, [] (const V& v) { return juce::String ((int)v.remoteEnabled); }, "1"},
-        {"remote network", [] (AppShell& s) { s.setRemoteAllowNetwork (true); }, [] (const V& v) { return juce::String ((int)v.remoteAllowNetwork); }, "1"},
-        {"octave other", [] (AppShell& s) { s.setOctaveNumbering ("C7"); }, [] (const V& v) { return v.octaveNumbering; }, "C4"},
-        {"octave C3", [] (AppShell& s) { s.setOctaveNumbering ("C3"); }, [] (const V& v) { return v.octaveNumbering; }, "C3"},
-        {"backup other", [] (AppShell& s) { s.setAutosaveInterval ("Every 2 minutes", true); }, [] (const V& v) { return v.backupInterval; }, "Never"},
-        {"backup 5", [] (AppShell& s) { s.setAutosaveInterval ("every 5 MINUTES", true); }, [] (const V& v) { return v.backupInterval; }, "Every 5 minutes"},
-        {"updates", [] (AppShell& s) { s.setCheckForUpdatesAtStartup (false); }, [] (const V& v) { return juce::String ((int)v.checkForUpdatesAtStartup); }, "0"},
-        {"channel empty", [] (AppShell& s) { s.setReleaseChannel (" "); }, [] (const V& v) { return v.releaseChannel; }, "stable"},
-        {"channel beta", [] (AppShell& s) { s.setReleaseChannel ("beta"); }, [] (const V& v) { return v.releaseChannel; }, "beta"},
-        {"absolute colours", [] (AppShell& s) { s.setUseProjectAbsoluteColors (false); }, [] (const V& v) { return juce::String ((int)v.useProjectAbsoluteColors); }, "0"},
-        {"show fps", [] (AppShell& s) { s.setShowFps (true); }, [] (const V& v) { return juce::String ((int)v.showFps); }, "1"},
-        {"tint", [] (AppShell& s) { s.setTrackLaneTintStrength (130, true); }, [] (const V& v) { return juce::String (v.trackLaneTintStrength); }, "100"},
-        {"meter mode", [] (AppShell& s) { s.setMasterMeterMode ("peak", true); }, [] (const V& v) { return v.masterMeterMode; }, "LUFS"},
-        {"record offset", [] (AppShell& s) { s.setMidiRecordOffsetMs (900, true); }, [] (const V& v) { return juce::String (v.midiRecordOffsetMs); }, "500"},
-        {"keyboard piano", [] (AppShell& s) { s.setKeyboardPianoEnabled (false); }, [] (const V& v) { return juce::String ((int)v.keyboardPianoEnabled); }, "0"},
-        {"click seek off", [] (AppShell& s) { s.setPlayheadClickSeekMode (0); }, [] (const V& v) { return v.playheadClickSeekMode; }, "Off"},
-        {"click seek other", [] (AppShell& s) { s.setPlayheadClickSeekMode (9); }, [] (const V& v) { return v.playheadClickSeekMode; }, "Anywhere"},
-        {"follow continuous", [] (AppShell& s) { s.setFollowPlayheadMode (2); }, [] (const V& v) { return v.followPlayheadMode; }, "Continuous"},
-        {"follow other", [] (AppShell& s) { s.setFollowPlayheadMode (-4); }, [] (const V& v) { return v.followPlayheadMode; }, "Page"},
-        {"stop stay", [] (AppShell& s) { s.setStopPlayheadMode (2); }, [] (const V& v) { return v.stopPlayheadMode; }, "StayWhereStopped"},
-        {"stop other", [] (AppShell& s) { s.setStopPlayheadMode (7); }, [] (const V& v) { return v.stopPlayheadMode; }, "TwoStage"},
-        {"preview instruments", [] (AppShell& s) { s.setAutoPreview (AppShell::AutoPreview::instruments, true); }, [] (const V& v) { return juce::String ((int)v.autoPreviewInstruments); }, "1"},
-        {"preview samples", [] (AppShell& s) { s.setAutoPreview (AppShell::AutoPreview::samples, false); }, [] (const V& v) { return juce::String ((int)v.autoPreviewSamples); }, "0"},
-        {"preview midi", [] (AppShell& s) { s.setAutoPreview (AppShell::AutoPreview::midi, false); }, [] (const V& v) { return juce::String ((int)v.autoPreviewMidi); }, "0"},
-        {"preview presets", [] (AppShell& s) { s.setAutoPreview (AppShell::AutoPreview::trackPresets, true); }, [] (const V& v) { return juce::String ((int)v.autoPreviewTrackPresets); }, "1"},
-        {"monitor binaural", [] (AppShell& s) { s.setSurroundMonitorMode (1); }, [] (const V& v) { return v.monitorMode; }, "Binaural"},
-        {"monitor other", [] (AppShell& s) { s.setSurroundMonitorMode (5); }, [] (const V& v) { return v.monitorMode; }, "StereoFold"},
-        {"language", [] (AppShell& s) { s.setLanguage ("Deutsch"); }, [] (const V& v) { return v.language; }, "Deutsch"},
-        {"mixer colour theme", [] (AppShell& s) { s.setTrackMixerColorTheme ("neon pulse", true); }, [] (const V& v) { return v.trackMixerColorTheme; }, "Neon Pulse"},
-        {"time font", [] (AppShell& s) { s.setPlaybackTimeFont ("orbitron"); }, [] (const V& v) { return v.playbackTimeFont; }, "orbitron"},
-        {"time font spelling", [] (AppShell& s) { s.setPlaybackTimeFont (" SIXTYFOUR"); }, [] (const V& v) { return v.playbackTimeFont; }, "sixtyfour"},
-        {"time font unknown", [] (AppShell& s) { s.setPlaybackTimeFont ("Comic Sans"); }, [] (const V& v) { return v.playbackTimeFont; }, "interface"},
-        {"rack sidebar colour", [] (AppShell& s) { s.setRackSidebarGlobalColor (juce::Colour (0xff112233), true); }, [] (const V& v) { return juce::String::toHexString ((int)v.rackSidebarGlobalColor); }, "ff112233"},
-        {"clip content light", [] (AppShell& s) { s.setClipContentColor ("grey", true); }, [] (const V& v) { return v.clipContentColor; }, "Light"},
-        {"clip content dark", [] (AppShell& s) { s.setClipContentColor ("DARK", true); }, [] (const V& v) { return v.clipContentColor; }, "Dark"},
-        {"sidebar individual", [] (AppShell& s) { s.setSidebarColorMode ("each", true); }, [] (const V& v) { return v.sidebarColorMode; }, "Individual"},
-        {"sidebar global", [] (AppShell& s) { s.setSidebarColorMode ("GLOBAL", true); }, [] (const V& v) { return v.sidebarColorMode; }, "Global"},
+        {"ui scale high", [] (AppShell& s) { s.setUiScaleFactor (3.0); },
+         [] (const V& v) { return juce::String (v.uiScaleFactor); }, "2"},
+        {"focus dim", [] (AppShell& s) { s.setFocusDimPercent (80); },
+         [] (const V& v) { return juce::String (v.focusDimPercent); }, "50"},
+        {"workers negative", [] (AppShell& s) { s.setAudioWorkerCountPreference (-7); },
+         [] (const V& v) { return juce::String (v.audioWorkerCountPreference); }, "-1"},
+        {"workers capped", [] (AppShell& s) { s.setAudioWorkerCountPreference (99); },
+         [] (const V& v) { return juce::String (v.audioWorkerCountPreference); }, "32"},
+        {"bit depth odd", [] (AppShell& s) { s.setRecordingBitDepth (20); },
+         [] (const V& v) { return juce::String (v.recordingBitDepth); }, "24"},
+        {"bit depth 32", [] (AppShell& s) { s.setRecordingBitDepth (32); },
+         [] (const V& v) { return juce::String (v.recordingBitDepth); }, "32"},
+        {"remote port low", [] (AppShell& s) { s.setRemotePort (80); },
+         [] (const V& v) { return juce::String (v.remotePort); }, "1025"},
+        {"remote enabled", [] (AppShell& s) { s.setRemoteEnabled (true); },
+         [] (const V& v) { return juce::String ((int)v.remoteEnabled); }, "1"},
+        {"remote network", [] (AppShell& s) { s.setRemoteAllowNetwork (true); },
+         [] (const V& v) { return juce::String ((int)v.remoteAllowNetwork); }, "1"},
+        {"octave other", [] (AppShell& s) { s.setOctaveNumbering ("C7"); },
+         [] (const V& v) { return v.octaveNumbering; }, "C4"},
+        {"octave C3", [] (AppShell& s) { s.setOctaveNumbering ("C3"); }, [] (const V& v) { return v.octaveNumbering; },
+         "C3"},
+        {"backup other", [] (AppShell& s) { s.setAutosaveInterval ("Every 2 minutes", true); },
+         [] (const V& v) { return v.backupInterval; }, "Never"},
+        {"backup 5", [] (AppShell& s) { s.setAutosaveInterval ("every 5 MINUTES", true); },
+         [] (const V& v) { return v.backupInterval; }, "Every 5 minutes"},
+        {"updates", [] (AppShell& s) { s.setCheckForUpdatesAtStartup (false); },
+         [] (const V& v) { return juce::String ((int)v.checkForUpdatesAtStartup); }, "0"},
+        {"channel empty", [] (AppShell& s) { s.setReleaseChannel (" "); }, [] (const V& v) { return v.releaseChannel; },
+         "stable"},
+        {"channel beta", [] (AppShell& s) { s.setReleaseChannel ("beta"); },
+         [] (const V& v) { return v.releaseChannel; }, "beta"},
+        {"absolute colours", [] (AppShell& s) { s.setUseProjectAbsoluteColors (false); },
+         [] (const V& v) { return juce::String ((int)v.useProjectAbsoluteColors); }, "0"},
+        {"show fps", [] (AppShell& s) { s.setShowFps (true); },
+         [] (const V& v) { return juce::String ((int)v.showFps); }, "1"},
+        {"tint", [] (AppShell& s) { s.setTrackLaneTintStrength (130, true); },
+         [] (const V& v) { return juce::String (v.trackLaneTintStrength); }, "100"},
+        {"meter mode", [] (AppShell& s) { s.setMasterMeterMode ("peak", true); },
+         [] (const V& v) { return v.masterMeterMode; }, "LUFS"},
+        {"record offset", [] (AppShell& s) { s.setMidiRecordOffsetMs (900, true); },
+         [] (const V& v) { return juce::String (v.midiRecordOffsetMs); }, "500"},
+        {"keyboard piano", [] (AppShell& s) { s.setKeyboardPianoEnabled (false); },
+         [] (const V& v) { return juce::String ((int)v.keyboardPianoEnabled); }, "0"},
+        {"click seek off", [] (AppShell& s) { s.setPlayheadClickSeekMode (0); },
+         [] (const V& v) { return v.playheadClickSeekMode; }, "Off"},
+        {"click seek other", [] (AppShell& s) { s.setPlayheadClickSeekMode (9); },
+         [] (const V& v) { return v.playheadClickSeekMode; }, "Anywhere"},
+        {"follow continuous", [] (AppShell& s) { s.setFollowPlayheadMode (2); },
+         [] (const V& v) { return v.followPlayheadMode; }, "Continuous"},
+        {"follow other", [] (AppShell& s) { s.setFollowPlayheadMode (-4); },
+         [] (const V& v) { return v.followPlayheadMode; }, "Page"},
+        {"stop stay", [] (AppShell& s) { s.setStopPlayheadMode (2); }, [] (const V& v) { return v.stopPlayheadMode; },
+         "StayWhereStopped"},
+        {"stop other", [] (AppShell& s) { s.setStopPlayheadMode (7); }, [] (const V& v) { return v.stopPlayheadMode; },
+         "TwoStage"},
+        {"preview instruments", [] (AppShell& s) { s.setAutoPreview (AppShell::AutoPreview::instruments, true); },
+         [] (const V& v) { return juce::String ((int)v.autoPreviewInstruments); }, "1"},
+        {"preview samples", [] (AppShell& s) { s.setAutoPreview (AppShell::AutoPreview::samples, false); },
+         [] (const V& v) { return juce::String ((int)v.autoPreviewSamples); }, "0"},
+        {"preview midi", [] (AppShell& s) { s.setAutoPreview (AppShell::AutoPreview::midi, false); },
+         [] (const V& v) { return juce::String ((int)v.autoPreviewMidi); }, "0"},
+        {"preview presets", [] (AppShell& s) { s.setAutoPreview (AppShell::AutoPreview::trackPresets, true); },
+         [] (const V& v) { return juce::String ((int)v.autoPreviewTrackPresets); }, "1"},
+        {"monitor binaural", [] (AppShell& s) { s.setSurroundMonitorMode (1); },
+         [] (const V& v) { return v.monitorMode; }, "Binaural"},
+        {"monitor other", [] (AppShell& s) { s.setSurroundMonitorMode (5); }, [] (const V& v) { return v.monitorMode; },
+         "StereoFold"},
+        {"language", [] (AppShell& s) { s.setLanguage ("Deutsch"); }, [] (const V& v) { return v.language; },
+         "Deutsch"},
+        {"mixer colour theme", [] (AppShell& s) { s.setTrackMixerColorTheme ("neon pulse", true); },
+         [] (const V& v) { return v.trackMixerColorTheme; }, "Neon Pulse"},
+        {"time font", [] (AppShell& s) { s.setPlaybackTimeFont ("orbitron"); },
+         [] (const V& v) { return v.playbackTimeFont; }, "orbitron"},
+        {"time font spelling", [] (AppShell& s) { s.setPlaybackTimeFont (" SIXTYFOUR"); },
+         [] (const V& v) { return v.playbackTimeFont; }, "sixtyfour"},
+        {"time font unknown", [] (AppShell& s) { s.setPlaybackTimeFont ("Comic Sans"); },
+         [] (const V& v) { return v.playbackTimeFont; }, "interface"},
+        {"rack sidebar colour", [] (AppShell& s) { s.setRackSidebarGlobalColor (juce::Colour (0xff112233), true); },
+         [] (const V& v) { return juce::String::toHexString ((int)v.rackSidebarGlobalColor); }, "ff112233"},
+        {"clip content light", [] (AppShell& s) { s.setClipContentColor ("grey", true); },
+         [] (const V& v) { return v.clipContentColor; }, "Light"},
+        {"clip content dark", [] (AppShell& s) { s.setClipContentColor ("DARK", true); },
+         [] (const V& v) { return v.clipContentColor; }, "Dark"},
+        {"sidebar individual", [] (AppShell& s) { s.setSidebarColorMode ("each", true); },
+         [] (const V& v) { return v.sidebarColorMode; }, "Individual"},
+        {"sidebar global", [] (AppShell& s) { s.setSidebarColorMode ("GLOBAL", true); },
+         [] (const V& v) { return v.sidebarColorMode; }, "Global"},
     };
     for (const auto& c : cases)
     {

@@ -724,10 +724,10 @@ TEST_F (ShellWindowsFixture, AnAuditionLightsTheKeyAndPlaysOnlyOnATrackThatSound
     auto& leds = *shell->getToolbar().midiActivity;
     // No clip and no instrument: the key lights, nothing plays.
     leds.inLevel = 0.0f;
-    shell->auditionPianoRollNote (200, 0, true);
+    shell->previewPianoRollNote (200, 0, true);
     EXPECT_EQ (leds.inLevel, 0.0f);
     EXPECT_EQ (shell->findTrackIndexForContent (nullptr), -1);
-    shell->auditionPianoRollNote (200, 0, false);
+    shell->previewPianoRollNote (200, 0, false);
     // An instrument on the selected track: the light flashes and the note is held there.
     struct Quiet : InternalInstrumentProcessor
     {
@@ -746,14 +746,14 @@ TEST_F (ShellWindowsFixture, AnAuditionLightsTheKeyAndPlaysOnlyOnATrackThatSound
     ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getCurrentTrackIndex() == 0; }, 2000));
     ASSERT_EQ (engine.getTrack (0)->builtInInstrument, nullptr);
     engine.getTrack (0)->builtInInstrument = new Quiet(); // the track owns it
-    shell->auditionPianoRollNote (200, 0, true);
+    shell->previewPianoRollNote (200, 0, true);
     EXPECT_EQ (leds.inLevel, 1.0f);
     EXPECT_EQ (engine.auditionTrack.load(), 0) << "the note's track plays the audition";
     std::array<float, 128> velocities{}, all{};
     std::array<int32_t, 128> channels{};
     engine.getHeldNotes (0, 8, velocities.data(), channels.data(), all.data());
     EXPECT_GT (all[127], 0.0f) << "note 200 plays as 127";
-    shell->auditionPianoRollNote (127, 0, false);
+    shell->previewPianoRollNote (127, 0, false);
     all.fill (0.0f);
     engine.getHeldNotes (0, 8, velocities.data(), channels.data(), all.data());
     EXPECT_EQ (all[127], 0.0f);
@@ -862,8 +862,8 @@ TEST_F (ShellWindowsFixture, AnAuditionIsTracedInTheLog)
     const auto previousLog = Virodad::AppLog::getLogFile();
     const auto log = home.getChildFile ("audition.log");
     Virodad::AppLog::setLogFile (log);
-    shell->auditionPianoRollNote (60, 100, true);
-    shell->auditionPianoRollNote (60, 0, false);
+    shell->previewPianoRollNote (60, 100, true);
+    shell->previewPianoRollNote (60, 0, false);
     Virodad::AppLog::setLogFile (previousLog);
     const auto text = log.loadFileAsString();
     EXPECT_TRUE (text.contains ("[MIDI_TRACE][UI pianoRoll note] note=60 velocity=100 on=1 owningTrack=")) << text;
@@ -873,15 +873,19 @@ TEST_F (ShellWindowsFixture, AnAuditionIsTracedInTheLog)
 
 // A tab's window is as wide as the place it left (the bottom tab bar, or the
 // arrangement for Routing), sized within the main window's own area: at most
-// its width less 40 and its height less 80; a bottom tab's content 420 high.
+// its width less 40 and its height less 80; a bottom tab's content as high
+// as its page asks (Content 320, the mixers 438, the others 340).
 TEST_F (ShellWindowsFixture, APoppedOutTabsWindowTakesItsWidthFromWhereItWasAndFitsTheMainWindow)
 {
     struct Case
     {
         const char* tab;
         int shellWidth, shellHeight;
+        int contentHeight = 0;
     };
-    const Case cases[] = {{"Mixer", 1400, 1000}, {"Mixer", 700, 500}, {"Routing", 1400, 1000}};
+    const Case cases[] = {{"Mixer", 1400, 1000, 438},   {"Mixer", 700, 500, 438}, {"Routing", 1400, 1000},
+                          {"Content", 1400, 1000, 320}, {"Rack", 1400, 1000, 340}, {"Visual Mixer", 1400, 1000, 438},
+                          {"Inputs", 1400, 1000, 340},  {"EQ", 1400, 1000, 340}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.tab) + " " + juce::String (c.shellWidth) + "x" + juce::String (c.shellHeight));
@@ -905,7 +909,7 @@ TEST_F (ShellWindowsFixture, APoppedOutTabsWindowTakesItsWidthFromWhereItWasAndF
         EXPECT_EQ (content->getWidth(), juce::jlimit (320, juce::jmax (320, c.shellWidth - 40), from));
         if (!routing)
         {
-            EXPECT_EQ (content->getHeight(), juce::jlimit (160, juce::jmax (160, c.shellHeight - 80), 420 + 22));
+            EXPECT_EQ (content->getHeight(), juce::jlimit (160, juce::jmax (160, c.shellHeight - 80), c.contentHeight + 22));
         }
         shell.reset();
         pumpMessagesUntil ([] { return false; }, 50);

@@ -295,6 +295,26 @@ TEST_F (ToolbarPicturesFixture, TheRemoteButtonOpensTheLocalWebInterfaceOnly)
     EXPECT_EQ (opened.size(), 1) << "nothing opens while remote access is off";
 }
 
+// A new password, like every remote preference, leaves the button showing
+// the settings as they are now.
+TEST_F (ToolbarPicturesFixture, ANewRemotePasswordRefreshesTheRemoteButton)
+{
+    auto shell = makeShell();
+    auto& button = shell->getToolbar().remoteButton;
+    shell->setRemoteEnabled (true);
+    ASSERT_TRUE (button.isVisible());
+    shell->settingsValues().remotePort = 9001; // read from a settings file written meanwhile
+    shell->settingsValues().remoteEnabled = false;
+    shell->setRemotePassword ("a fresh secret 1234");
+    EXPECT_FALSE (button.isVisible());
+    EXPECT_EQ (button.getTooltip(), "");
+    shell->settingsValues().remoteEnabled = true;
+    shell->setRemotePassword ("another secret 5678");
+    EXPECT_TRUE (button.isVisible());
+    EXPECT_EQ (button.getTooltip(), "Open remote web interface (https://127.0.0.1:9001/)");
+    EXPECT_EQ (shell->getRemotePassword(), "another secret 5678");
+}
+
 TEST_F (ToolbarPicturesFixture, WithoutItsPictureTheRemoteButtonStaysHidden)
 {
     missing.insert ("remote.png");

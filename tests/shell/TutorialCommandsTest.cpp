@@ -474,7 +474,7 @@ TEST_F (TutorialCommands, ADropdownOpenedByAGestureStaysUnderTheOverlay)
 
     juce::PopupMenu::dismissAllActiveMenus();
     run ("tutorial.clear", R"({"all": true})");
-    Virodad::TutorialPopupHost::dismissCallOut();
+    Virodad::TutorialPopupHost::dismissCurrentCallOut();
     pumpMessages (10);
 }
 

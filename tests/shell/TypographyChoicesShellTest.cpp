@@ -53,14 +53,14 @@ TEST_F (TypographyChoicesShell, TheChoicesAreTranslatedAndDefaultNamesTheFaceInU
 {
     ASSERT_TRUE (openWindow (project));
     // A translation as a language file gives it.
-    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (
-        "language: Testisch\n"
-        "\"Default\" = \"Vorgabe\"\n"
-        "\"Fira Sans (Embedded)\" = \"Fira Sans (eingebettet)\"\n"
-        "\"Monospace\" = \"Festbreite\"\n",
-        false));
+    juce::LocalisedStrings::setCurrentMappings (
+        new juce::LocalisedStrings ("language: Testisch\n"
+                                    "\"Default\" = \"Vorgabe\"\n"
+                                    "\"Fira Sans (Embedded)\" = \"Fira Sans (eingebettet)\"\n"
+                                    "\"Monospace\" = \"Festbreite\"\n",
+                                    false));
     const auto texts = shownChoices();
-    ASSERT_EQ (texts.size(), Virodad::typographyPresetKeys().size());
+    ASSERT_EQ (texts.size(), Virodad::uiFontFamilyKeys().size());
     EXPECT_EQ (texts[0], "Vorgabe (" + Virodad::faceNameForFamilyKey ("defaultSans") + ")");
     EXPECT_EQ (texts[1], "Fira Sans (eingebettet)");
     EXPECT_EQ (texts[3], "System UI") << "a name the file leaves out stays as it is";

@@ -41,7 +41,8 @@ struct HistoryWalk : ::testing::Test
             return items.empty() ? juce::int64 (0) : items.back().timeMs;
         }();
         const bool storeHas = undo ? store.canUndo() : store.canRedo();
-        const bool gestureFirst = !from.empty() && (!storeHas || (undo ? from.back() > storeTime : from.back() < storeTime));
+        const bool gestureFirst =
+            !from.empty() && (!storeHas || (undo ? from.back() > storeTime : from.back() < storeTime));
         (undo ? undoSteps : redoSteps)++;
         if (gestureFirst)
         {
@@ -70,9 +71,9 @@ struct HistoryWalk : ::testing::Test
                 [this] { baselineRestored = true; }};
     }
 
-    HistoryEvent storeEvent (int sequence, bool redo = false) const
+    UndoHistoryEntry storeEvent (int sequence, bool redo = false) const
     {
-        HistoryEvent e;
+        UndoHistoryEntry e;
         e.sequence = sequence;
         e.isRedo = redo;
         return e;
@@ -122,7 +123,7 @@ TEST_F (HistoryWalk, AFailingStepStopsTheWalkWhereItIs)
 
 TEST_F (HistoryWalk, TheInitialStateRestoresTheBaselineWithoutSteps)
 {
-    HistoryEvent initial;
+    UndoHistoryEntry initial;
     initial.isInitialState = true;
     EXPECT_EQ (walkHistoryToEvent (initial, host()), 0);
     EXPECT_TRUE (baselineRestored);
@@ -134,8 +135,8 @@ TEST_F (HistoryWalk, GestureEventsAreReachedByTimeThroughBothHistories)
     // Store entries at +1000..+5000; gestures between them.
     const auto t0 = nowMs - 5000;
     gestureUndos = {t0 + 1500, t0 + 3500};
-    HistoryEvent gesture;
-    gesture.isGesture = true;
+    UndoHistoryEntry gesture;
+    gesture.isPluginGesture = true;
     gesture.timeMs = t0 + 1500;
 
     // Back to just after the first gesture: the store entries at +5000,
@@ -157,9 +158,13 @@ TEST_F (HistoryWalk, ALongHistoryIsWalkedAtMostAThousandStepsPerPick)
     auto h = host();
     h.gestureCanUndo = [] { return true; };
     h.gestureUndoSerial = [] { return juce::int64 (1) << 50; };
-    h.undoStep = [&calls] { ++calls; return true; };
-    HistoryEvent gesture;
-    gesture.isGesture = true;
+    h.undoStep = [&calls]
+    {
+        ++calls;
+        return true;
+    };
+    UndoHistoryEntry gesture;
+    gesture.isPluginGesture = true;
     gesture.timeMs = 1;
     EXPECT_EQ (walkHistoryToEvent (gesture, h), maxHistoryWalkSteps);
     EXPECT_EQ (calls, maxHistoryWalkSteps);

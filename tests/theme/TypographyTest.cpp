@@ -125,10 +125,10 @@ TEST (Typefaces, DisplayFonts)
         const char* key;
         juce::String face;
     };
-    for (const auto& c : {Case{"monospaceUi", Virodad::monospaceFaceName()},
-                          Case{"sixtyfour", Virodad::sixtyfourTypeface()->getName()},
-                          Case{"silkscreen", Virodad::silkscreenTypeface()->getName()},
-                          Case{"interface", juce::Font (20.0f).getTypefaceName()}})
+    for (const auto& c :
+         {Case{"monospaceUi", Virodad::monospaceFaceName()}, Case{"sixtyfour", Virodad::sixtyfourTypeface()->getName()},
+          Case{"silkscreen", Virodad::silkscreenTypeface()->getName()},
+          Case{"interface", juce::Font (20.0f).getTypefaceName()}})
     {
         const auto font = Virodad::makeDisplayFont (c.key, 20.0f);
         EXPECT_FLOAT_EQ (font.getHeight(), 20.0f) << c.key;
@@ -137,8 +137,8 @@ TEST (Typefaces, DisplayFonts)
     }
     EXPECT_TRUE (Virodad::isInterfaceTypography ("no such display font"));
     EXPECT_FALSE (Virodad::isInterfaceTypography ("silkscreen"));
-    EXPECT_EQ (Virodad::typographyPresetKeys().size(), Virodad::typographyPresetNames().size());
-    EXPECT_TRUE (Virodad::typographyPresetNames()[0].startsWith ("Default ("));
-    EXPECT_EQ (Virodad::timeDisplayFontKeys().size(), Virodad::timeDisplayFontNames().size());
+    EXPECT_EQ (Virodad::uiFontFamilyKeys().size(), Virodad::uiFontFamilyChoices().size());
+    EXPECT_TRUE (Virodad::uiFontFamilyChoices()[0].startsWith ("Default ("));
+    EXPECT_EQ (Virodad::displayTypographyKeys().size(), Virodad::displayTypographyNames().size());
 }
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace
 {
@@ -38,6 +39,46 @@ TEST (ScratchPlatterClock, WithoutAProcessorTheRecordTurnsAtTheSpeedControlsRate
         run (p, t, 1, noProcessor);
         const float turned = std::remainder (p.angle - before, juce::MathConstants<float>::twoPi);
         EXPECT_NEAR (turned, speed * n / 60.0f, 1e-4f) << speed;
+    }
+}
+
+// However fast a hand or a controller throws it, the record turns at most
+// 3.5 times its normal speed forwards and 6.5 times backwards.
+TEST (ScratchPlatterClock, TheRecordNeverTurnsFasterThanItsLimits)
+{
+    struct Case
+    {
+        const char* name;
+        float noSlip;     // the no-slip controller's axis, 0 when the hand works the record
+        float handSpeed;  // what a no-slip drag left, radians a second
+        float expected;
+    };
+    const Case cases[] = {
+        {"controller forwards at 3x", 1.0f, 0.0f, 3.5f * n},
+        {"controller backwards at 3x", -1.0f, 0.0f, -6.5f * n},
+        {"hand thrown forwards", 0.0f, 1500.0f, 3.5f * n},
+        {"hand thrown backwards", 0.0f, -1500.0f, -6.5f * n},
+        {"hand speed not finite", 0.0f, std::numeric_limits<float>::infinity(), 3.0f * n},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScratchPlatter p;
+        p.speedValue = 3.0f;
+        double t = 10.0;
+        if (c.noSlip != 0.0f)
+            p.noSlipValue = c.noSlip;
+        else
+        {
+            p.press (0.0f, true, t);
+            p.platterSpeed = p.platterSpeedSmoothed = p.targetSpeed = c.handSpeed;
+            p.lastTimeSeconds = t;
+        }
+        const float before = p.angle;
+        p.advance (t + 0.01, noProcessor, false, 3.0f);
+        EXPECT_FLOAT_EQ (p.platterSpeed, c.expected);
+        const float turned = std::remainder (p.angle - before, juce::MathConstants<float>::twoPi);
+        EXPECT_NEAR (turned, std::remainder (c.expected / 60.0f, juce::MathConstants<float>::twoPi), 1e-4f);
     }
 }
 

@@ -29,7 +29,7 @@ struct HostRig
     {
         Host::setHostProvider ({});
         juce::PopupMenu::dismissAllActiveMenus();
-        Host::dismissCallOut();
+        Host::dismissCurrentCallOut();
         VirodadTest::pumpMessages (50);
         window.removeFromDesktop();
     }

@@ -119,7 +119,7 @@ juce::Component* currentCallOutContent()
     return content;
 }
 
-void dismissCallOut()
+void dismissCurrentCallOut()
 {
     if (auto* box = currentBox().getComponent())
         box->dismiss();

@@ -27,7 +27,7 @@ juce::PopupMenu::Options adjustPopupMenuOptions (const juce::PopupMenu::Options&
 // The content of the last in-window call-out while it shows, else null.
 juce::Component* currentCallOutContent();
 // Dismisses the call-out shown, if any, and forgets it.
-void dismissCallOut();
+void dismissCurrentCallOut();
 
 // "popupmenu/item/<text>" anchors.
 bool isPopupMenuItemAnchor (const juce::String& anchor);

@@ -383,7 +383,7 @@ TEST (ControlServerLoopback, MonitorFramesQueueBoundedAndSwitchTheStream)
         EXPECT_EQ (static_cast<int> (c->readJson()["data"]["channels"]), 2);
     }
     EXPECT_EQ (on.load(), 1);
-    EXPECT_TRUE (f.server.hasMonitorStreamSubscribers());
+    EXPECT_TRUE (f.server.hasMonitorStreamClients());
     const float samples[4] {0.5f, -0.5f, 0.25f, -0.25f};
     f.server.writeMonitorStreamFrame (samples, sizeof (samples));
     std::vector<std::uint8_t> payload;

@@ -10,8 +10,8 @@
 
 // A plug-in file the user browsed to: what is not there or holds no plug-in
 // is said in an "Error" window and changes nothing; the scanner program looks
-// inside an unknown file, behind a window with Cancel, and the plug-in of the
-// wanted kind is loaded, or the user picks among several.
+// inside an unknown file, behind a window with Cancel, and the first plug-in
+// of the wanted kind is loaded.
 namespace
 {
 Virodad::ThemedDialog::detail::MessageDialogContent* openMessage (const juce::String& title)
@@ -118,16 +118,16 @@ TEST_F (PluginFileLoad, MissingAndForeignFilesAreRefusedAndAPluginFileReplacesTh
     ASSERT_TRUE (scanEnded());
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return store.getUndoLabels().size() == steps + 1; }, 5000));
     EXPECT_EQ (store.getUndoLabels()[0], "Replace instrument");
-    EXPECT_EQ (store.getState().tracks[(size_t) track].instrumentPluginPath, plugin);
-    EXPECT_EQ (store.getState().tracks[(size_t) track].instrumentPluginUniqueId,
+    EXPECT_EQ (store.getState().tracks[(size_t)track].instrumentPluginPath, plugin);
+    EXPECT_EQ (store.getState().tracks[(size_t)track].instrumentPluginUniqueId,
                Virodad::Clap::clapPluginUid ("org.virodad.test.synth"));
 }
 
-TEST_F (PluginFileLoad, AnEffectSlotTakesTheEffectOfTheFileAndSeveralEffectsAreTheUsersPick)
+TEST_F (PluginFileLoad, AnEffectSlotTakesTheEffectOfTheFileAndOfSeveralTheFirst)
 {
     const int track = addTrack (VirodadStore::TrackState::Type::Instrument);
     auto& store = shell->getStore();
-    const auto effects = [&] { return store.getState().tracks[(size_t) track].effects; };
+    const auto effects = [&] { return store.getState().tracks[(size_t)track].effects; };
     const juce::String clap (VIRODAD_TEST_CLAP);
 
     // Appended and inserted: the effect of the three, not the instrument first in line after it.
@@ -143,31 +143,22 @@ TEST_F (PluginFileLoad, AnEffectSlotTakesTheEffectOfTheFileAndSeveralEffectsAreT
     EXPECT_EQ (effects()[0].pluginUniqueId, gain);
     EXPECT_EQ (store.getUndoLabels()[0], "Add effect");
 
-    // Two effects in one file: a menu of the two; the second is taken.
+    // Two effects and an instrument in one file: the first effect is taken, nothing is asked.
     const auto pair = make ("pair.clap").getFullPathName();
     shell->insertPluginEffectFromFile (pair, 1, track, 0);
     ASSERT_TRUE (scanEnded());
-    juce::Component* menu = nullptr;
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (menu = openMenu()) != nullptr; }, 5000)) << "no choice offered";
-    EXPECT_EQ (effects().size(), 2u) << "nothing is loaded before the user chose";
-    if (const auto* folderName = std::getenv ("VIRODAD_SCREENSHOTS"); folderName != nullptr)
-    {
-        const auto file = juce::File (folderName).getChildFile ("plugin-file-choice.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (menu->createComponentSnapshot (menu->getLocalBounds()), out);
-    }
-    for (const auto key : {juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey})
-    {
-        menu->keyPressed (juce::KeyPress (key));
-        VirodadTest::pumpMessages (5);
-    }
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return effects().size() == 3; }, 5000));
-    EXPECT_EQ (effects()[1].pluginUniqueId, 22);
+    EXPECT_EQ (openMenu(), nullptr) << "no choice is offered";
+    EXPECT_EQ (effects()[1].pluginUniqueId, 11);
     EXPECT_EQ (effects()[1].pluginPath, pair);
+    shell->loadPluginFromFile (pair, false, 3, track, 0);
+    ASSERT_TRUE (scanEnded());
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return effects().size() == 4; }, 5000));
+    EXPECT_EQ (openMenu(), nullptr);
+    EXPECT_EQ (effects()[3].pluginUniqueId, 11);
 }
 
-TEST_F (PluginFileLoad, CancellingTheScanOrTheChoiceLoadsNothing)
+TEST_F (PluginFileLoad, CancellingTheScanLoadsNothing)
 {
     const int track = addTrack (VirodadStore::TrackState::Type::Instrument);
     auto& store = shell->getStore();
@@ -187,18 +178,10 @@ TEST_F (PluginFileLoad, CancellingTheScanOrTheChoiceLoadsNothing)
         juce::PNGImageFormat().writeImageToStream (top->createComponentSnapshot (top->getLocalBounds()), out);
     }
     window->cancelButton.triggerClick();
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return scanWindow() == nullptr; }, 3000)) << "Cancel did not end the scan";
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return scanWindow() == nullptr; }, 3000))
+        << "Cancel did not end the scan";
     VirodadTest::pumpMessages (20);
     EXPECT_EQ (openMessage ("Error"), nullptr);
-    EXPECT_EQ (store.getUndoLabels().size(), steps);
-
-    shell->loadPluginFromFile (make ("pair.clap").getFullPathName(), false, 0, track, 0);
-    ASSERT_TRUE (scanEnded());
-    juce::Component* menu = nullptr;
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (menu = openMenu()) != nullptr; }, 5000));
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return openMenu() == nullptr; }, 3000));
-    VirodadTest::pumpMessages (10);
     EXPECT_EQ (store.getUndoLabels().size(), steps);
 }
 } // namespace

@@ -1,22 +1,22 @@
 #include "Common/AppLog.h"
-#include "shell/ops/ProjectStorage.h"
-#include "shell/ops/PlaySource.h"
 #include "Common/RenderPathGuard.h"
-#include "shell/AppShell.h"
-#include "store/StateStore.h"
+#include "effects/framework/PresetFolders.h"
 #include "engine/HostAudioProcessor.h"
+#include "realtime/TakeDiskStream.h"
+#include "shell/AppShell.h"
 #include "shell/MainToolbar.h"
-#include "shell/UndoHistoryNavigation.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
-#include "effects/framework/PresetFolders.h"
+#include "shell/UndoHistoryNavigation.h"
+#include "shell/ops/PlaySource.h"
+#include "shell/ops/ProjectStorage.h"
+#include "shell/ops/TakeRecorder.h"
+#include "shell/ops/UndoMaintenance.h"
+#include "store/StateStore.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/TrackActions.h"
 #include "store/json/TrackJson.h"
 #include "support/MessagePump.h"
-#include "shell/ops/TakeRecorder.h"
-#include "shell/ops/UndoMaintenance.h"
-#include "realtime/TakeDiskStream.h"
 #include "widgets/ToastNotification.h"
 
 #include <gtest/gtest.h>
@@ -154,8 +154,8 @@ TEST_F (ShellOperations, TheClockRunsItsTasksAndTheStatusLineNamesTheInstrument)
     runClock (*shell, 3);
     EXPECT_TRUE (shell->getStatusLabel().getText().startsWith ("Instrument: (none)  |  Stopped"))
         << shell->getStatusLabel().getText();
-    std::vector<Virodad::HistoryEvent> shown;
-    shell->onUndoHistoryList = [&] (const std::vector<Virodad::HistoryEvent>& rows) { shown = rows; };
+    std::vector<Virodad::UndoHistoryEntry> shown;
+    shell->onUndoHistoryList = [&] (const std::vector<Virodad::UndoHistoryEntry>& rows) { shown = rows; };
     VirodadStore::SetTrackNameAction rename;
     rename.name = "Bass";
     rename.undo = VirodadStore::makeActionUndoInfo ("Rename track", true, false);
@@ -174,16 +174,19 @@ TEST_F (ShellOperations, ARemovedInstrumentComesBackWithOneUndo)
     auto& store = shell->getStore();
     const int track = addTrack (store);
     shell->loadInternalInstrument (track, "synth");
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (track)->builtInInstrument != nullptr; }, 3000));
+    ASSERT_TRUE (
+        VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (track)->builtInInstrument != nullptr; }, 3000));
 
     shell->removeInstrumentFromTrack (track);
     EXPECT_EQ (store.getUndoLabels()[0], "Remove instrument");
     EXPECT_TRUE (store.getState().tracks[(size_t)track].internalInstrumentId.isEmpty());
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (track)->builtInInstrument == nullptr; }, 3000));
+    ASSERT_TRUE (
+        VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (track)->builtInInstrument == nullptr; }, 3000));
 
     ASSERT_TRUE (shell->performUndo());
     EXPECT_EQ (store.getState().tracks[(size_t)track].internalInstrumentId, "synth");
-    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (track)->builtInInstrument != nullptr; }, 3000));
+    EXPECT_TRUE (
+        VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (track)->builtInInstrument != nullptr; }, 3000));
 }
 
 TEST_F (ShellOperations, AGeneralMidiProgramPicksTheOneBestMatchingPreset)
@@ -213,7 +216,8 @@ TEST_F (ShellOperations, OneUndoRestoresAReplacedInstrumentWithItsLanesAndArmSta
     auto& store = shell->getStore();
     const int track = addTrack (store);
     shell->loadInternalInstrument (track, "synth");
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (track)->builtInInstrument != nullptr; }, 3000));
+    ASSERT_TRUE (
+        VirodadTest::pumpMessagesUntil ([&] { return engine.getTrack (track)->builtInInstrument != nullptr; }, 3000));
     VirodadStore::SetTrackArmedAction disarm;
     disarm.trackIndex = track;
     disarm.undo = VirodadStore::makeActionUndoInfo ("Arm track", true, false);
@@ -330,8 +334,8 @@ TEST_F (ShellOperations, NonFiniteNoticesNameTheMasterAndUnnamedTracksInTheUserL
     {
         auto shell = VirodadTest::makeShell (engine, devices, true);
         // After the shell's start-up, which installs the settings' language.
-        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (
-            "language: Test\n\"Master\" = \"Summe\"\n\"Track\" = \"Spur\"\n", false));
+        juce::LocalisedStrings::setCurrentMappings (
+            new juce::LocalisedStrings ("language: Test\n\"Master\" = \"Summe\"\n\"Track\" = \"Spur\"\n", false));
         addTrack (shell->getStore());
         engine.masterNonFiniteCount = 1;
         engine.trackNonFiniteCount[3] = 1; // past the project's tracks: no name of its own
@@ -366,7 +370,7 @@ TEST_F (ShellOperations, StoppingPutsOutThePianoRollsLitKeys)
         ASSERT_TRUE (shell->getStore().getState().transport.playing);
         ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
         roll.setKeyActive (60, true);
-        ASSERT_EQ (roll.getActiveKeys(), std::vector<int> {60});
+        ASSERT_EQ (roll.getActiveKeys(), std::vector<int>{60});
         if (way == "stop button")
             shell->handleStopButton();
         else if (way == "stopPlayback")

@@ -30,13 +30,13 @@ TEST_P (HistorySideChoice, UndoTakesTheNewerRedoTheOlderTiesTheStore)
 
 INSTANTIATE_TEST_SUITE_P (
     Table, HistorySideChoice,
-    ::testing::Values (
-        SideCase{"gesture half a second later", true, 36000000, true, 36000500, HistorySide::gestures, HistorySide::store},
-        SideCase{"same time", true, 5000, true, 5000, HistorySide::store, HistorySide::store},
-        SideCase{"gesture older", true, 9000, true, 1000, HistorySide::store, HistorySide::gestures},
-        SideCase{"only gestures", false, 0, true, 1000, HistorySide::gestures, HistorySide::gestures},
-        SideCase{"only store", true, 1000, false, 0, HistorySide::store, HistorySide::store},
-        SideCase{"nothing", false, 0, false, 0, HistorySide::none, HistorySide::none}));
+    ::testing::Values (SideCase{"gesture half a second later", true, 36000000, true, 36000500, HistorySide::gestures,
+                                HistorySide::store},
+                       SideCase{"same time", true, 5000, true, 5000, HistorySide::store, HistorySide::store},
+                       SideCase{"gesture older", true, 9000, true, 1000, HistorySide::store, HistorySide::gestures},
+                       SideCase{"only gestures", false, 0, true, 1000, HistorySide::gestures, HistorySide::gestures},
+                       SideCase{"only store", true, 1000, false, 0, HistorySide::store, HistorySide::store},
+                       SideCase{"nothing", false, 0, false, 0, HistorySide::none, HistorySide::none}));
 
 Virodad::PluginGestureUndo::HistoryEvent gesture (const juce::String& label, juce::int64 time, int position,
                                                   bool redo = false)
@@ -53,9 +53,10 @@ TEST (UndoHistoryList, InterleavesStoreStepsAndGesturesByTime)
     s.rename (0, "C", 5000);
     s.store.dispatch (VirodadStore::UndoAction{}); // C goes to the redo side
 
-    const std::vector<Virodad::PluginGestureUndo::HistoryEvent> gestures{
-        {"Initial state", 0, true, false, false, 0}, gesture ("[Synth] Cutoff", 2000, 0),
-        gesture ("[Synth] Res", 3000, 1), gesture ("[Synth] Drive", 6000, 2, true)};
+    const std::vector<Virodad::PluginGestureUndo::HistoryEvent> gestures{{"Initial state", 0, true, false, false, 0},
+                                                                         gesture ("[Synth] Cutoff", 2000, 0),
+                                                                         gesture ("[Synth] Res", 3000, 1),
+                                                                         gesture ("[Synth] Drive", 6000, 2, true)};
     const auto rows = Virodad::buildUndoHistoryList (s.store.getUndoHistory(), s.store.getRedoHistory(), gestures,
                                                      s.store.isInitialStateReachable());
 
@@ -76,7 +77,7 @@ TEST (UndoHistoryList, InterleavesStoreStepsAndGesturesByTime)
     {
         SCOPED_TRACE (i);
         EXPECT_EQ (rows[i].label, expected[i].label);
-        EXPECT_EQ (rows[i].isGesture, expected[i].gesture);
+        EXPECT_EQ (rows[i].isPluginGesture, expected[i].gesture);
         EXPECT_EQ (rows[i].isRedo, expected[i].redo);
         EXPECT_EQ (rows[i].isCurrent, expected[i].current);
     }
@@ -98,7 +99,8 @@ TEST (UndoHistoryList, TrimmedHistorySaysSoOnTheInitialRow)
     for (int i = 0; i < 52; ++i)
         s.rename (0, "N" + juce::String (i), 1000 + i);
     ASSERT_FALSE (s.store.isInitialStateReachable());
-    const auto rows = Virodad::buildUndoHistoryList (s.store.getUndoHistory(), {}, {}, s.store.isInitialStateReachable());
+    const auto rows =
+        Virodad::buildUndoHistoryList (s.store.getUndoHistory(), {}, {}, s.store.isInitialStateReachable());
     EXPECT_EQ (rows.front().label, "Initial state (older steps trimmed - redo from here skips them)");
     EXPECT_EQ (rows.size(), 51u);
 }

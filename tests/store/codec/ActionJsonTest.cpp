@@ -637,6 +637,11 @@ INSTANTIATE_TEST_SUITE_P (
                         return Action (SetMarkersAction{{{2.0, "A", {}, 0}}, {}});
                     },
                     R"({"markers": [{"beat": 2, "name": "A"}]})"},
+        WrittenCase{"marker colour as the ARGB word in an int",
+                    [] {
+                        return Action (SetMarkersAction{{{2.0, "A", "c", (juce::int64)0xffff0000u}}, {}});
+                    },
+                    R"({"markers": [{"beat": 2, "name": "A", "comment": "c", "color": -65536}]})"},
         WrittenCase{"chord without bass and inversion",
                     [] {
                         return Action (SetHarmonyChordEventsAction{{{5, 0.0, 4.0, 0, "maj", -1, 0}}, {}});

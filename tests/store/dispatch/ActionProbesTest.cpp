@@ -196,6 +196,11 @@ TEST_F (ActionProbesTest, ProbesCarryTheirNonZeroValues)
                    .trackIndex,
                0);
 
+    // New and duplicated tracks go to the end of the list.
+    EXPECT_EQ (std::get<AddTrackAction> (makeProbeAction<AddTrackAction> (store, 0).action).insertIndex, -1);
+    EXPECT_EQ (std::get<DuplicateTrackAction> (makeProbeAction<DuplicateTrackAction> (store, 0).action).insertIndex,
+               -1);
+
     const auto freeze = std::get<ApplyFreezeResultAction> (makeProbeAction<ApplyFreezeResultAction> (store, 0).action);
     EXPECT_EQ (freeze.freezeFilePath, "X:/this-machine-only/freeze-probe.wav");
     EXPECT_EQ (freeze.freezeSampleRate, 48000.0);

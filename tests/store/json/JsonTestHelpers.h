@@ -65,16 +65,7 @@ namespace VirodadStoreTest
 // difference of every branch with its path.
 inline void expectSameJson (const juce::var& actual, const juce::var& expected, const juce::String& path = "$")
 {
-    if (expected.isObject())
-    {
-        ASSERT_TRUE (actual.isObject()) << path << " is no object";
-        ASSERT_EQ (keysOf (actual).joinIntoString (","), keysOf (expected).joinIntoString (",")) << path;
-
-        for (const auto& key : keysOf (expected))
-            expectSameJson (actual[juce::Identifier (key)], expected[juce::Identifier (key)], path + "." + key);
-        return;
-    }
-
+    // Before the object test: juce::var calls an array an object too.
     if (expected.isArray())
     {
         ASSERT_TRUE (actual.isArray()) << path << " is no array";
@@ -82,6 +73,16 @@ inline void expectSameJson (const juce::var& actual, const juce::var& expected, 
 
         for (int i = 0; i < expected.size(); ++i)
             expectSameJson (actual[i], expected[i], path + "[" + juce::String (i) + "]");
+        return;
+    }
+
+    if (expected.isObject())
+    {
+        ASSERT_TRUE (actual.isObject() && !actual.isArray()) << path << " is no object";
+        ASSERT_EQ (keysOf (actual).joinIntoString (","), keysOf (expected).joinIntoString (",")) << path;
+
+        for (const auto& key : keysOf (expected))
+            expectSameJson (actual[juce::Identifier (key)], expected[juce::Identifier (key)], path + "." + key);
         return;
     }
 

@@ -145,7 +145,8 @@ const char* const projectFixture = R"json({
     {"targetControlId": "track/1/volume", "links": [
       {"linkType": "midi_cc", "inputDevice": "Keystation", "midiChannel": 1, "ccNumber": 7,
        "formula": "Default(Input)", "inputMin": 0.0, "inputMax": 127.0, "outputMin": 0.0, "outputMax": 1.0,
-       "learnEnabled": false, "strength": 0.75}
+       "learnEnabled": false, "strength": 0.75,
+       "name": "", "shortcut": "", "formulaCode": 0, "takeover": 0, "step": "", "stepIsPercent": false}
     ]}
   ]
 })json";

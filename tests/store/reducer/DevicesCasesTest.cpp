@@ -214,12 +214,13 @@ TEST_F (DevicesCases, LoadEffectReplacesAppendsOrIgnores)
     EXPECT_TRUE (beyond.isDirty);
 }
 
-TEST_F (DevicesCases, LoadEffectNeverGrowsAFullChain)
+TEST_F (DevicesCases, LoadingOnePastTheEndOfAFullChainStillAppends)
 {
     const auto state = projectWithEffectCount (32);
     const auto next = reduce (state, LoadEffectAction{.trackIndex = 0, .slotIndex = 32, .pluginPath = "/p.vst3"});
-    EXPECT_EQ (next.tracks[0].effects.size(), 32u);
-    EXPECT_TRUE (next.tracks[0].effects == state.tracks[0].effects);
+    ASSERT_EQ (next.tracks[0].effects.size(), 33u);
+    EXPECT_EQ (next.tracks[0].effects[32].name, "Effect 33");
+    EXPECT_EQ (next.tracks[0].effects[32].pluginPath, "/p.vst3");
 }
 
 TEST_F (DevicesCases, AddedSlotIsNumberedByTheChainLengthWhereverItGoes)

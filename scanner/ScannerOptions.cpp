@@ -2,6 +2,15 @@
 
 namespace Zurozuvu
 {
+namespace
+{
+// An empty value names no file: resolved, it would be the working folder itself.
+juce::File fileFromArgument (const juce::String& value)
+{
+    return value.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (value);
+}
+} // namespace
+
 ScannerOptions parseScannerOptions (const juce::StringArray& args)
 {
     ScannerOptions options;
@@ -19,9 +28,9 @@ ScannerOptions parseScannerOptions (const juce::StringArray& args)
         else if (arg == "--screenshot")
             options.screenshot = true;
         else if (arg == "--log" && hasValue)
-            options.logFile = juce::File (juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]));
+            options.logFile = fileFromArgument (args[++i]);
         else if (arg == "--result-file" && hasValue)
-            options.resultFile = juce::File (juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]));
+            options.resultFile = fileFromArgument (args[++i]);
         else if (arg == "--parent-pid" && hasValue)
             options.parentPid = args[++i].getIntValue();
     }

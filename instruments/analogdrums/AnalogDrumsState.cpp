@@ -374,7 +374,8 @@ juce::var AnalogDrumsEngine::getState()
 
 void AnalogDrumsEngine::setState (const juce::var& state)
 {
-    if (!state.isObject())
+    // juce::var calls an array an object too; only an object is a state.
+    if (state.getDynamicObject() == nullptr)
         return;
 
     hasKit = state.hasProperty ("kit");

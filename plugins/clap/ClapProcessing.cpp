@@ -42,7 +42,8 @@ void ClapPluginInstance::prepareToPlay (double sampleRate, int maximumExpectedSa
     outputChannelPointers.assign ((size_t)std::max (totalOutputChannels, 1), nullptr);
 
     auto describe = [] (std::vector<clap_audio_buffer_t>& buffers, const std::vector<PortMapEntry>& map,
-                        std::vector<float*>& pointers) {
+                        std::vector<float*>& pointers)
+    {
         buffers.assign (map.size(), {});
         size_t first = 0;
         for (size_t bus = 0; bus < map.size(); ++bus)
@@ -93,7 +94,8 @@ void ClapPluginInstance::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         return;
     }
 
-    auto silence = [&] {
+    auto silence = [&]
+    {
         buffer.clear();
         midi.clear();
     };
@@ -206,7 +208,8 @@ void ClapPluginInstance::translateMidiInput (const juce::MidiBuffer& midi, int n
         if (size <= 0)
             continue;
 
-        auto appendMidi = [&] {
+        auto appendMidi = [&]
+        {
             if (size > 3)
                 return;
             clap_event_midi_t event;
@@ -247,11 +250,12 @@ void ClapPluginInstance::translateMidiInput (const juce::MidiBuffer& midi, int n
         }
 
         if (size > 3)
-            continue; // SysEx has no CLAP note event
+            continue;                                       // SysEx has no CLAP note event
         const juce::MidiMessage message (bytes, size, 0.0); // short messages stay inline
         const auto channel = (int16_t)(message.getChannel() - 1);
 
-        auto appendNote = [&] (uint16_t type, int16_t ch, int16_t key, double velocity) {
+        auto appendNote = [&] (uint16_t type, int16_t ch, int16_t key, double velocity)
+        {
             clap_event_note_t event;
             std::memset (&event, 0, sizeof (event));
             event.header = headerOf (sizeof (event), time, type, eventIsLive);
@@ -262,7 +266,8 @@ void ClapPluginInstance::translateMidiInput (const juce::MidiBuffer& midi, int n
             event.velocity = velocity;
             inputEvents.append (event.header);
         };
-        auto appendExpression = [&] (int32_t expression, int16_t key, double value) {
+        auto appendExpression = [&] (int32_t expression, int16_t key, double value)
+        {
             clap_event_note_expression_t event;
             std::memset (&event, 0, sizeof (event));
             event.header = headerOf (sizeof (event), time, eventNoteExpression, eventIsLive);
@@ -288,10 +293,8 @@ void ClapPluginInstance::translateMidiInput (const juce::MidiBuffer& midi, int n
             appendExpression (noteExpressionPressure, -1, message.getChannelPressureValue() / 127.0);
         else if (message.isPitchWheel())
             appendExpression (noteExpressionTuning, -1, (message.getPitchWheelValue() - 8192) / 8192.0 * 2.0);
-        else if (message.isController())
-            // Sustain, mod wheel and the other controllers have no CLAP note
-            // event; they go as raw MIDI so the plug-in still hears them.
-            appendMidi();
+        // Controllers and program changes stay out: a port without the MIDI
+        // dialect has not asked for raw MIDI events.
     }
 }
 
@@ -307,54 +310,55 @@ void ClapPluginInstance::translateOutputEvents (juce::MidiBuffer& midi, int n) n
 
         switch (header->type)
         {
-            case eventNoteOn:
-            case eventNoteOff:
-            {
-                if (header->size < sizeof (clap_event_note_t))
-                    break;
-                const auto* note = reinterpret_cast<const clap_event_note_t*> (header);
-                const int channel = juce::jlimit (1, 16, note->channel < 0 ? 1 : note->channel + 1);
-                const int key = juce::jlimit (0, 127, (int)note->key);
-                const auto velocity = (float)juce::jlimit (0.0, 1.0, note->velocity);
-                midi.addEvent (header->type == eventNoteOn ? juce::MidiMessage::noteOn (channel, key, velocity)
-                                                           : juce::MidiMessage::noteOff (channel, key, velocity),
-                               time);
+        case eventNoteOn:
+        case eventNoteOff:
+        {
+            if (header->size < sizeof (clap_event_note_t))
                 break;
-            }
-            case eventParamValue:
-            {
-                if (header->size < sizeof (clap_event_param_value_t))
-                    break;
-                const auto* value = reinterpret_cast<const clap_event_param_value_t*> (header);
-                applyPluginParameterValue (*this, value->param_id, value->value);
+            const auto* note = reinterpret_cast<const clap_event_note_t*> (header);
+            const int channel = juce::jlimit (1, 16, note->channel < 0 ? 1 : note->channel + 1);
+            const int key = juce::jlimit (0, 127, (int)note->key);
+            const auto velocity = (float)juce::jlimit (0.0, 1.0, note->velocity);
+            midi.addEvent (header->type == eventNoteOn ? juce::MidiMessage::noteOn (channel, key, velocity)
+                                                       : juce::MidiMessage::noteOff (channel, key, velocity),
+                           time);
+            break;
+        }
+        case eventParamValue:
+        {
+            if (header->size < sizeof (clap_event_param_value_t))
                 break;
-            }
-            case eventMidi:
-            {
-                if (header->size < sizeof (clap_event_midi_t))
-                    break;
-                const auto* event = reinterpret_cast<const clap_event_midi_t*> (header);
-                const int length = juce::MidiMessage::getMessageLengthFromFirstByte (event->data[0]);
-                if (length >= 1 && length <= 3)
-                    midi.addEvent (event->data, length, time);
+            const auto* value = reinterpret_cast<const clap_event_param_value_t*> (header);
+            applyPluginParameterValue (*this, value->param_id, value->value);
+            break;
+        }
+        case eventMidi:
+        {
+            if (header->size < sizeof (clap_event_midi_t))
                 break;
-            }
-            case eventMidiSysex:
-            {
-                if (header->size < sizeof (clap_event_midi_sysex_t))
-                    break;
-                const auto* event = reinterpret_cast<const clap_event_midi_sysex_t*> (header);
-                if (event->buffer == nullptr || event->size == 0 || event->size > sysexArenaBytes - 2)
-                    break;
-                // Framed in the (by now unused) SysEx arena, so nothing is allocated.
-                auto* framed = sysexBytes.data();
-                framed[0] = 0xF0;
-                std::memmove (framed + 1, event->buffer, event->size);
-                framed[event->size + 1] = 0xF7;
-                midi.addEvent (framed, (int)event->size + 2, time);
+            const auto* event = reinterpret_cast<const clap_event_midi_t*> (header);
+            const int length = juce::MidiMessage::getMessageLengthFromFirstByte (event->data[0]);
+            if (length >= 1 && length <= 3)
+                midi.addEvent (event->data, length, time);
+            break;
+        }
+        case eventMidiSysex:
+        {
+            if (header->size < sizeof (clap_event_midi_sysex_t))
                 break;
-            }
-            default: break;
+            const auto* event = reinterpret_cast<const clap_event_midi_sysex_t*> (header);
+            if (event->buffer == nullptr || event->size == 0 || event->size > sysexArenaBytes - 2)
+                break;
+            // Framed in the (by now unused) SysEx arena, so nothing is allocated.
+            auto* framed = sysexBytes.data();
+            framed[0] = 0xF0;
+            std::memmove (framed + 1, event->buffer, event->size);
+            framed[event->size + 1] = 0xF7;
+            midi.addEvent (framed, (int)event->size + 2, time);
+            break;
+        }
+        default:
+            break;
         }
     }
     outputEvents.clear();
@@ -440,8 +444,8 @@ void ClapPluginInstance::flushParameters()
     for (uint32_t index = 0; index < outputEvents.size(); ++index)
     {
         const auto* header = outputEvents.get (index);
-        if (header != nullptr && header->space_id == coreEventSpaceId && header->type == eventParamValue
-            && header->size >= sizeof (clap_event_param_value_t))
+        if (header != nullptr && header->space_id == coreEventSpaceId && header->type == eventParamValue &&
+            header->size >= sizeof (clap_event_param_value_t))
         {
             const auto* value = reinterpret_cast<const clap_event_param_value_t*> (header);
             applyPluginParameterValue (*this, value->param_id, value->value);

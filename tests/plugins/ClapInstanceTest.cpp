@@ -1,8 +1,8 @@
 #include "plugins/ClapTestSupport.h"
-#include "plugins/clap/ClapEventList.h"
-#include "plugins/clap/ClapPluginInstance.h"
 #include "plugins/PluginCrashGuard.h"
 #include "plugins/PluginInstanceLifetime.h"
+#include "plugins/clap/ClapEventList.h"
+#include "plugins/clap/ClapPluginInstance.h"
 #include "support/CapturingLogger.h"
 #include "support/MessagePump.h"
 #include "support/realtime/RealtimeChecker.h"
@@ -236,7 +236,7 @@ TEST_F (ClapInstanceFixture, ReactivatesOnlyForANewRateOrALargerBlock)
     EXPECT_EQ (probe->deactivates, deactivates + 2);
 }
 
-TEST_F (ClapInstanceFixture, ClapDialectNotesExpressionsAndControllers)
+TEST_F (ClapInstanceFixture, ClapDialectGetsNotesAndExpressionsButNoControllers)
 {
     auto synth = create (synthId, 48000.0, 64);
     juce::AudioBuffer<float> buffer (2, 64);
@@ -274,15 +274,10 @@ TEST_F (ClapInstanceFixture, ClapDialectNotesExpressionsAndControllers)
     EXPECT_EQ (pressure->key, -1);
     EXPECT_DOUBLE_EQ (pressure->value, 1.0);
 
-    // Controllers have no CLAP note event: they must still arrive, as MIDI.
-    const auto* sustain = receivedOfType (eventMidi, 0);
-    const auto* wheel = receivedOfType (eventMidi, 1);
-    ASSERT_TRUE (sustain && wheel);
-    EXPECT_EQ (sustain->midi[0], 0xB0);
-    EXPECT_EQ (sustain->midi[1], 64);
-    EXPECT_EQ (sustain->midi[2], 127);
-    EXPECT_EQ (wheel->midi[1], 1);
-    EXPECT_EQ (wheel->midi[2], 90);
+    // Controllers have no CLAP note event, and a port without the MIDI dialect
+    // gets no raw MIDI: sustain and mod wheel do not reach the plug-in.
+    EXPECT_EQ (receivedOfType (eventMidi), nullptr);
+    EXPECT_EQ (receivedOfType (eventMidiSysex), nullptr);
 
     const auto* choke = receivedOfType (eventNoteChoke);
     ASSERT_NE (choke, nullptr);
@@ -410,7 +405,7 @@ TEST_F (ClapInstanceFixture, ACrashWhileProcessingGoesInertWithoutALockAndItsTim
     ASSERT_NE (probe->registeredTimer, 0u);
     juce::AudioBuffer<float> buffer (2, 128);
     juce::MidiBuffer midi;
-    synth->processBlock (buffer, midi); // the first block starts processing
+    synth->processBlock (buffer, midi);         // the first block starts processing
     param (*synth, 99)->setValue (1.0f / 3.0f); // "Fault": crash
     bool returned = true;
     VirodadTest::RealtimeCounts counts;
@@ -466,8 +461,8 @@ TEST_F (ClapInstanceFixture, ProcessingMakesNoAllocationOrBlockingLock)
     param (*synth, 1)->setValue (0.3f);
     VirodadTest::RealtimeChecker checker;
     synth->processBlock (buffer, midi);
-    EXPECT_TRUE (checker.counts().clean()) << checker.counts().allocations << " allocations, "
-                                           << checker.counts().blockingLocks << " locks";
+    EXPECT_TRUE (checker.counts().clean())
+        << checker.counts().allocations << " allocations, " << checker.counts().blockingLocks << " locks";
 }
 
 TEST_F (ClapInstanceFixture, ParameterOutputIsAnnouncedWithoutTouchingTheAudioThread)
@@ -483,8 +478,8 @@ TEST_F (ClapInstanceFixture, ParameterOutputIsAnnouncedWithoutTouchingTheAudioTh
     {
         VirodadTest::RealtimeChecker checker;
         gain->processBlock (buffer, midi);
-        EXPECT_TRUE (checker.counts().clean()) << checker.counts().allocations << " allocations, "
-                                               << checker.counts().blockingLocks << " locks";
+        EXPECT_TRUE (checker.counts().clean())
+            << checker.counts().allocations << " allocations, " << checker.counts().blockingLocks << " locks";
     }
     struct Listener : juce::AudioProcessorParameter::Listener
     {
@@ -550,7 +545,10 @@ TEST (ClapMainThreadHop, AnAbandonedCallNeverRuns)
         std::atomic<bool>& ran;
         std::atomic<bool>& result;
         Caller (std::atomic<bool>& r, std::atomic<bool>& res) : juce::Thread ("hop"), ran (r), result (res) {}
-        void run() override { result = runOnMessageThread ([this] { ran = true; }); }
+        void run() override
+        {
+            result = runOnMessageThread ([this] { ran = true; });
+        }
     } caller (ran, result);
     caller.startThread();
     juce::Thread::sleep (50); // the message thread is busy here
@@ -613,14 +611,15 @@ TEST_F (ClapInstanceFixture, ABlockDuringDeactivationDoesNotStartProcessing)
         static void run (void* context)
         {
             auto& self = *static_cast<AudioThread*> (context);
-            std::thread audio ([&self]
-                               {
-                                   juce::AudioBuffer<float> block (2, 64);
-                                   fill (block, 1.0f);
-                                   juce::MidiBuffer midi;
-                                   self.instance->processBlock (block, midi);
-                                   self.peak = block.getMagnitude (0, 64);
-                               });
+            std::thread audio (
+                [&self]
+                {
+                    juce::AudioBuffer<float> block (2, 64);
+                    fill (block, 1.0f);
+                    juce::MidiBuffer midi;
+                    self.instance->processBlock (block, midi);
+                    self.peak = block.getMagnitude (0, 64);
+                });
             audio.join();
         }
     } audio{gain.get()};

@@ -32,8 +32,8 @@ protected:
 
     juce::StringArray scanArgs (const juce::String& plugin, const juce::StringArray& extra = {}) const
     {
-        juce::StringArray args{VIRODAD_ZUROZUVU, plugin, "--result-file", result().getFullPathName(), "--log",
-                               log().getFullPathName()};
+        juce::StringArray args{VIRODAD_ZUROZUVU,           plugin,  "--result-file",
+                               result().getFullPathName(), "--log", log().getFullPathName()};
         args.addArray (extra);
         return args;
     }
@@ -52,7 +52,7 @@ TEST_F (ZurozuvuTest, NoArgumentsWritesOneLineAndExitsOne)
 TEST_F (ZurozuvuTest, GoodClapListsEveryTypeWithItsFacts)
 {
     const auto run = runChild (scanArgs (testClap ("VirodadTestClap").getFullPathName(),
-                                         {"--verbose", "--parent-pid", juce::String ((int) getpid())}),
+                                         {"--verbose", "--parent-pid", juce::String ((int)getpid())}),
                                30000);
     ASSERT_TRUE (run.exited);
     EXPECT_EQ (run.code, 0);
@@ -67,7 +67,7 @@ TEST_F (ZurozuvuTest, GoodClapListsEveryTypeWithItsFacts)
     EXPECT_EQ ((*plugins)[0]["type"].toString(), "Effect");
     EXPECT_EQ ((*plugins)[1]["type"].toString(), "Instrument");
     EXPECT_EQ ((*plugins)[2]["type"].toString(), "MidiEffect");
-    EXPECT_EQ ((int) (*plugins)[0]["audioOutBuses"], 1);
+    EXPECT_EQ ((int)(*plugins)[0]["audioOutBuses"], 1);
     EXPECT_EQ ((*plugins)[1]["presets"][0]["name"].toString(), "Test Synth");
     // Standard output carries the same document.
     EXPECT_EQ (juce::JSON::toString (juce::JSON::parse (run.output)), juce::JSON::toString (doc));
@@ -169,8 +169,8 @@ TEST_F (ZurozuvuTest, ParentThatDoesNotExistEndsAtOnce)
 {
     const auto gone = VirodadTest::startChild ({"/bin/true"});
     VirodadTest::waitChild (gone, 10000);
-    const auto run = runChild (scanArgs (testClap ("VirodadTestClap").getFullPathName(), {"--parent-pid", juce::String (gone)}),
-                               30000);
+    const auto run = runChild (
+        scanArgs (testClap ("VirodadTestClap").getFullPathName(), {"--parent-pid", juce::String (gone)}), 30000);
     ASSERT_TRUE (run.exited);
     EXPECT_EQ (run.code, 3);
     EXPECT_TRUE (run.output.isEmpty());
@@ -187,6 +187,23 @@ TEST_F (ZurozuvuTest, ResultFileAsLastArgumentIsIgnored)
     EXPECT_EQ (run.code, 0);
     EXPECT_EQ (juce::JSON::parse (run.output)["plugins"].getArray()->size(), 3);
     EXPECT_EQ (dir().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST_F (ZurozuvuTest, EmptyResultAndLogValuesWriteNoFiles)
+{
+    // Run from an empty working folder: an empty value must not name that folder.
+    const auto work = dir().getChildFile ("work");
+    ASSERT_TRUE (work.createDirectory());
+    const auto run =
+        runChild ({"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", work.getFullPathName(), VIRODAD_ZUROZUVU,
+                   testClap ("VirodadTestClap").getFullPathName(), "--result-file", "", "--log", ""},
+                  30000);
+    ASSERT_TRUE (run.exited);
+    EXPECT_EQ (run.code, 0);
+    EXPECT_EQ (juce::JSON::parse (run.output)["plugins"].getArray()->size(), 3);
+    EXPECT_TRUE (work.isDirectory());
+    EXPECT_EQ (work.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (dir().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
 } // namespace
 
@@ -216,7 +233,7 @@ TEST_F (ZurozuvuTest, GoodVst3BundlesAreScanned)
         EXPECT_EQ (entry["name"].toString(), c.name);
         EXPECT_EQ (entry["format"].toString(), "VST3");
         EXPECT_EQ (entry["type"].toString(), c.type);
-        EXPECT_EQ ((bool) entry["midiIn"], c.midiIn);
+        EXPECT_EQ ((bool)entry["midiIn"], c.midiIn);
         EXPECT_EQ (phase(), juce::String ("reading the presets of ") + c.name);
         // The bundle's Linux binary was checked before the load.
         EXPECT_FALSE (log().loadFileAsString().contains ("Incompatible"));
@@ -228,13 +245,13 @@ namespace
 {
 juce::Colour colourOf (unsigned rgb)
 {
-    return juce::Colour ((juce::uint8) (rgb >> 16), (juce::uint8) (rgb >> 8), (juce::uint8) rgb);
+    return juce::Colour ((juce::uint8) (rgb >> 16), (juce::uint8) (rgb >> 8), (juce::uint8)rgb);
 }
 
 bool near (juce::Colour a, juce::Colour b)
 {
-    return std::abs (a.getRed() - b.getRed()) <= 12 && std::abs (a.getGreen() - b.getGreen()) <= 12
-           && std::abs (a.getBlue() - b.getBlue()) <= 12;
+    return std::abs (a.getRed() - b.getRed()) <= 12 && std::abs (a.getGreen() - b.getGreen()) <= 12 &&
+           std::abs (a.getBlue() - b.getBlue()) <= 12;
 }
 } // namespace
 
@@ -247,8 +264,9 @@ TEST_F (ZurozuvuTest, CoverOfAnEditorThatDrawsInANativeWindowShowsWhatItDrew)
     juce::StringPairArray environment;
     environment.set ("HOME", dir().getFullPathName());
     environment.set ("VIRODAD_TEST_CLAP_GUI", "draws");
-    const auto run = runChild (scanArgs (testClap ("VirodadTestClap").getFullPathName(), {"--screenshot", "--no-presets", "--verbose"}),
-                               90000, environment);
+    const auto run = runChild (
+        scanArgs (testClap ("VirodadTestClap").getFullPathName(), {"--screenshot", "--no-presets", "--verbose"}), 90000,
+        environment);
     ASSERT_TRUE (run.exited);
     EXPECT_EQ (run.code, 0);
 
@@ -272,8 +290,10 @@ TEST_F (ZurozuvuTest, CoverOfAnEditorThatDrawsInANativeWindowShowsWhatItDrew)
         // 600 by 400 drawn, 320 by 213 kept.
         EXPECT_EQ (image.getWidth(), 320);
         EXPECT_EQ (image.getHeight(), 213);
-        EXPECT_TRUE (near (image.getPixelAt (80, 106), colourOf (testClapEditorLeft))) << image.getPixelAt (80, 106).toString();
-        EXPECT_TRUE (near (image.getPixelAt (240, 50), colourOf (testClapEditorRightTop))) << image.getPixelAt (240, 50).toString();
+        EXPECT_TRUE (near (image.getPixelAt (80, 106), colourOf (testClapEditorLeft)))
+            << image.getPixelAt (80, 106).toString();
+        EXPECT_TRUE (near (image.getPixelAt (240, 50), colourOf (testClapEditorRightTop)))
+            << image.getPixelAt (240, 50).toString();
         EXPECT_TRUE (near (image.getPixelAt (240, 160), colourOf (testClapEditorRightBottom)))
             << image.getPixelAt (240, 160).toString();
         EXPECT_EQ (image.getPixelAt (80, 106).getAlpha(), 255);
@@ -291,8 +311,9 @@ TEST_F (ZurozuvuTest, CoverThatCannotBeWrittenIsNotReported)
     const auto scan = [&]
     {
         result().deleteFile();
-        const auto run = runChild (scanArgs (testClap ("VirodadTestClap").getFullPathName(), {"--screenshot", "--no-presets", "--verbose"}),
-                                   90000, environment);
+        const auto run = runChild (
+            scanArgs (testClap ("VirodadTestClap").getFullPathName(), {"--screenshot", "--no-presets", "--verbose"}),
+            90000, environment);
         EXPECT_TRUE (run.exited);
         EXPECT_EQ (run.code, 0);
         const auto doc = resultDocument();

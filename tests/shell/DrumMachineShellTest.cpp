@@ -109,6 +109,25 @@ TEST_F (DrumMachineShell, AMatrixDragIsOneUndoStepAndUndoShowsInTheOpenEditor)
         return open != nullptr && open->getMatrix().getDepth (0, 3) == 0.0f;
     }));
 }
+
+// A stored drum machine state that is a JSON array, not an object, leaves the
+// running drum machine's sound as it was.
+TEST_F (DrumMachineShell, AnArrayInPlaceOfTheStateLeavesTheSoundAsItWas)
+{
+    auto* drums = engine.getTrack (1)->builtInInstrument;
+    ASSERT_NE (drums, nullptr);
+    auto edited = drums->getState();
+    edited.getDynamicObject()->setProperty ("masterVolume", 1.5);
+    store().dispatch (SetInternalInstrumentStateAction{1, edited, makeActionUndoInfo ("Update internal instrument", true, true)});
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return (double) drums->getState()["masterVolume"] == 1.5; }));
+
+    juce::Array<juce::var> notAnObject{1, 2, 3};
+    store().dispatch (SetInternalInstrumentStateAction{1, juce::var (notAnObject),
+                                                       makeActionUndoInfo ("Update internal instrument", true, true)});
+    VirodadTest::pumpMessages (200);
+    ASSERT_EQ (engine.getTrack (1)->builtInInstrument, drums);
+    EXPECT_EQ ((double) drums->getState()["masterVolume"], 1.5);
+}
 } // namespace
 
 namespace

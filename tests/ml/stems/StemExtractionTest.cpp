@@ -185,7 +185,9 @@ TEST_F (StemExtraction, BestQualityDownloadsFourModelsAndRunsFourPasses)
     ASSERT_TRUE (server.isRunning());
     Virodad::StemSelection best;
     best.highQuality = true;
-    const auto done = separate (best, "export FAKE_DEMUCS_WEIGHTS_URL=" + server.baseUrl().trimCharactersAtEnd ("/"));
+    // Each pass takes a few of the run's 100 ms polls, so one of them sees the separation after the downloads.
+    const auto done = separate (best, "export FAKE_DEMUCS_WEIGHTS_URL=" + server.baseUrl().trimCharactersAtEnd ("/") +
+                                          "\nexport FAKE_DEMUCS_CHUNK_SECONDS=0.1");
     ASSERT_TRUE (done.success) << done.error << "\n" << done.details;
     EXPECT_TRUE (log.contains ("-n htdemucs_ft"));
     juce::StringArray protocol;

@@ -19,11 +19,20 @@ std::unique_ptr<juce::AudioPluginInstance> create (juce::AudioPluginFormatManage
     return instance;
 }
 
-juce::File findMovedFile (const juce::String& path)
+// A project file's path must not pick code to load from wherever its file
+// name happens to lie, so a stand-in is taken only when the plug-in database
+// holds it: the user has scanned that very file.
+bool knownToDatabase (const juce::File& file, int uid)
+{
+    return file.exists() &&
+           Virodad::PluginCatalog::findByIdentifier (file.getFullPathName(), uid).fileOrIdentifier.isNotEmpty();
+}
+
+juce::File findMovedFile (const juce::String& path, int uid)
 {
     const juce::File given (path);
     const auto beside = juce::File::getCurrentWorkingDirectory().getChildFile (given.getFileName());
-    if (beside.exists())
+    if (knownToDatabase (beside, uid))
         return beside;
 
     auto stem = given.getFileNameWithoutExtension();
@@ -39,7 +48,7 @@ juce::File findMovedFile (const juce::String& path)
                            .getChildFile ("Release")
                            .getChildFile ("VST3")
                            .getChildFile (given.getFileName());
-    return built.exists() ? built : juce::File();
+    return knownToDatabase (built, uid) ? built : juce::File();
 }
 
 std::unique_ptr<juce::AudioPluginInstance> createOnThisThread (juce::AudioPluginFormatManager& formats,
@@ -47,7 +56,7 @@ std::unique_ptr<juce::AudioPluginInstance> createOnThisThread (juce::AudioPlugin
 {
     const bool audioUnit = Virodad::isAudioUnitIdentifier (path);
     if (!audioUnit && juce::File::isAbsolutePath (path) && !juce::File (path).exists())
-        if (auto moved = findMovedFile (path); moved != juce::File())
+        if (auto moved = findMovedFile (path, uid); moved != juce::File())
             path = moved.getFullPathName();
 
     if (path.endsWithIgnoreCase (".mock"))

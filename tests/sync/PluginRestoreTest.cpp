@@ -186,3 +186,48 @@ TEST (PluginDatabaseCreation, TheEntryGivesTheUniqueIdWhenTheCallerNamesNone)
     Virodad::PluginCatalog::setFolder ({});
     dbFolder.deleteRecursively();
 }
+
+// A project naming a plug-in file that is gone does not load whatever of
+// that name lies in the working folder, unless the database holds it.
+TEST (PluginDatabaseCreation, AMissingFileIsTakenFromTheWorkingFolderOnlyWhenTheDatabaseHoldsIt)
+{
+    const auto dbFolder = juce::File::createTempFile ("plugin-db");
+    const auto work = juce::File::createTempFile ("plugin-work");
+    work.createDirectory();
+    const auto stray = work.getChildFile ("Moved.x");
+    stray.replaceWithText ("Moved\n");
+    const auto before = juce::File::getCurrentWorkingDirectory();
+    work.setAsCurrentWorkingDirectory();
+    Virodad::PluginCatalog::setFolder (dbFolder);
+
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat (new SyncTest::StateMockFormat());
+    const juce::String gone = "/gone-away/Moved.x";
+
+    for (const bool listed : {false, true})
+    {
+        const auto entries = listed
+                                 ? R"({"path": ")" + stray.getFullPathName() + R"(", "name": "Moved", "type": "Effect",
+                       "format": "StateMock", "fileOrIdentifier": ")" +
+                                       stray.getFullPathName() + R"(", "manufacturer": "Acme", "uid": 31})"
+                                 : juce::String();
+        ASSERT_TRUE (Virodad::PluginCatalog::writeDatabaseText (R"({"dbVersion": 3, "plugins": [)" + entries + "]}"));
+        juce::String error;
+        auto instance = createHostedPluginInstance (formats, gone, 0, error);
+        if (!listed)
+        {
+            EXPECT_EQ (instance, nullptr);
+            continue;
+        }
+        ASSERT_NE (instance, nullptr) << error;
+        juce::PluginDescription d;
+        instance->fillInPluginDescription (d);
+        EXPECT_EQ (d.fileOrIdentifier, stray.getFullPathName());
+        EXPECT_EQ (d.uniqueId, 31);
+    }
+
+    before.setAsCurrentWorkingDirectory();
+    Virodad::PluginCatalog::setFolder ({});
+    dbFolder.deleteRecursively();
+    work.deleteRecursively();
+}

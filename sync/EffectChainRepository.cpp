@@ -146,9 +146,10 @@ EffectChainRepository::Staged EffectChainRepository::createStaged (const std::ve
         StagedEffectPluginLoad load;
         load.slotIndex = r.slotIndex;
         load.pluginPath = r.path;
-        load.instance.reset ((instanceSource != nullptr ? instanceSource->take (r.path, r.pluginUniqueId, load.error)
-                                                         : createHostedPluginInstance (formats, r.path, r.pluginUniqueId, load.error))
-                                  .release());
+        load.instance.reset ((instanceSource != nullptr
+                                  ? instanceSource->take (r.path, r.pluginUniqueId, load.error)
+                                  : createHostedPluginInstance (formats, r.path, r.pluginUniqueId, load.error))
+                                 .release());
         if (auto* instance = load.instance.get())
         {
             instance->setPlayHead (&engine);
@@ -160,9 +161,10 @@ EffectChainRepository::Staged EffectChainRepository::createStaged (const std::ve
             // loads waits for the load's thread, which gives the job up when told to stop.
             const double rate = engine.getEngineSampleRate();
             const int block = std::max (1, engine.getEngineBlockSize());
-            if (!runOnMessageThreadAndWait ([instance, rate, block, sidechain]
-                                            { Virodad::configureHostedEffectBuses (*instance, rate, block, sidechain); },
-                                            pluginHandoverTimeoutMs, [] { return juce::Thread::currentThreadShouldExit(); }))
+            if (!runOnMessageThreadAndWait (
+                    [instance, rate, block, sidechain]
+                    { Virodad::configureHostedEffectBuses (*instance, rate, block, sidechain); },
+                    pluginHandoverTimeoutMs, [] { return juce::Thread::currentThreadShouldExit(); }))
             {
                 load.instance.reset();
                 load.error = "The plug-in was not prepared: the load stopped first.";
@@ -173,73 +175,6 @@ EffectChainRepository::Staged EffectChainRepository::createStaged (const std::ve
         staged.push_back (std::move (load));
     }
     return staged;
-}
-
-namespace
-{
-// Identity, not content: state copies share their strings and values, so an
-// unchanged slot compares in a few pointer tests. A copy with equal content
-// counts as changed and takes the full pass, which is merely slower.
-bool same (const juce::String& a, const juce::String& b) noexcept
-{
-    return a.getCharPointer().getAddress() == b.getCharPointer().getAddress();
-}
-
-bool same (const juce::var& a, const juce::var& b) noexcept
-{
-    if (a.isVoid() || b.isVoid())
-        return a.isVoid() && b.isVoid();
-    if (a.isArray() || a.isObject() || b.isArray() || b.isObject())
-        return a.getArray() == b.getArray() && a.getDynamicObject() == b.getDynamicObject() && a.isArray() == b.isArray();
-    return a == b;
-}
-
-// Every field the chain sync reads.
-bool sameSlotValues (const EffectSlotState& a, const EffectSlotState& b) noexcept
-{
-    return same (a.uid, b.uid) && same (a.pluginPath, b.pluginPath) && a.pluginUniqueId == b.pluginUniqueId &&
-           same (a.pluginStateBase64, b.pluginStateBase64) && same (a.name, b.name) && a.color == b.color &&
-           a.mixLevel == b.mixLevel && a.pan == b.pan && a.mute == b.mute && a.solo == b.solo &&
-           same (a.iconFileName, b.iconFileName) && a.isInternal == b.isInternal &&
-           same (a.internalPluginId, b.internalPluginId) && same (a.internalState, b.internalState) &&
-           same (a.modulatorSlots, b.modulatorSlots) && a.modulatorsPanelOpen == b.modulatorsPanelOpen &&
-           a.sidechainSourceTrackId == b.sidechainSourceTrackId && same (a.sidechainInputName, b.sidechainInputName);
-}
-} // namespace
-
-bool EffectChainRepository::unchangedSinceApplied (const Chain& chain, const std::vector<EffectSlotState>& slots,
-                                                   bool deferHosted) const
-{
-    const auto found = applied.find (&chain);
-    if (found == applied.end())
-        return false;
-    const auto& a = found->second;
-    if (a.deferHosted != deferHosted || a.slots.size() != (size_t)chain.size() || a.states.size() != slots.size())
-        return false;
-    for (size_t i = 0; i < a.slots.size(); ++i)
-        if (a.slots[i] != chain.getUnchecked ((int)i) || !sameSlotValues (a.states[i], slots[i]) ||
-            a.slots[i]->modulationTargetsVersion == 0)
-            return false;
-    return true;
-}
-
-void EffectChainRepository::rememberApplied (const Chain& chain, const std::vector<EffectSlotState>& slots,
-                                             bool deferHosted)
-{
-    // A mix or pan command the queue dropped is sent again by the next full pass.
-    bool settled = pendingSidechainSlots.empty() && (size_t)chain.size() == slots.size();
-    for (int i = 0; settled && i < chain.size(); ++i)
-        settled = chain[i] != nullptr && chain[i]->lastSentMix == slots[(size_t)i].mixLevel &&
-                  chain[i]->lastSentPan == slots[(size_t)i].pan;
-    if (!settled)
-    {
-        applied.erase (&chain);
-        return;
-    }
-    auto& a = applied[&chain];
-    a.slots.assign (chain.begin(), chain.end());
-    a.states = slots;
-    a.deferHosted = deferHosted;
 }
 
 void EffectChainRepository::syncSlotLocked (Chain& chain, int index, const EffectSlotState& s,
@@ -302,7 +237,6 @@ void EffectChainRepository::syncSlotLocked (Chain& chain, int index, const Effec
                 if (rate > 0.0 && block > 0)
                     fresh->prepare (rate, block);
                 processor->setState (s.internalState);
-                fresh->appliedInternalState = s.internalState;
             }
         }
         else if (deferHosted || s.pluginPath == fresh->description.fileOrIdentifier)
@@ -377,22 +311,25 @@ void EffectChainRepository::syncSlotLocked (Chain& chain, int index, const Effec
     ModulatorBindingContext context;
     context.effect = slot->builtInProcessor.get();
     context.bridge = slot->bridge.get();
-    rebindDeviceModulators (slot->modulators, slot->modulatorState, s.modulatorSlots, context,
-                            replace || slot->modulationTargetsVersion == 0, engine.blocksCompletedProvider);
-    slot->modulationTargetsVersion = 1;
+    if (s.modulatorSlots.isArray())
+    {
+        rebindDeviceModulators (slot->modulators, slot->modulatorState, s.modulatorSlots, context,
+                                replace || slot->modulationTargetsVersion == 0, engine.blocksCompletedProvider);
+        slot->modulationTargetsVersion = 1;
+    }
+    else if (replace)
+    {
+        // A new object with no list: nothing it was bound to survives.
+        bindModulatorSlots (slot->modulators, juce::var(), context);
+        slot->modulationTargetsVersion = 0;
+    }
 
     if (tookInstance && isGenericEffectName (slot->name))
         slot->name = slot->hostedPlugin->getName();
 
-    // The state handed over last is compared first: state copies share their
-    // objects, so an unchanged slot costs no state read from the processor.
     if (!replace && slot->isBuiltIn && slot->builtInProcessor != nullptr &&
-        !varDeepEquals (slot->appliedInternalState, s.internalState))
-    {
-        if (!varDeepEquals (slot->builtInProcessor->getState(), s.internalState))
-            slot->builtInProcessor->setState (s.internalState);
-        slot->appliedInternalState = s.internalState;
-    }
+        !varDeepEquals (slot->builtInProcessor->getState(), s.internalState))
+        slot->builtInProcessor->setState (s.internalState);
 }
 
 void EffectChainRepository::syncChain (Chain& chain, juce::SpinLock& lock, const std::vector<EffectSlotState>& slots,
@@ -402,7 +339,7 @@ void EffectChainRepository::syncChain (Chain& chain, juce::SpinLock& lock, const
                                        bool isMaster, uint64_t trackId, const SyncStatusCallback& status,
                                        bool deferHosted)
 {
-    if ((chain.isEmpty() && slots.empty()) || unchangedSinceApplied (chain, slots, deferHosted))
+    if (chain.isEmpty() && slots.empty())
     {
         if (processorSignal->exchange (false))
             engine.rebuildEngineGraph();
@@ -419,8 +356,9 @@ void EffectChainRepository::syncChain (Chain& chain, juce::SpinLock& lock, const
 
     // Hosted instances are made with no lock held (and on the message thread).
     std::vector<EffectLoadRequest> requests;
-    const bool anyHosted = std::any_of (slots.begin(), slots.end(), [] (const EffectSlotState& s)
-                                        { return !s.isInternal && s.pluginPath.isNotEmpty(); });
+    const bool anyHosted =
+        std::any_of (slots.begin(), slots.end(),
+                     [] (const EffectSlotState& s) { return !s.isInternal && s.pluginPath.isNotEmpty(); });
     if (!deferHosted && anyHosted)
     {
         const juce::SpinLock::ScopedLockType sl (lock);
@@ -450,7 +388,6 @@ void EffectChainRepository::syncChain (Chain& chain, juce::SpinLock& lock, const
         if (rebuilt || !retired.empty())
             publish();
     }
-    rememberApplied (chain, slots, deferHosted);
 
     for (auto& slot : retired)
         retire (slot);

@@ -76,22 +76,9 @@ private:
                     uint64_t trackId, const SyncStatusCallback& status, bool deferHosted);
     void reprepareSidechainSlots();
 
-    // What the last full pass over a chain applied: while the chain holds the
-    // same slot objects and the state the same slot values, a sync has
-    // nothing to do there and touches none of the (large) slot objects.
-    struct AppliedChain
-    {
-        std::vector<const EffectSlot*> slots;
-        std::vector<EffectSlotState> states;
-        bool deferHosted = false;
-    };
-    bool unchangedSinceApplied (const Chain& chain, const std::vector<EffectSlotState>& slots, bool deferHosted) const;
-    void rememberApplied (const Chain& chain, const std::vector<EffectSlotState>& slots, bool deferHosted);
-
     HostAudioProcessor& engine;
     juce::AudioPluginFormatManager& formats;
     HostedInstanceSource* instanceSource = nullptr;
-    std::unordered_map<const Chain*, AppliedChain> applied;
     bool graphDirty = false;
     std::shared_ptr<std::atomic<bool>> processorSignal = std::make_shared<std::atomic<bool>> (false);
     std::vector<EffectSlot*> pendingSidechainSlots;

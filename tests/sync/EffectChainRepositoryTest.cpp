@@ -442,3 +442,47 @@ TEST_F (HostedFixture, ADeferredSyncMarksNoLoadFailedForABuiltInSlotTurnedHosted
     syncNow();
     ASSERT_NE (chain()[0]->hostedPlugin, nullptr) << "the next plain sync loads it";
 }
+
+// The store's state holds: a built-in effect whose own state drifted from it
+// is set back on the next sync, even when the store did not move.
+TEST_F (ChainFixture, ABuiltInEffectThatDriftedFromTheStoreIsSetBack)
+{
+    slots() = {builtInSlot ("a", "limiter")};
+    syncNow();
+    auto* processor = chain()[0]->builtInProcessor.get();
+    ASSERT_NE (processor, nullptr);
+    auto wanted = processor->getState().clone();
+    wanted.getDynamicObject()->setProperty ("threshold", 0.25);
+    slots()[0].internalState = wanted;
+    syncNow();
+    ASSERT_NEAR ((double)processor->getState()["threshold"], 0.25, 1e-6);
+
+    auto drifted = wanted.clone();
+    drifted.getDynamicObject()->setProperty ("threshold", 0.75);
+    processor->setState (drifted);
+    syncNow();
+    EXPECT_EQ (chain()[0]->builtInProcessor.get(), processor);
+    EXPECT_NEAR ((double)processor->getState()["threshold"], 0.25, 1e-6);
+}
+
+// A kept slot whose modulator value is no list keeps its routes; a replaced
+// slot with no list has none.
+TEST_F (ChainFixture, AKeptSlotWithoutAModulatorListKeepsItsRoutes)
+{
+    const auto routes = [this] { return chain()[0]->modulators.targets.audioView.load()->modulators[0].routeCount; };
+    slots() = {builtInSlot ("a", "limiter")};
+    slots()[0].modulatorSlots =
+        juce::JSON::parse (R"([{"type":1,"connections":[{"paramId":"threshold","depth":0.5}]}])");
+    syncNow();
+    ASSERT_EQ (routes(), 1);
+
+    slots()[0].modulatorSlots = juce::var();
+    syncNow();
+    EXPECT_EQ (routes(), 1) << "kept slot";
+
+    auto* kept = chain()[0];
+    slots()[0].internalPluginId = "delay";
+    syncNow();
+    ASSERT_NE (chain()[0], kept);
+    EXPECT_EQ (routes(), 0) << "replaced slot";
+}

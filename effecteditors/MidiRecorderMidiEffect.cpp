@@ -433,7 +433,7 @@ void MidiRecorderMidiEffect::refreshFromProcessor()
 
 // ---- Layout --------------------------------------------------------------------------------------------------------
 
-void MidiRecorderMidiEffect::paint (juce::Graphics& g) { paintBasePanel (g); }
+void MidiRecorderMidiEffect::paint (juce::Graphics& g) { paintBackground (g); }
 
 void MidiRecorderMidiEffect::setControlsVisible (bool shown)
 {

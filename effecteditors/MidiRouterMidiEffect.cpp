@@ -505,7 +505,7 @@ void MidiRouterMidiEffect::resized()
 
 void MidiRouterMidiEffect::paint (juce::Graphics& g)
 {
-    paintBasePanel (g);
+    paintBackground (g);
     if (collapsed)
         return;
     const auto& palette = ThemePalette::instance();

@@ -522,12 +522,12 @@ void RackInstrumentPanel::paint (juce::Graphics& g)
     const auto colour = frameColour();
     if (collapsed)
     {
-        paintSlotFrame (g, bounds, colour, false, muted, column, livery);
+        paintSlotFrame (g, bounds, colour, false, muted, column, juce::Colours::transparentBlack, livery);
         sidebar.paintTitle (g, getLocalBounds(), hasInstrument ? instrumentName : juce::String ("Inst"), column, 24, 40);
     }
     else
     {
-        paintSlotFrameWithDivider (g, bounds, colour, false, muted, column, 24, livery);
+        paintSlotFrameWithDivider (g, bounds, colour, false, muted, column, 24, juce::Colours::transparentBlack, livery);
         paintTitle (g);
         const int w = getWidth(), h = getHeight();
         const int e = w < 9 ? 0 : w - 8;

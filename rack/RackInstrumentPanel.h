@@ -158,8 +158,8 @@ public:
 
     // These stand over the base's (which is not virtual): the panel also
     // lays out, repaints and reports; call them on the panel itself.
-    void setCollapsed (bool shouldCollapse);
-    void setModulatorsOpen (bool shouldOpen);
+    void setCollapsed (bool shouldCollapse) override;
+    void setModulatorsOpen (bool shouldOpen) override;
     int getPanelWidth() const override;
     void paintTitle (juce::Graphics& g) const;
 

@@ -961,9 +961,11 @@ void RackSlotHost::paintBody (juce::Graphics& g)
     auto b = getLocalBounds().toFloat().reduced (0.5f);
     b.setSize (juce::jmax (0.0f, b.getWidth()), juce::jmax (0.0f, b.getHeight()));
     if (collapsed)
-        paintSlotFrame (g, b, shownColour, selected, shownMute || shownChainBypass, column);
+        paintSlotFrame (g, b, shownColour, selected, shownMute || shownChainBypass, column,
+                        juce::Colours::transparentBlack);
     else
-        paintSlotFrameWithDivider (g, b, shownColour, selected, shownMute || shownChainBypass, column, 24);
+        paintSlotFrameWithDivider (g, b, shownColour, selected, shownMute || shownChainBypass, column, 24,
+                                   juce::Colours::transparentBlack);
     sidebar.paintTitle (g, getLocalBounds(), shownName, column, 24, 40);
     if (loadFailed)
     {

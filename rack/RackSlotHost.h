@@ -2,8 +2,8 @@
 
 #include "rack/RackModulatorPanelController.h"
 
-#include "rack/RackInstrumentPanelController.h"
 #include "rack/RackInstrumentPanel.h"
+#include "rack/RackInstrumentPanelController.h"
 #include "rack/RightClickThroughButton.h"
 
 #include "rack/RackIntent.h"
@@ -68,7 +68,8 @@ public:
     std::function<juce::Colour()> getRackColour;
     std::function<bool (const RackOwner&, const juce::String&)> hasAutomationFor;
     std::function<bool (const RackOwner&)> isSelectedClipOnTrack;
-    std::function<void (const juce::String& key, std::function<void (const juce::File&)> onReady)> ensureCloudSampleCached;
+    std::function<void (const juce::String& key, std::function<void (const juce::File&)> onReady)>
+        ensureCloudSampleCached;
     // The audio that may feed an owner's instrument modulator input, and a
     // choice from it (an entry id) for the store.
     std::function<std::vector<Virodad::ModulatorSourceEntry> (const RackOwner&)> modulatorSourcesFor;
@@ -124,9 +125,6 @@ public:
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
-    void mouseMove (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     RackModulatorPanelController* getModulatorStrip() const noexcept { return modulators.get(); }
     // The sidebar button that opens and closes the modulator strip (the
     // instrument panel's own while one is installed).
@@ -180,7 +178,7 @@ private:
     // The strip's edits, layout changes and target clicks, as this slot's.
     void wireModulatorCallbacks();
     std::vector<juce::Component*> modulatorRoots();
-    int modStripX0() const;
+    int modStripX0() const override;
     bool handleRightClick (juce::Point<int> screen);
     void showHostedInstrumentContextMenu (juce::Point<int> screen);
     int dropIndexAt (int screenX) const;

@@ -45,19 +45,20 @@ void RackSlotHost::wireModulatorCallbacks()
 }
 
 juce::String RackSlotHost::makeModulatorKey (const juce::var& modulatorSlots, const void* modulationHost,
-                                            const void* processor, const void* instrument, const void* engineTrack,
-                                            int number, int stripIdentity)
+                                             const void* processor, const void* instrument, const void* engineTrack,
+                                             int number, int stripIdentity)
 {
-    const auto identity = [] (const void* p) { return juce::String::toHexString ((juce::pointer_sized_int) p); };
+    const auto identity = [] (const void* p) { return juce::String::toHexString ((juce::pointer_sized_int)p); };
     const auto slotsText = modulatorSlots.isVoid() ? juce::String() : juce::JSON::toString (modulatorSlots, true, 15);
-    return slotsText + "|" + identity (modulationHost) + "|" + identity (processor) + "|" + identity (instrument) + "|"
-           + identity (engineTrack) + "|" + juce::String (number) + "|" + juce::String (stripIdentity);
+    return slotsText + "|" + identity (modulationHost) + "|" + identity (processor) + "|" + identity (instrument) +
+           "|" + identity (engineTrack) + "|" + juce::String (number) + "|" + juce::String (stripIdentity);
 }
 
 juce::String RackSlotHost::fallbackKeyFor (const juce::var& modulatorSlots) const
 {
     const auto& b = fallbackBinding;
-    const void* processor = b.effectProcessor != nullptr ? (const void*) b.effectProcessor : (const void*) b.midiProcessor;
+    const void* processor =
+        b.effectProcessor != nullptr ? (const void*)b.effectProcessor : (const void*)b.midiProcessor;
     return makeModulatorKey (modulatorSlots, b.modulatorEngine, processor, b.instrumentProcessor, b.engineTrack, 0,
                              modulators != nullptr ? modulators->instanceId : 0);
 }
@@ -127,24 +128,14 @@ void RackSlotHost::showModulatorKindMenu (int slot)
         modulators->showSlotMenu (slot, getLocalBounds(), modStripX0());
 }
 
-void RackSlotHost::paintOverChildren (juce::Graphics& g) { paintModulatorOverlay (g); }
-
-void RackSlotHost::paintModulatorOverlay (juce::Graphics& g) { paintModStrip (g, modStripX0()); }
-
-void RackSlotHost::mouseMove (const juce::MouseEvent& e)
+void RackSlotHost::paintOverChildren (juce::Graphics& g)
 {
-    forwardMouseMoveToModStrip (e, modStripX0());
+    paintModulatorOverlay (g);
 }
 
-void RackSlotHost::mouseExit (const juce::MouseEvent&)
+void RackSlotHost::paintModulatorOverlay (juce::Graphics& g)
 {
-    if (modulators != nullptr && modulators->clearHover())
-        repaint();
+    paintModStrip (g, modStripX0());
 }
 
-void RackSlotHost::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    if (!handleModulatorWheel (e, wheel, collapsed, modStripX0()))
-        ModulatableSlotComponent::mouseWheelMove (e, wheel);
-}
 } // namespace Virodad::Rack

@@ -176,7 +176,7 @@ std::array<int, 2> HumanizerMidiEffect::dividerXs() const
 
 void HumanizerMidiEffect::paint (juce::Graphics& g)
 {
-    paintBasePanel (g);
+    paintBackground (g);
     if (collapsed)
         return;
     const auto content = getContentBounds();
@@ -323,7 +323,7 @@ void ScaleChordMidiEffect::setNoteLevels (const float* levels)
 
 void ScaleChordMidiEffect::paint (juce::Graphics& g)
 {
-    paintBasePanel (g);
+    paintBackground (g);
     if (!collapsed)
         paintKeyboard (g);
 }

@@ -757,7 +757,7 @@ void MidiMonitorMidiEffect::paintWheelStrips (juce::Graphics& g)
 
 void MidiMonitorMidiEffect::paint (juce::Graphics& g)
 {
-    paintBasePanel (g);
+    paintBackground (g);
     if (collapsed)
         return;
     if (!isSlotMuted() || getWidth() <= 0 || getHeight() <= 0)

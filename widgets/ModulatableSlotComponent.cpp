@@ -4,11 +4,17 @@
 #include "theme/ThemedDrawing.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/RackSidebarComponent.h"
-#include "widgets/ThemedButtons.h"
 #include "widgets/SlotFramePainters.h"
+#include "widgets/ThemedButtons.h"
 
-int ModulatorStripContract::getModulatorAreaWidth (int) const { return 0; }
-int ModulatorStripContract::hitTestSlots (juce::Point<int>, juce::Rectangle<int>, int) const { return -1; }
+int ModulatorStripContract::getModulatorAreaWidth (int) const
+{
+    return 0;
+}
+int ModulatorStripContract::hitTestSlots (juce::Point<int>, juce::Rectangle<int>, int) const
+{
+    return -1;
+}
 ModulatorStripContract::ClickAnswer ModulatorStripContract::handleSlotClick (int, juce::Rectangle<int>, int)
 {
     return {};
@@ -21,8 +27,14 @@ bool ModulatorStripContract::handleMouseWheel (juce::Point<int>, juce::Rectangle
 {
     return false;
 }
-bool ModulatorStripContract::updateHover (juce::Point<int>, juce::Rectangle<int>, int) { return false; }
-bool ModulatorStripContract::clearHover() { return false; }
+bool ModulatorStripContract::updateHover (juce::Point<int>, juce::Rectangle<int>, int)
+{
+    return false;
+}
+bool ModulatorStripContract::clearHover()
+{
+    return false;
+}
 
 int ModulatableSlotComponent::modStripWidth() const
 {
@@ -32,8 +44,8 @@ int ModulatableSlotComponent::modStripWidth() const
 bool ModulatableSlotComponent::handleModulatorMouseDown (const juce::MouseEvent& e, int x0)
 {
     // A right press goes on to the slot's menu; a folded panel shows no tiles.
-    if (e.mods.isRightButtonDown() || collapsed || refuseStripPresses || stripBusy || modulatorPanel == nullptr
-        || !modulatorPanel->isExpanded())
+    if (e.mods.isRightButtonDown() || collapsed || refuseStripPresses || stripBusy || modulatorPanel == nullptr ||
+        !modulatorPanel->isExpanded())
         return false;
     const auto bounds = getLocalBounds();
     const int slot = modulatorPanel->hitTestSlots (e.getPosition(), bounds, x0);
@@ -54,7 +66,7 @@ bool ModulatableSlotComponent::handleModulatorMouseDown (const juce::MouseEvent&
 }
 
 bool ModulatableSlotComponent::handleModulatorWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel,
-                                                       bool isCollapsed, int x0)
+                                                     bool isCollapsed, int x0)
 {
     if (isCollapsed || modulatorPanel == nullptr)
         return false;
@@ -70,7 +82,8 @@ bool ModulatableSlotComponent::forwardMouseMoveToModStrip (const juce::MouseEven
     if (modulatorPanel == nullptr)
         return false;
     // A folded panel shows no tiles: nothing there can be hovered.
-    if (collapsed ? !modulatorPanel->clearHover() : !modulatorPanel->updateHover (e.getPosition(), getLocalBounds(), x0))
+    if (collapsed ? !modulatorPanel->clearHover()
+                  : !modulatorPanel->updateHover (e.getPosition(), getLocalBounds(), x0))
         return false;
     repaint();
     return true;
@@ -81,6 +94,28 @@ void ModulatableSlotComponent::paintModStrip (juce::Graphics& g, int x0)
     if (modulatorPanel == nullptr || collapsed)
         return;
     modulatorPanel->paintStrip (g, getLocalBounds(), x0);
+}
+
+void ModulatableSlotComponent::mouseMove (const juce::MouseEvent& e)
+{
+    forwardMouseMoveToModStrip (e, modStripX0());
+}
+
+void ModulatableSlotComponent::mouseExit (const juce::MouseEvent&)
+{
+    if (modulatorPanel != nullptr && modulatorPanel->clearHover())
+        repaint();
+}
+
+void ModulatableSlotComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (!handleModulatorWheel (e, wheel, collapsed, modStripX0()))
+        juce::Component::mouseWheelMove (e, wheel);
+}
+
+void ModulatableSlotComponent::paintTitle (juce::Graphics& g, const juce::String& title, int columnWidth, int top)
+{
+    paintSlotTitle (g, getLocalBounds(), title, columnWidth, top, 40);
 }
 
 InternalMidiEffectComponent::InternalMidiEffectComponent (bool withOwnSidebar)
@@ -95,12 +130,58 @@ InternalMidiEffectComponent::InternalMidiEffectComponent (bool withOwnSidebar)
     // the rack binds its own handlers over these.
     ownSidebar->onCollapseClicked = [this] { setCollapsed (!collapsed); };
     ownSidebar->onModulatorsToggled = [this] (bool) { setModulatorsOpen (!areModulatorsOpen()); };
+    ownSidebar->onRemoveClicked = [this]
+    {
+        if (auto remove = onRemoveRequested)
+            remove();
+    };
+    ownSidebar->onMuteToggled = [this] (bool on)
+    {
+        setBypassed (on);
+        if (onBypassChanged)
+            onBypassChanged (on);
+    };
     bindSoloButton (*ownSidebar);
+}
+
+void InternalMidiEffectComponent::setCollapsed (bool shouldCollapse)
+{
+    if (collapsed == shouldCollapse)
+        return;
+    ModulatableSlotComponent::setCollapsed (shouldCollapse);
+    if (ownSidebar != nullptr)
+    {
+        ownSidebar->collapseButton.text = collapsed ? ">" : "<";
+        ownSidebar->collapseButton.repaint();
+    }
+    refreshControlStates();
+}
+
+void InternalMidiEffectComponent::setModulatorsOpen (bool shouldOpen)
+{
+    if (shouldOpen == areModulatorsOpen())
+        return;
+    ModulatableSlotComponent::setModulatorsOpen (shouldOpen);
+    if (ownSidebar != nullptr)
+    {
+        ownSidebar->modulatorButton.toggledOn = shouldOpen;
+        ownSidebar->modulatorButton.repaint();
+    }
+    repaint();
+}
+
+void InternalMidiEffectComponent::paintTitle (juce::Graphics& g, const juce::String& title, int columnWidth, int top)
+{
+    if (ownSidebar != nullptr)
+        ownSidebar->paintTitle (g, getLocalBounds(), numberedTitle (title), RackSidebarComponent::columnWidth, 24, 40);
+    else
+        ModulatableSlotComponent::paintTitle (g, numberedTitle (title), columnWidth, top);
 }
 
 void InternalMidiEffectComponent::bindSoloButton (RackSidebarComponent& column)
 {
-    column.onSoloToggled = [this] (bool on) {
+    column.onSoloToggled = [this] (bool on)
+    {
         soloed = on;
         if (onSoloChanged)
             onSoloChanged (on);
@@ -179,10 +260,12 @@ juce::PopupMenu InternalMidiEffectComponent::makeContextMenu() const
 void InternalMidiEffectComponent::showContextMenu (juce::Rectangle<int> screenArea)
 {
     juce::Component::SafePointer<InternalMidiEffectComponent> self (this);
-    makeContextMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screenArea), [self] (int result) {
-        if (self != nullptr)
-            self->applyContextMenuResult (result);
-    });
+    makeContextMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screenArea),
+                                     [self] (int result)
+                                     {
+                                         if (self != nullptr)
+                                             self->applyContextMenuResult (result);
+                                     });
 }
 
 void InternalMidiEffectComponent::applyContextMenuResult (int result)
@@ -208,7 +291,7 @@ bool InternalMidiEffectComponent::isSlotMuted() const
     return (bool)getProperties().getWithDefault (Virodad::ControlFlags::slotMuted, false);
 }
 
-void InternalMidiEffectComponent::paintBasePanel (juce::Graphics& g)
+void InternalMidiEffectComponent::paintBackground (juce::Graphics& g)
 {
     if (ownSidebar != nullptr)
     {
@@ -216,7 +299,7 @@ void InternalMidiEffectComponent::paintBasePanel (juce::Graphics& g)
             paintFrame (g);
         else
             paintFrameWithDivider (g);
-        ownSidebar->paintTitle (g, getLocalBounds(), numberedTitle (getDisplayName()), RackSidebarComponent::columnWidth, 24, 40);
+        paintTitle (g, getDisplayName(), RackSidebarComponent::columnWidth, 24);
         return;
     }
     const auto& palette = ThemePalette::instance();
@@ -230,17 +313,19 @@ void InternalMidiEffectComponent::paintBasePanel (juce::Graphics& g)
 
 void InternalMidiEffectComponent::paintFrame (juce::Graphics& g) const
 {
-    paintSlotFrame (g, getLocalBounds().toFloat(), accentColour, selected, isSlotMuted(), 22);
+    paintSlotFrame (g, getLocalBounds().toFloat(), accentColour, selected, isSlotMuted(), 22,
+                    juce::Colours::transparentBlack);
 }
 
 void InternalMidiEffectComponent::paintFrameWithDivider (juce::Graphics& g) const
 {
-    paintSlotFrameWithDivider (g, getLocalBounds().toFloat(), accentColour, selected, isSlotMuted(), 22, 24);
+    paintSlotFrameWithDivider (g, getLocalBounds().toFloat(), accentColour, selected, isSlotMuted(), 22, 24,
+                               juce::Colours::transparentBlack);
 }
 
 void InternalMidiEffectComponent::paint (juce::Graphics& g)
 {
-    paintBasePanel (g);
+    paintBackground (g);
 }
 
 void InternalMidiEffectComponent::mouseDown (const juce::MouseEvent& e)
@@ -268,9 +353,15 @@ void InternalMidiEffectComponent::mouseDown (const juce::MouseEvent& e)
     beginBackgroundPress (e, selected, true);
 }
 
-void InternalMidiEffectComponent::mouseDrag (const juce::MouseEvent& e) { continueBackgroundDrag (e); }
+void InternalMidiEffectComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    continueBackgroundDrag (e);
+}
 
-void InternalMidiEffectComponent::mouseUp (const juce::MouseEvent& e) { endBackgroundPress (e, slotIndex); }
+void InternalMidiEffectComponent::mouseUp (const juce::MouseEvent& e)
+{
+    endBackgroundPress (e, slotIndex);
+}
 
 void ModulatableSlotComponent::beginBackgroundPress (const juce::MouseEvent& e, bool isSelected, bool maySelect)
 {
@@ -296,7 +387,7 @@ bool ModulatableSlotComponent::continueBackgroundDrag (const juce::MouseEvent& e
 {
     if (!dragArmed)
         return false;
-    if (!dragging && (int) e.getScreenPosition().getDistanceFrom (mouseDownScreenPosition) > 6)
+    if (!dragging && (int)e.getScreenPosition().getDistanceFrom (mouseDownScreenPosition) > 6)
     {
         dragging = true;
         setAlpha (0.7f);

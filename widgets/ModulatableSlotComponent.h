@@ -51,9 +51,9 @@ class ModulatableSlotComponent : public juce::Component
 public:
     // The panel can fold to a narrow strip.
     bool collapsed = false;
-    void setCollapsed (bool shouldCollapse);
+    virtual void setCollapsed (bool shouldCollapse);
     bool isCollapsed() const noexcept { return collapsed; }
-    void setModulatorsOpen (bool shouldOpen)
+    virtual void setModulatorsOpen (bool shouldOpen)
     {
         const bool changed = modulatorsOpen != shouldOpen;
         modulatorsOpen = shouldOpen;
@@ -81,6 +81,9 @@ public:
     }
     // Width of the expanded panel content.
     virtual int getPanelWidth() const { return panelWidth; }
+    // The vertical title in a column of the given width, from top + 2 down to
+    // 42 px above the bottom.
+    virtual void paintTitle (juce::Graphics& g, const juce::String& title, int columnWidth, int top);
     void setPanelWidth (int width) { panelWidth = juce::jmax (0, width); }
     std::function<void (bool)> onCollapsedChanged;
     std::function<void (bool open)> onModulatorsOpenChanged;
@@ -113,6 +116,13 @@ public:
     bool forwardMouseMoveToModStrip (const juce::MouseEvent& e, int x0 = 0);
     // Lays the strip's widgets out and draws the strip (hosts call it from paint).
     void paintModStrip (juce::Graphics& g, int x0 = 0);
+
+    // Hover and wheel turns go to the strip first; an untaken turn goes on.
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    // Where the strip starts in this panel (a host may put chrome left of it).
+    virtual int modStripX0() const { return 0; }
 
 protected:
     // The background gesture both editor bases share. A press selects at once
@@ -198,6 +208,11 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    // Folding and the strip update the header column at once.
+    void setCollapsed (bool shouldCollapse) override;
+    void setModulatorsOpen (bool shouldOpen) override;
+    // The display name, numbered from the second instance, in the header column.
+    void paintTitle (juce::Graphics& g, const juce::String& title, int columnWidth, int top) override;
 
     // The slot frames in the panel's colour, bypass dimmed: the whole panel,
     // and with the header split off below the title.
@@ -206,7 +221,8 @@ public:
     juce::Colour accentColour{0xff4a5568};
 
 protected:
-    void paintBasePanel (juce::Graphics&);
+    // The frame for the fold state and the title; editors start their paint with it.
+    void paintBackground (juce::Graphics&);
     // Called after the slot's bypass changed.
     virtual void updateEnabledStates() {}
     // The header refresh a collapsed panel runs instead of its layout; the

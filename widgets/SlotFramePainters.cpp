@@ -43,7 +43,8 @@ void paintSlotTitleColumn (juce::Graphics& g, juce::Rectangle<float> column, juc
             }
             else
             {
-                g.setGradientFill (juce::ColourGradient (s.top, 0.0f, band.getY(), s.bottom, 0.0f, band.getBottom(), false));
+                g.setGradientFill (
+                    juce::ColourGradient (s.top, 0.0f, band.getY(), s.bottom, 0.0f, band.getBottom(), false));
                 g.fillRect (band);
             }
             y += h;
@@ -66,27 +67,28 @@ void paintSlotTitleColumn (juce::Graphics& g, juce::Rectangle<float> column, juc
     paintSlotGradientBand (g, column, 3.0f, top, bottom, column.getY(), column.getBottom());
 }
 
-void paintSlotTitle (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title, int columnWidth, int top,
-                     int bottomMargin)
+void paintSlotTitle (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title, int columnWidth,
+                     int top, int bottomMargin)
 {
     if (title.isEmpty())
         return;
     const int free = std::max (0, bounds.getHeight() - bottomMargin - 2 - (top + 2));
     // Reads upwards, centred in the sidebar column.
-    const auto cx = (float) bounds.getX() + (float) columnWidth * 0.5f + 2.0f;
-    const auto cy = (float) (bounds.getY() + top + 2) + (float) free * 0.5f;
+    const auto cx = (float)bounds.getX() + (float)columnWidth * 0.5f + 2.0f;
+    const auto cy = (float)(bounds.getY() + top + 2) + (float)free * 0.5f;
     juce::Graphics::ScopedSaveState save (g);
     g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, cx, cy));
     g.setColour (juce::Colours::white);
     g.setFont (juce::Font (13.0f).withExtraKerningFactor (0.08f));
-    const auto box = juce::Rectangle<float> ((float) std::max (0, free - 10), (float) (columnWidth - 4)).withCentre ({cx, cy});
+    const auto box =
+        juce::Rectangle<float> ((float)std::max (0, free - 10), (float)(columnWidth - 4)).withCentre ({cx, cy});
     g.drawText (title, box, juce::Justification::centred, true);
 }
 
 namespace
 {
 void paintFrame (juce::Graphics& g, juce::Rectangle<float> b, juce::Colour slotColour, bool selected, bool muted,
-                 int columnWidth, int dividerTop, const std::vector<SlotColourStrip>& strips)
+                 int columnWidth, int dividerTop, juce::Colour second, const std::vector<SlotColourStrip>& strips)
 {
     if (b.isEmpty())
         return;
@@ -98,23 +100,24 @@ void paintFrame (juce::Graphics& g, juce::Rectangle<float> b, juce::Colour slotC
     g.setColour (juce::Colour (selected ? 0xffe0e0e0 : 0xff464646));
     g.drawRoundedRectangle (b, 4.0f, 1.0f);
 
-    const auto column = juce::Rectangle<float> (b.getX() + 2.0f, b.getY() + 2.0f, (float) columnWidth,
+    const auto column = juce::Rectangle<float> (b.getX() + 2.0f, b.getY() + 2.0f, (float)columnWidth,
                                                 juce::jmax (0.0f, b.getHeight() - 4.0f));
-    paintSlotTitleColumn (g, column, slotColour, {}, selected, strips);
+    paintSlotTitleColumn (g, column, slotColour, second, selected, strips);
     const bool divided = dividerTop >= 0;
     if (divided)
     {
         g.setColour (juce::Colour (0xff252525));
-        g.fillRect (b.getX() + (float) columnWidth + 2.0f, b.getY() + (float) dividerTop + 4.0f, 1.0f,
-                    juce::jmax (0.0f, b.getHeight() - 4.0f - ((float) dividerTop + 4.0f)));
+        g.fillRect (b.getX() + (float)columnWidth + 2.0f, b.getY() + (float)dividerTop + 4.0f, 1.0f,
+                    juce::jmax (0.0f, b.getHeight() - 4.0f - ((float)dividerTop + 4.0f)));
     }
     if (muted)
     {
         // With a divider the cover leaves the title column alone.
-        const auto cover = divided ? juce::Rectangle<float> (b.getX() + (float) columnWidth + 2.0f, b.getY() + 2.0f,
-                                                             juce::jmax (0.0f, b.getWidth() - (float) columnWidth - 4.0f),
-                                                             juce::jmax (0.0f, b.getHeight() - 4.0f))
-                                   : b.reduced (2.0f);
+        const auto cover = divided
+                               ? juce::Rectangle<float> (b.getX() + (float)columnWidth + 2.0f, b.getY() + 2.0f,
+                                                         juce::jmax (0.0f, b.getWidth() - (float)columnWidth - 4.0f),
+                                                         juce::jmax (0.0f, b.getHeight() - 4.0f))
+                               : b.reduced (2.0f);
         g.setColour (juce::Colour (0x40000000));
         g.fillRoundedRectangle (cover, 3.0f);
     }
@@ -122,13 +125,14 @@ void paintFrame (juce::Graphics& g, juce::Rectangle<float> b, juce::Colour slotC
 } // namespace
 
 void paintSlotFrame (juce::Graphics& g, juce::Rectangle<float> b, juce::Colour slotColour, bool selected, bool muted,
-                     int columnWidth, const std::vector<SlotColourStrip>& strips)
+                     int columnWidth, juce::Colour second, const std::vector<SlotColourStrip>& strips)
 {
-    paintFrame (g, b, slotColour, selected, muted, columnWidth, -1, strips);
+    paintFrame (g, b, slotColour, selected, muted, columnWidth, -1, second, strips);
 }
 
 void paintSlotFrameWithDivider (juce::Graphics& g, juce::Rectangle<float> b, juce::Colour slotColour, bool selected,
-                                bool muted, int columnWidth, int dividerTop, const std::vector<SlotColourStrip>& strips)
+                                bool muted, int columnWidth, int dividerTop, juce::Colour second,
+                                const std::vector<SlotColourStrip>& strips)
 {
-    paintFrame (g, b, slotColour, selected, muted, columnWidth, dividerTop, strips);
+    paintFrame (g, b, slotColour, selected, muted, columnWidth, dividerTop, second, strips);
 }

@@ -29,14 +29,15 @@ void paintSlotTitleColumn (juce::Graphics& g, juce::Rectangle<float> column, juc
 
 // The vertical title in the column, from top down to bottomMargin above the
 // bounds' bottom, reading upwards.
-void paintSlotTitle (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title, int columnWidth, int top,
-                     int bottomMargin);
+void paintSlotTitle (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title, int columnWidth,
+                     int top, int bottomMargin);
 
 // The frame every rack slot draws: the panel body, the slot-coloured title
-// column, the selection outline and the muted dimming.
+// column (down to the second colour in "Individual" mode), the selection
+// outline and the muted dimming.
 void paintSlotFrame (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Colour slotColour, bool selected,
-                     bool muted, int columnWidth, const std::vector<SlotColourStrip>& strips = {});
+                     bool muted, int columnWidth, juce::Colour second, const std::vector<SlotColourStrip>& strips = {});
 // The same with the header split from the body at dividerTop.
-void paintSlotFrameWithDivider (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Colour slotColour, bool selected,
-                                bool muted, int columnWidth, int dividerTop,
+void paintSlotFrameWithDivider (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Colour slotColour,
+                                bool selected, bool muted, int columnWidth, int dividerTop, juce::Colour second,
                                 const std::vector<SlotColourStrip>& strips = {});

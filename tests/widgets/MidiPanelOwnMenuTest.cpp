@@ -1,5 +1,6 @@
 #include "support/MouseEvents.h"
 #include "widgets/ModulatableSlotComponent.h"
+#include "widgets/RackSidebarComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,22 @@ struct OneButtonPanel : InternalMidiEffectComponent
     juce::String getDisplayName() const override { return "Test"; }
     int getPreferredWidth() const override { return 360; }
     juce::var getState() const override { return value; }
-    void setState (const juce::var& s) override { value = (int) s; }
+    void setState (const juce::var& s) override { value = (int)s; }
     juce::var getDefaultState() const override { return hasDefault ? juce::var (7) : juce::var(); }
     void updateEnabledStates() override { ++ruleRuns; }
+    void refreshControlStates() override { ++refreshes; }
 
     juce::TextButton button{"b"};
     int value = 3;
     bool hasDefault = true;
     int ruleRuns = 0;
+    int refreshes = 0;
 };
 
-bool mutedLookOf (const juce::Component& c) { return (bool) c.getProperties()["virodadMutedLook"]; }
+bool mutedLookOf (const juce::Component& c)
+{
+    return (bool)c.getProperties()["virodadMutedLook"];
+}
 } // namespace
 
 TEST (MidiPanelOwnMenu, BypassGivesEveryButtonTheMutedLook)
@@ -44,7 +50,8 @@ TEST (MidiPanelOwnMenu, BypassGivesEveryButtonTheMutedLook)
 TEST (MidiPanelOwnMenu, ItemsAndResults)
 {
     OneButtonPanel panel;
-    auto items = [&] {
+    auto items = [&]
+    {
         std::vector<std::pair<int, bool>> out;
         const auto menu = panel.makeContextMenu();
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
@@ -64,7 +71,7 @@ TEST (MidiPanelOwnMenu, ItemsAndResults)
     panel.applyContextMenuResult (4);
     EXPECT_EQ (panel.value, 7);
     ASSERT_EQ (published.size(), 1u);
-    EXPECT_EQ ((int) published[0], 7);
+    EXPECT_EQ ((int)published[0], 7);
 
     panel.value = 3;
     panel.hasDefault = false;
@@ -99,8 +106,8 @@ TEST (MidiPanelLayout, FoldingAndTheStripReportALayoutChangeOnlyWhenTheyChange)
     {
         std::function<void()> step;
         int expected;
-    } steps[] = {{[&] { panel.setCollapsed (true); }, 1},       {[&] { panel.setCollapsed (true); }, 1},
-                 {[&] { panel.setCollapsed (false); }, 2},      {[&] { panel.setModulatorsOpen (true); }, 3},
+    } steps[] = {{[&] { panel.setCollapsed (true); }, 1},      {[&] { panel.setCollapsed (true); }, 1},
+                 {[&] { panel.setCollapsed (false); }, 2},     {[&] { panel.setModulatorsOpen (true); }, 3},
                  {[&] { panel.setModulatorsOpen (true); }, 3}, {[&] { panel.setModulatorsOpen (false); }, 4}};
     for (size_t i = 0; i < std::size (steps); ++i)
     {
@@ -108,4 +115,44 @@ TEST (MidiPanelLayout, FoldingAndTheStripReportALayoutChangeOnlyWhenTheyChange)
         steps[i].step();
         EXPECT_EQ (layouts, steps[i].expected);
     }
+}
+
+// The panel's own header column works before any layout: its arrow folds the
+// panel and turns at once, its strip button follows the strip, and its remove
+// and mute buttons reach the owner.
+TEST (MidiPanelLayout, OwnColumnButtonsActAtOnce)
+{
+    OneButtonPanel panel;
+    auto* column = panel.getOwnSidebar();
+    ASSERT_NE (column, nullptr);
+    const auto click = [] (juce::Component& c)
+    {
+        c.setBounds (0, 0, 20, 20);
+        const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+        c.mouseDown (VirodadTest::mouseEventOn (c, {10.0f, 10.0f}, left));
+        c.mouseUp (VirodadTest::mouseEventOn (c, {10.0f, 10.0f}, left));
+    };
+    int removes = 0;
+    std::vector<bool> bypasses;
+    panel.onRemoveRequested = [&removes] { ++removes; };
+    panel.onBypassChanged = [&bypasses] (bool on) { bypasses.push_back (on); };
+
+    click (column->collapseButton);
+    EXPECT_TRUE (panel.isCollapsed());
+    EXPECT_EQ (column->collapseButton.text, ">");
+    EXPECT_EQ (panel.refreshes, 1);
+    click (column->collapseButton);
+    EXPECT_EQ (column->collapseButton.text, "<");
+    EXPECT_EQ (panel.refreshes, 2);
+
+    click (column->modulatorButton);
+    EXPECT_TRUE (panel.areModulatorsOpen());
+    EXPECT_TRUE (column->modulatorButton.toggledOn);
+
+    click (column->removeButton);
+    EXPECT_EQ (removes, 1);
+    click (column->muteButton);
+    EXPECT_EQ (bypasses, std::vector<bool>{true});
+    EXPECT_TRUE (panel.isSlotMuted());
+    EXPECT_TRUE (mutedLookOf (panel.button));
 }

@@ -91,36 +91,6 @@ juce::uint8 hexPair (const juce::String& text, int start)
     return static_cast<juce::uint8> (value);
 }
 
-// What a theme file's loader noticed, logged as one line per load.
-struct LoadProblems
-{
-    juce::StringArray unreadable;
-    juce::StringArray unknown;
-
-    void log (const juce::File& file) const
-    {
-        if (unreadable.isEmpty() && unknown.isEmpty())
-            return;
-        juce::String line = "[Theme] " + file.getFileName() + ":";
-        if (!unreadable.isEmpty())
-            line << " " << unreadable.size() << " unreadable entr" << (unreadable.size() == 1 ? "y" : "ies")
-                 << " kept their previous colour (" << summary (unreadable) << ")";
-        if (!unknown.isEmpty())
-            line << (unreadable.isEmpty() ? " " : "; ") << unknown.size() << " unknown key"
-                 << (unknown.size() == 1 ? "" : "s") << " ignored (" << summary (unknown) << ")";
-        juce::Logger::writeToLog (line);
-    }
-
-    static juce::String summary (const juce::StringArray& names)
-    {
-        constexpr int shown = 5;
-        juce::StringArray first;
-        for (int i = 0; i < juce::jmin (shown, names.size()); ++i)
-            first.add (names[i]);
-        return first.joinIntoString (", ") + (names.size() > shown ? ", ..." : "");
-    }
-};
-
 // A colour object {"rgb": "#RRGGBB", "alpha": "#AA"}; nothing when unusable.
 std::optional<juce::Colour> readColour (const juce::var& value)
 {
@@ -145,7 +115,6 @@ std::optional<juce::Colour> readColour (const juce::var& value)
 struct ThemeFileReader
 {
     const juce::var& colors;
-    LoadProblems& problems;
 
     juce::var group (const char* name) const
     {
@@ -155,29 +124,23 @@ struct ThemeFileReader
     }
 
     // The value of group[/sub]/key, or void when the path is missing or a
-    // container on the way is not an object (noted once per container).
+    // container on the way is not an object.
     juce::var find (const char* groupName, const char* sub, const char* key) const
     {
         auto g = group (groupName);
         if (g.isVoid())
             return {};
         if (!isPlainObject (g))
-            return noteContainer (groupName);
+            return {};
         if (*sub != 0)
         {
             g = g[sub];
             if (g.isVoid())
                 return {};
             if (!isPlainObject (g))
-                return noteContainer (juce::String (groupName) + "." + sub);
+                return {};
         }
         return g[key];
-    }
-
-    juce::var noteContainer (const juce::String& path) const
-    {
-        problems.unreadable.addIfNotAlreadyThere (path);
-        return {};
     }
 
     static bool isPlainObject (const juce::var& v) { return v.isObject() && v.getDynamicObject() != nullptr; }
@@ -187,52 +150,12 @@ struct ThemeFileReader
         const auto value = find (groupName, sub, key);
         if (value.isVoid())
             return;
+        // An unreadable colour leaves the field as it was.
         if (auto c = readColour (value))
             field = *c;
-        else
-            problems.unreadable.add (juce::String (groupName) + (*sub != 0 ? juce::String (".") + sub : "") + "." +
-                                     key);
     }
 };
 
-// Keys that no field reads: typing mistakes in a hand-edited theme file.
-void collectUnknownKeys (const juce::var& colors, LoadProblems& problems)
-{
-    juce::StringArray containers, keys;
-#define VIRODAD_THEME_FIELD(group, sub, key, member)                                                                   \
-    containers.addIfNotAlreadyThere (group);                                                                           \
-    if (*sub != 0)                                                                                                     \
-        containers.addIfNotAlreadyThere (juce::String (group) + "." + sub);                                            \
-    keys.add (juce::String (group) + (*sub != 0 ? juce::String (".") + sub : juce::String()) + "." + key);
-#include "theme/ThemePaletteFields.h"
-#undef VIRODAD_THEME_FIELD
-
-    const bool appFromLegacyGroup = !colors["app"].isObject();
-    std::function<void (const juce::var&, const juce::String&)> walk =
-        [&] (const juce::var& v, const juce::String& path)
-    {
-        auto* object = v.getDynamicObject();
-        if (object == nullptr)
-            return;
-        for (const auto& p : object->getProperties())
-        {
-            auto name = p.name.toString();
-            if (path.isEmpty() && (name == "app" || name == "harbinet"))
-            {
-                // Only one of the two is read; the other is not a mistake.
-                if ((name == "harbinet") != appFromLegacyGroup)
-                    continue;
-                name = "app";
-            }
-            const auto full = path.isEmpty() ? name : path + "." + name;
-            if (containers.contains (full))
-                walk (p.value, full);
-            else if (!keys.contains (full))
-                problems.unknown.add (full);
-        }
-    };
-    walk (colors, {});
-}
 } // namespace
 
 const ThemePalette& ThemePalette::instance()
@@ -259,8 +182,7 @@ bool ThemePalette::loadThemeFile (const juce::File& file)
 
     // Everything is read into a copy first, so the palette is replaced whole
     // or not at all.
-    LoadProblems problems;
-    const ThemeFileReader reader{colors, problems};
+    const ThemeFileReader reader{colors};
     publish (
         [&] (ThemePalette& p)
         {
@@ -273,8 +195,6 @@ bool ThemePalette::loadThemeFile (const juce::File& file)
             p.rack.titleBar = titleBar.value_or (defaultTitleBar (p));
         });
 
-    collectUnknownKeys (colors, problems);
-    problems.log (file);
     state().lastLoadedFileTime = file.getLastModificationTime();
     return true;
 }

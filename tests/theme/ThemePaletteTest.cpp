@@ -153,14 +153,13 @@ TEST (ThemePalette, LegacyAppGroupAndCaseSensitiveKeys)
 }
 
 // A damaged or partial theme file never half-applies: the whole file is
-// refused (palette untouched, nothing logged) or every readable colour is
-// taken and the rest keep their value, with one log line naming what was skipped.
+// refused (palette untouched) or every readable colour is taken and the rest
+// keep their value. Unknown keys and unreadable entries are ignored, silently.
 struct DamagedFileCase
 {
     const char* name;
     const char* text;
     bool loads;
-    const char* logged; // what the one line of a partial load names
 };
 
 // Deep enough to overflow the parser's stack if it were parsed.
@@ -191,32 +190,21 @@ TEST_P (DamagedThemeFile, KeepsWhatItCannotRead)
         EXPECT_TRUE (ThemePalette::hasThemeFileChanged (file)); // retried once it is written again
     }
 
-    // A refused file is silent; a partial one names what it skipped, once.
-    const auto lines = log.linesContaining ("[Theme]");
-    if (!GetParam().loads)
-    {
-        EXPECT_TRUE (lines.isEmpty()) << log.allLines().joinIntoString ("\n");
-        return;
-    }
-    ASSERT_EQ (lines.size(), 1) << log.allLines().joinIntoString ("\n");
-    EXPECT_TRUE (lines[0].contains (GetParam().logged)) << lines[0];
+    EXPECT_TRUE (log.linesContaining ("[Theme]").isEmpty()) << log.allLines().joinIntoString ("\n");
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Files, DamagedThemeFile,
     ::testing::Values (
-        DamagedFileCase{"truncated", R"({"colors": {"text": {"label": {"rgb": "#FF)", false, ""},
-        DamagedFileCase{"rootArray", R"([1, 2])", false, ""},
-        DamagedFileCase{"colorsText", R"({"colors": "dark"})", false, ""},
-        DamagedFileCase{"deep", nestedColors, false, ""},
+        DamagedFileCase{"truncated", R"({"colors": {"text": {"label": {"rgb": "#FF)", false},
+        DamagedFileCase{"rootArray", R"([1, 2])", false}, DamagedFileCase{"colorsText", R"({"colors": "dark"})", false},
+        DamagedFileCase{"deep", nestedColors, false},
         DamagedFileCase{"badColour", R"({"colors": {"text": {"label": {"rgb": "red"}, "muted": {"rgb": "#010203"}}}})",
-                        true, "text.label"},
-        DamagedFileCase{"groupNotObject", R"({"colors": {"knob": 7, "text": {"muted": {"rgb": "#010203"}}}})", true,
-                        "knob"},
+                        true},
+        DamagedFileCase{"groupNotObject", R"({"colors": {"knob": 7, "text": {"muted": {"rgb": "#010203"}}}})", true},
         DamagedFileCase{
             "unknownKeys",
-            R"({"colors": {"text": {"lable": {"rgb": "#ffffff"}, "muted": {"rgb": "#010203"}}, "textt": {}}})", true,
-            "text.lable"}),
+            R"({"colors": {"text": {"lable": {"rgb": "#ffffff"}, "muted": {"rgb": "#010203"}}, "textt": {}}})", true}),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (ThemePalette, EmptyOrMissingFileLoadsNothing)

@@ -2,10 +2,10 @@
 
 #include "Common/AudioFormats.h"
 #include "Common/BeatsMidiOutTarget.h"
-#include "Common/OutsideText.h"
 #include "Common/DrumKitNames.h"
 #include "Common/DrumRoutingNames.h"
 #include "Common/JsonReaders.h"
+#include "Common/OutsideText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,6 +155,9 @@ juce::var KitBeatsEngine::toKitJson() const
     // A deep copy, so no caller can edit the kept settings through it.
     auto json = settings.getDynamicObject() != nullptr ? settings.clone() : juce::var (new juce::DynamicObject());
     auto* object = json.getDynamicObject();
+    // Before any state or edit wrote settings, the engine's rows are stated.
+    if (object->getProperties().isEmpty())
+        writeRows (*object);
     const auto* kit = getActiveKitEntry();
     if (kit == nullptr)
     {
@@ -276,7 +279,8 @@ void KitBeatsEngine::rowsFromKit (std::array<std::vector<DrumLayer>, rowCount>& 
             info.midiNote = i < (int)kit->midiNotes.size() ? juce::jlimit (-1, 127, kit->midiNotes[(size_t)i]) : -1;
         }
         p.volume.store (i < n ? valueOf (kit->volumes, i, 0.8f) : 0.8f, std::memory_order_relaxed);
-        p.pan.store (i < n ? juce::jlimit (-1.0f, 1.0f, valueOf (kit->pans, i, 0.0f)) : 0.0f, std::memory_order_relaxed);
+        p.pan.store (i < n ? juce::jlimit (-1.0f, 1.0f, valueOf (kit->pans, i, 0.0f)) : 0.0f,
+                     std::memory_order_relaxed);
         p.pitch.store (i < n ? juce::jlimit (-48.0f, 48.0f, valueOf (kit->pitches, i, 0.0f)) : 0.0f,
                        std::memory_order_relaxed);
         p.mute.store (false, std::memory_order_relaxed);
@@ -330,7 +334,8 @@ void KitBeatsEngine::readPatternFile (const juce::File& file, bool replace)
 bool KitBeatsEngine::hasPattern (const juce::String& name) const
 {
     const auto& patterns = activePatterns();
-    return std::any_of (patterns.begin(), patterns.end(), [&] (const DrumPattern& p) { return p.name.equalsIgnoreCase (name); });
+    return std::any_of (patterns.begin(), patterns.end(),
+                        [&] (const DrumPattern& p) { return p.name.equalsIgnoreCase (name); });
 }
 
 void KitBeatsEngine::renamePatternRows (const juce::String& oldName, const juce::String& newName)
@@ -356,7 +361,8 @@ DrumPatterns::SaveResult KitBeatsEngine::savePattern (const juce::String& name, 
     const auto file = DrumkitLibrary::userPatternsFile (kit->name);
     if (file == juce::File())
         return {};
-    auto result = DrumPatterns::savePattern (file, DrumPatterns::patternToVar (name, getRowNames(), grid, grid.numSteps));
+    auto result =
+        DrumPatterns::savePattern (file, DrumPatterns::patternToVar (name, getRowNames(), grid, grid.numSteps));
     reloadPatterns();
     return result;
 }
@@ -425,7 +431,8 @@ void KitBeatsEngine::midiOutFromState (const juce::var& state)
 
 std::shared_ptr<DrumOutputRouting> KitBeatsEngine::copyOutputRouting() const
 {
-    return routingCopy != nullptr ? std::make_shared<DrumOutputRouting> (*routingCopy) : std::make_shared<DrumOutputRouting>();
+    return routingCopy != nullptr ? std::make_shared<DrumOutputRouting> (*routingCopy)
+                                  : std::make_shared<DrumOutputRouting>();
 }
 
 void KitBeatsEngine::publishOutputRouting (std::shared_ptr<DrumOutputRouting> next)
@@ -453,7 +460,11 @@ void KitBeatsEngine::storeRowsInSettings()
 {
     if (settings.getDynamicObject() == nullptr || settings.isArray())
         settings = juce::var (new juce::DynamicObject());
-    auto* object = settings.getDynamicObject();
+    writeRows (*settings.getDynamicObject());
+}
+
+void KitBeatsEngine::writeRows (juce::DynamicObject& object) const
+{
     juce::Array<juce::var> rows;
     for (int i = 0; i < numRows; ++i)
     {
@@ -470,9 +481,9 @@ void KitBeatsEngine::storeRowsInSettings()
         row->setProperty ("midiNote", info.midiNote);
         rows.add (juce::var (row));
     }
-    object->setProperty ("numTracks", numRows);
-    object->setProperty ("outputGainDb", outputGainDb);
-    object->setProperty ("drumTracks", rows);
+    object.setProperty ("numTracks", numRows);
+    object.setProperty ("outputGainDb", outputGainDb);
+    object.setProperty ("drumTracks", rows);
     juce::Array<juce::var> targets;
     for (int i = 0; i < numRows; ++i)
     {
@@ -481,16 +492,16 @@ void KitBeatsEngine::storeRowsInSettings()
             ids.add ((juce::int64)id);
         targets.add (ids);
     }
-    object->setProperty ("drumOutputTargets", targets);
+    object.setProperty ("drumOutputTargets", targets);
     const auto& m = midiOutSettings;
     for (const auto* key : {"midiOutTargetKind", "midiOutTargetId", "midiOutTargetName", "midiOutChannel"})
-        object->removeProperty (key);
+        object.removeProperty (key);
     if (m.kind != 0 || m.id.isNotEmpty() || m.name.isNotEmpty() || m.channel != 10)
     {
-        object->setProperty ("midiOutTargetKind", m.kind);
-        object->setProperty ("midiOutTargetId", m.id);
-        object->setProperty ("midiOutTargetName", m.name);
-        object->setProperty ("midiOutChannel", m.channel);
+        object.setProperty ("midiOutTargetKind", m.kind);
+        object.setProperty ("midiOutTargetId", m.id);
+        object.setProperty ("midiOutTargetName", m.name);
+        object.setProperty ("midiOutChannel", m.channel);
     }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/BeatsEngine.h"
 #include "engine/beats/DrumPatterns.h"
 #include "engine/beats/DrumSamples.h"
 #include "engine/beats/DrumStepKernel.h"
 #include "engine/beats/DrumkitLibrary.h"
-#include "engine/BeatsEngine.h"
 #include "realtime/PublishedPayload.h"
 
 #include <array>
@@ -291,6 +291,9 @@ private:
     std::shared_ptr<DrumOutputRouting> copyOutputRouting() const;
     void publishOutputRouting (std::shared_ptr<DrumOutputRouting> routing);
     void publishMidiOut (const BeatsMidiOutSettings& settings);
+    // "numTracks", "outputGainDb", "drumTracks", "drumOutputTargets" and the
+    // MIDI-out keys from the engine's current values.
+    void writeRows (juce::DynamicObject& object) const;
 
     // Audio thread, under the engine lock.
     void triggerDrum (int row, float velocity, float panOffset, int startOffset) noexcept;

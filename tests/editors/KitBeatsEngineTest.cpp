@@ -97,10 +97,14 @@ TEST (KitBeatsEngine, PrepareKeepsOnlyPositiveValues)
 TEST (KitBeatsEngine, KitJsonNamesTheActiveKitAndKeepsTheSettings)
 {
     KitBeatsEngine beats;
-    EXPECT_EQ (juce::JSON::toString (beats.toKitJson(), true), "{}");
+    EXPECT_EQ (juce::JSON::toString (beats.toKitJson(), true),
+               R"({"numTracks": 0, "outputGainDb": 0.0, "drumTracks": [], "drumOutputTargets": []})");
     beats.setKitList (kitsNamed ({"A", "B", "808 kit"}));
     beats.loadKit (0);
-    EXPECT_EQ (juce::JSON::toString (beats.toKitJson(), true), "{\"kitName\": \"A\"}");
+    EXPECT_EQ (juce::JSON::toString (beats.toKitJson(), true),
+               R"({"kitName": "A", "numTracks": 1, "outputGainDb": 0.0, "drumTracks": [{"volume": 0.800000011920929, )"
+               R"("pan": 0.0, "pitch": 0.0, "solo": false, "mute": false, "name": "Kick", "category": "", )"
+               R"("midiNote": -1}], "drumOutputTargets": [[-1]]})");
 
     struct Case
     {
@@ -167,7 +171,8 @@ TEST (KitBeatsEngine, StoredRowsReadWithTheirDefaultsIntoTheTextsAndTheRendersVa
     DrumRowParams params;
     params.volume.store (0.1f);
     params.mute.store (true);
-    const auto row = DrumRow::fromJson (parse (R"({"name": "Ride", "pan": -0.5, "midiNote": 300, "solo": true})"), params);
+    const auto row =
+        DrumRow::fromJson (parse (R"({"name": "Ride", "pan": -0.5, "midiNote": 300, "solo": true})"), params);
     EXPECT_EQ (row.name, "Ride");
     EXPECT_EQ (row.category, "");
     EXPECT_EQ (row.midiNote, 127);

@@ -12,16 +12,19 @@ PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
 {
     columns = 1;
     auto& c = parts.controls;
-    c.addChoice ("Mode", {"Semitones", "Scale Degrees"}, [this] { return record.mode; },
-                 [this] (double v) { record.mode = juce::jlimit (0, 1, (int) v); });
-    c.addKnob ("Transpose", -128.0, 128.0, 0.0, " st", 0,
-               [this] { return record.mode == 1 ? record.scaleDegrees : record.semitones; },
-               [this] (double v) {
-                   if (record.mode == 1)
-                       record.scaleDegrees = juce::jlimit (-30, 30, (int) v);
-                   else
-                       record.semitones = juce::jlimit (-128, 128, (int) v);
-               })
+    c.addChoice (
+        "Mode", {"Semitones", "Scale Degrees"}, [this] { return record.mode; },
+        [this] (double v) { record.mode = juce::jlimit (0, 1, (int)v); });
+    c.addKnob (
+         "Transpose", -128.0, 128.0, 0.0, " st", 0,
+         [this] { return record.mode == 1 ? record.scaleDegrees : record.semitones; },
+         [this] (double v)
+         {
+             if (record.mode == 1)
+                 record.scaleDegrees = juce::jlimit (-30, 30, (int)v);
+             else
+                 record.semitones = juce::jlimit (-128, 128, (int)v);
+         })
         .label->setText ("Amount", juce::dontSendNotification); // the knob keeps its name
     for (auto* b : {&down, &up})
     {
@@ -50,6 +53,7 @@ PitchMidiEffect::PitchMidiEffect() : MidiRecordEditor ("midi_pitch")
         repaint();
     }
     setState (getDefaultState());
+    setSize (160, 320);
 }
 
 PitchMidiEffect::~PitchMidiEffect()
@@ -106,7 +110,10 @@ juce::String PitchMidiEffect::intervalReadoutText (const PitchMidiState& state)
     return sign + juce::String (v) + " st";
 }
 
-void PitchMidiEffect::updateIntervalReadout() { readout.setText (intervalReadoutText (record), juce::dontSendNotification); }
+void PitchMidiEffect::updateIntervalReadout()
+{
+    readout.setText (intervalReadoutText (record), juce::dontSendNotification);
+}
 
 void PitchMidiEffect::refreshTransposeDisplay()
 {
@@ -125,6 +132,8 @@ void PitchMidiEffect::updateAmountKnobMode()
         amount->knob->setRange (degrees ? -30.0 : -128.0, degrees ? 30.0 : 128.0, 1.0);
         amount->knob->setTextValueSuffix (degrees ? " deg" : " st");
         amount->knob->setValueFromHost (amount->read(), juce::dontSendNotification);
+        // Links and modulators reach the mode's own parameter from the switch on.
+        amount->knob->parameterId = degrees ? "scaleDegrees" : "amount";
     }
     applyOwnControlRules();
 }
@@ -152,7 +161,7 @@ void PitchMidiEffect::layoutBody (juce::Rectangle<int> body)
 {
     auto& c = parts.controls;
     // The rack's full-height slot has room for the picture; a lower panel keeps the controls.
-    parts.visualizerHasRoom = getHeight() >= previewRoomHeight;
+    parts.visualizerHasRoom = getContentBounds().getHeight() >= previewRoomHeight;
     const int x = body.getX(), w = body.getWidth();
     auto area = body;
     const auto take = [&area] (int h) { return ::EditorLayoutCells::takeTop (area, h); };

@@ -21,7 +21,8 @@ public:
     const juce::Label& getReadout() const noexcept { return readout; }
     const juce::TextButton& getOctaveDown() const noexcept { return down; }
     const juce::TextButton& getOctaveUp() const noexcept { return up; }
-    // The panel height from which the preview band is shown.
+    // The content height (from 2 px below the top to 4 px above the bottom)
+    // from which the preview band is shown.
     static constexpr int previewRoomHeight = 310;
 
     void resized() override;

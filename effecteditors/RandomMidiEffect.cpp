@@ -7,12 +7,14 @@ RandomMidiEffect::RandomMidiEffect() : MidiRecordEditor ("midi_random")
 {
     columns = 1;
     auto& c = parts.controls;
-    c.addKnob ("Probability", 0.0, 100.0, 25.0, " %", 0, [this] { return record.probability; },
-               [this] (double v) { record.probability = (float) v; });
-    c.addKnob ("Interval", 1.0, 48.0, 7.0, "", 0, [this] { return record.interval; },
-               [this] (double v) { record.interval = juce::jlimit (1, 48, (int) v); });
-    c.addInstrumentToggle ("Scale", [this] { return record.scaleMode ? 1.0 : 0.0; },
-                 [this] (double v) { record.scaleMode = v >= 0.5; });
+    c.addKnob (
+        "Probability", 0.0, 100.0, 25.0, " %", 0, [this] { return record.probability; },
+        [this] (double v) { record.probability = (float)v; });
+    c.addKnob (
+        "Interval", 1.0, 48.0, 7.0, "", 0, [this] { return record.interval; },
+        [this] (double v) { record.interval = juce::jlimit (1, 48, (int)v); });
+    c.addInstrumentToggle (
+        "Scale", [this] { return record.scaleMode ? 1.0 : 0.0; }, [this] (double v) { record.scaleMode = v >= 0.5; });
     c.nameParameters ({{"Probability", "probability"}, {"Interval", "interval"}});
     c.setTooltips ({{"Probability", "How likely each note is to be altered. At zero nothing changes."},
                     {"Interval", "How far a note may be moved when it is altered."},
@@ -26,6 +28,7 @@ RandomMidiEffect::RandomMidiEffect() : MidiRecordEditor ("midi_random")
         repaint();
     }
     setState (getDefaultState());
+    setSize (116, 320);
 }
 
 void RandomMidiEffect::updateIntervalSuffix()
@@ -40,7 +43,7 @@ void RandomMidiEffect::updateIntervalSuffix()
 void RandomMidiEffect::layoutBody (juce::Rectangle<int> body)
 {
     auto& c = parts.controls;
-    parts.visualizerHasRoom = getHeight() >= previewRoomHeight;
+    parts.visualizerHasRoom = getContentBounds().getHeight() >= previewRoomHeight;
     const int x = body.getX(), w = body.getWidth();
     auto area = body;
     if (parts.visualizerHasRoom)

@@ -12,7 +12,8 @@ public:
     RandomMidiEffect();
 
     RandomScatterVisualizer& getPreview() noexcept { return preview; }
-    // The panel height from which the preview band is shown.
+    // The content height (from 2 px below the top to 4 px above the bottom)
+    // from which the preview band is shown.
     static constexpr int previewRoomHeight = 298;
 
 protected:

@@ -919,6 +919,23 @@ TEST_F (EditorRules, RandomIntervalCountsDegreesWhileScaleIsOn)
     EXPECT_EQ (interval->knob->getTextValueSuffix(), " deg") << "the toggle changes it at once";
 }
 
+// Both panels come at their own size; switching the Pitch mode hands the
+// Transpose knob to the new mode's parameter at once, before the state returns.
+TEST_F (EditorRules, PitchAndRandomPanelsSizeAndTheTransposeKnobsParameter)
+{
+    PitchMidiEffect pitch;
+    RandomMidiEffect random;
+    EXPECT_EQ (pitch.getBounds(), juce::Rectangle<int> (0, 0, 160, 320));
+    EXPECT_EQ (random.getBounds(), juce::Rectangle<int> (0, 0, 116, 320));
+    auto& c = pitch.getControls();
+    auto* knob = c.find ("Transpose")->knob.get();
+    EXPECT_EQ (knob->parameterId, "amount");
+    c.find ("Mode")->combo->setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (knob->parameterId, "scaleDegrees");
+    c.find ("Mode")->combo->setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (knob->parameterId, "amount");
+}
+
 // Below their least heights the Pitch and Random panels keep their
 // controls and drop the preview; an edit does not bring it back.
 TEST_F (EditorRules, PitchAndRandomPreviewsNeedTheirRoom)
@@ -931,8 +948,9 @@ TEST_F (EditorRules, PitchAndRandomPreviewsNeedTheirRoom)
         juce::Component& preview;
         int least;
         const char* knob;
-    } cases[] = {{pitch, pitch.getPreview(), PitchMidiEffect::previewRoomHeight, "Transpose"},
-                 {random, random.getPreview(), RandomMidiEffect::previewRoomHeight, "Probability"}};
+    } cases[] = {{pitch, pitch.getPreview(), PitchMidiEffect::previewRoomHeight + 6, "Transpose"},
+                 {random, random.getPreview(), RandomMidiEffect::previewRoomHeight + 6, "Probability"}};
+    // The content runs from 2 px below the panel's top to 4 px above its bottom.
     for (const auto& c : cases)
     {
         const auto name = c.panel.getEffectTypeId();

@@ -269,27 +269,26 @@ void KitBeatsEngine::rowsFromKit (std::array<std::vector<DrumLayer>, rowCount>& 
     const Lock lock (voiceLock);
     for (int i = 0; i < rowCount; ++i)
     {
-        auto& info = rowInfo[(size_t)i];
-        auto& p = rowParams[(size_t)i];
-        info = {};
-        if (i < n)
-        {
-            info.name = kit->drumNames[i];
-            info.category = kit->categories[i];
-            info.midiNote = i < (int)kit->midiNotes.size() ? juce::jlimit (-1, 127, kit->midiNotes[(size_t)i]) : -1;
-        }
-        p.volume.store (i < n ? valueOf (kit->volumes, i, 0.8f) : 0.8f, std::memory_order_relaxed);
-        p.pan.store (i < n ? juce::jlimit (-1.0f, 1.0f, valueOf (kit->pans, i, 0.0f)) : 0.0f,
-                     std::memory_order_relaxed);
-        p.pitch.store (i < n ? juce::jlimit (-48.0f, 48.0f, valueOf (kit->pitches, i, 0.0f)) : 0.0f,
-                       std::memory_order_relaxed);
-        p.mute.store (false, std::memory_order_relaxed);
-        p.solo.store (false, std::memory_order_relaxed);
-        p.midiNote.store (info.midiNote, std::memory_order_relaxed);
+        // Rows past the kit lose only their samples (their voices go with
+        // them, as they play those samples); their values stay.
         std::swap (rowLayers[(size_t)i].layers, decoded[(size_t)i]);
         rowLayers[(size_t)i].roundRobin = 0;
         for (auto& v : voices[(size_t)i])
             v = {};
+        if (i >= n)
+            continue;
+        auto& info = rowInfo[(size_t)i];
+        auto& p = rowParams[(size_t)i];
+        info = {};
+        info.name = kit->drumNames[i];
+        info.category = kit->categories[i];
+        info.midiNote = i < (int)kit->midiNotes.size() ? juce::jlimit (-1, 127, kit->midiNotes[(size_t)i]) : -1;
+        p.volume.store (valueOf (kit->volumes, i, 0.8f), std::memory_order_relaxed);
+        p.pan.store (juce::jlimit (-1.0f, 1.0f, valueOf (kit->pans, i, 0.0f)), std::memory_order_relaxed);
+        p.pitch.store (juce::jlimit (-48.0f, 48.0f, valueOf (kit->pitches, i, 0.0f)), std::memory_order_relaxed);
+        p.mute.store (false, std::memory_order_relaxed);
+        p.solo.store (false, std::memory_order_relaxed);
+        p.midiNote.store (info.midiNote, std::memory_order_relaxed);
     }
     numRows = n;
     // A kit starts with every row on the track's own output.

@@ -188,3 +188,24 @@ TEST (KitBeatsEngine, StoredRowsReadWithTheirDefaultsIntoTheTextsAndTheRendersVa
     EXPECT_EQ (fallback.midiNote, -1);
     EXPECT_FALSE (params.solo.load());
 }
+
+// A smaller kit drops the samples of the rows it does not reach; their
+// values stay as they were.
+TEST (KitBeatsEngine, RowsPastASmallerKitKeepTheirValues)
+{
+    KitBeatsEngine beats;
+    std::vector<DrumKitEntry> kits{{"Big", "/kits/Big", {"Kick", "Snare"}}, {"Small", "/kits/Small", {"Kick"}}};
+    kits[0].categories = {"kick", "snare"};
+    beats.setKitList (kits);
+    beats.loadKit (0);
+    ASSERT_EQ (beats.getNumRows(), 2);
+    beats.setRowValue (1, "volume", 0.3f);
+    beats.setRowValue (1, "mute", 1.0f);
+
+    beats.loadKit (1);
+    EXPECT_EQ (beats.getNumRows(), 1);
+    EXPECT_EQ (beats.getRowInfo (1).name, "Snare");
+    EXPECT_EQ (beats.getRowInfo (1).category, "snare");
+    EXPECT_FLOAT_EQ (beats.getRowParams (1).volume.load(), 0.3f);
+    EXPECT_TRUE (beats.getRowParams (1).mute.load());
+}

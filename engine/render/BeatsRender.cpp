@@ -31,12 +31,12 @@ int stepSample (const BlockTransport& t, double songBeat) noexcept
 // Notes leave for devices through the track's MIDI-out list, which the
 // stage's serial post-pass moves into the engine's ring; notes for tracks go
 // to the track's router outbox (owned by this track until the stage ends,
-// then emptied by the block render's delivery). Never allocates.
+// then emptied by the block render's delivery; the own track has rendered by
+// then, so what it sends itself arrives next block). Never allocates.
 struct ScratchMidiOut final : BeatsEngine::DeviceMidiOut
 {
     TrackRenderScratch* scratch = nullptr;
     const MidiRouterOutbox* outbox = nullptr;
-    int sourceTrack = -1;
 
     void send (const char* device, const juce::MidiMessage& message, int offset) noexcept override
     {
@@ -50,7 +50,7 @@ struct ScratchMidiOut final : BeatsEngine::DeviceMidiOut
             return;
         const int t = findActiveTrack (*outbox->graph, uid);
         const int size = message.getRawDataSize();
-        if (t < 0 || t >= 128 || t == sourceTrack || size < 1 || size > 3 || *outbox->count >= outbox->capacity)
+        if (t < 0 || t >= 128 || size < 1 || size > 3 || *outbox->count >= outbox->capacity)
             return;
         auto& out = outbox->events[(size_t)(*outbox->count)++];
         out.target = (int16_t)t;
@@ -97,7 +97,6 @@ void renderBeats (const TrackRenderJob& job, bool frozenPlayback, const MidiRout
     ScratchMidiOut midiOut;
     midiOut.scratch = job.scratch;
     midiOut.outbox = &outbox;
-    midiOut.sourceTrack = job.trackIndex;
 
     // A frozen track plays its audio: the notes it still owes end now.
     if (frozenPlayback)
@@ -144,8 +143,9 @@ void renderBeats (const TrackRenderJob& job, bool frozenPlayback, const MidiRout
                 const double from = std::max (segStart - clip.startBeat, 0.0);
                 const double to = std::min (segEnd - clip.startBeat, clip.lengthBeats);
                 forEachLoopPass (from, to, clip.lengthBeats, clip.loopLengthBeats, clip.contentOffsetBeats,
-                                 [&] (double passStart, double passEnd, double contentStart)
-                                 { triggerStepsInRange (stepJob, clip, contentStart - passStart, passStart, passEnd); });
+                                 [&] (double passStart, double passEnd, double contentStart) {
+                                     triggerStepsInRange (stepJob, clip, contentStart - passStart, passStart, passEnd);
+                                 });
             }
         }
 

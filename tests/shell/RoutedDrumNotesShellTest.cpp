@@ -4,8 +4,9 @@
 
 #include "app/audio/AudioDeviceStartup.h"
 #include "app/audio/TestAudioDevice.h"
-#include "shell/ProjectWindowFixture.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "shell/MainToolbar.h"
+#include "shell/ProjectWindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +75,8 @@ protected:
   "tracks": [
     {"trackId": 613, "trackUid": "drm-q7", "index": 0, "type": 2, "name": "Beat",
      "beatsEngineState": {"numTracks": 2, "drumTracks": [
-        {"name": "Kick", "midiNote": 48, "volume": 0.0}, {"name": "Hat", "midiNote": 55, "volume": 0.0}])"
-               + midiOut + R"(},
+        {"name": "Kick", "midiNote": 48, "volume": 0.0}, {"name": "Hat", "midiNote": 55, "volume": 0.0}])" +
+               midiOut + R"(},
      "contentIds": [871]},
     {"trackId": 95, "trackUid": "keys-k2", "index": 1, "type": 0, "name": "Keys", "internalInstrumentId": "sub",
      "contentIds": []}],
@@ -91,11 +92,16 @@ TEST_P (RoutedDrumNotes, TheTargetTracksInstrumentSoundsOnlyThroughTheRoute)
     const auto& c = GetParam();
     ASSERT_TRUE (startTestCard());
     ASSERT_TRUE (openWindow (project (c)));
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        auto* drums = engine.getTrack (0);
-        auto* keys = engine.getTrack (1);
-        return drums != nullptr && drums->beatsEngine != nullptr && keys != nullptr && keys->builtInInstrument != nullptr;
-    }, 5000)) << "the stored tracks never reached the engine";
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* drums = engine.getTrack (0);
+            auto* keys = engine.getTrack (1);
+            return drums != nullptr && drums->beatsEngine != nullptr && keys != nullptr &&
+                   keys->builtInInstrument != nullptr;
+        },
+        5000))
+        << "the stored tracks never reached the engine";
     const auto device = run ("test.audio.getState")["data"];
     ASSERT_TRUE (static_cast<bool> (device["enabled"])) << juce::JSON::toString (device);
     const double rate = static_cast<double> (device["sampleRate"]);
@@ -104,9 +110,9 @@ TEST_P (RoutedDrumNotes, TheTargetTracksInstrumentSoundsOnlyThroughTheRoute)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.playing.load(); }, 3000));
     run ("test.audio.clearCapture");
     // Two seconds: four beats, so eight routed notes.
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        return static_cast<double> (run ("test.audio.getState")["data"]["capturedSamples"]) >= 2.0 * rate;
-    }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&] { return static_cast<double> (run ("test.audio.getState")["data"]["capturedSamples"]) >= 2.0 * rate; },
+        20000));
     const auto heard = run ("test.audio.getState")["data"];
     const float peak = static_cast<float> (static_cast<double> (heard["peak"]));
     if (c.keysSound)
@@ -117,10 +123,8 @@ TEST_P (RoutedDrumNotes, TheTargetTracksInstrumentSoundsOnlyThroughTheRoute)
 
 INSTANTIATE_TEST_SUITE_P (
     Routes, RoutedDrumNotes,
-    ::testing::Values (RouteCase{"ToTheKeysTrack", 2, "keys-k2", true},
-                       RouteCase{"NoRoute", 0, "", false},
-                       RouteCase{"ToAnUnknownTrack", 2, "keys-gone", false},
-                       RouteCase{"ToItself", 2, "drm-q7", false}),
+    ::testing::Values (RouteCase{"ToTheKeysTrack", 2, "keys-k2", true}, RouteCase{"NoRoute", 0, "", false},
+                       RouteCase{"ToAnUnknownTrack", 2, "keys-gone", false}, RouteCase{"ToItself", 2, "drm-q7", false}),
     [] (const ::testing::TestParamInfo<RouteCase>& info) { return std::string (info.param.name); });
 } // namespace
 
@@ -135,9 +139,11 @@ protected:
     juce::AudioBuffer<float> out{2, block};
     juce::MidiBuffer midi;
 
+    juce::String drumsTarget = "keys-w5"; // the uid the drums' MIDI output names
+
     void SetUp() override {}
 
-    static juce::String project()
+    juce::String project() const
     {
         return R"({
   "version": 1, "projectTitle": "Routed blocks", "global": {"bpm": 120.0, "beatsPerBar": 4, "beatUnit": 4},
@@ -147,7 +153,8 @@ protected:
      "contentIds": []},
     {"trackId": 31, "trackUid": "drm-n4", "index": 1, "type": 2, "name": "Beat",
      "beatsEngineState": {"numTracks": 1, "drumTracks": [{"name": "Kick", "midiNote": 50, "volume": 0.0}],
-                          "midiOutTargetKind": 2, "midiOutTargetId": "keys-w5", "midiOutTargetName": "Keys",
+                          "midiOutTargetKind": 2, "midiOutTargetId": ")" +
+               drumsTarget + R"(", "midiOutTargetName": "Keys",
                           "midiOutChannel": 1},
      "contentIds": [612]}],
   "contents": [{"id": 612, "trackIndex": 1, "type": 3, "name": "One", "startBeat": 0.0, "lengthBeats": 64.0,
@@ -159,12 +166,15 @@ protected:
     {
         if (!openWindow (project()))
             return false;
-        if (!pumpMessagesUntil ([&] {
-                auto* keys = engine.getTrack (0);
-                auto* drums = engine.getTrack (1);
-                return keys != nullptr && keys->builtInInstrument != nullptr && drums != nullptr
-                       && drums->beatsEngine != nullptr;
-            }, 5000))
+        if (!pumpMessagesUntil (
+                [&]
+                {
+                    auto* keys = engine.getTrack (0);
+                    auto* drums = engine.getTrack (1);
+                    return keys != nullptr && keys->builtInInstrument != nullptr && drums != nullptr &&
+                           drums->beatsEngine != nullptr;
+                },
+                5000))
             return false;
         engine.prepareToPlay (48000.0, block);
         click (shell->getToolbar().playPauseButton);
@@ -189,11 +199,42 @@ TEST_F (RoutedDrumBlocks, TheStepSoundsInItsOwnBlockAndEndsWhenTheDrumsTrackGoes
     // The drums track is deleted while its 20 ms note still sounds: the keys let it go.
     const auto deleted = shell->executeControlCommand ("track.delete", juce::JSON::parse (R"({"trackIndex": 1})"));
     ASSERT_TRUE (static_cast<bool> (deleted["ok"])) << juce::JSON::toString (deleted);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { auto* t = engine.getTrack (1); return t == nullptr || t->beatsEngine == nullptr; }, 3000));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* t = engine.getTrack (1);
+            return t == nullptr || t->beatsEngine == nullptr;
+        },
+        3000));
     float last = 0.0f;
     for (int i = 0; i < 400; ++i) // a little over four seconds
         last = renderBlock();
     EXPECT_LT (last, 1.0e-4f) << "the keys still hold the note the deleted drums track owed them";
+}
+
+// Drums whose MIDI output names their own track hear the note next block, as
+// a note played to them (the drum view lights the pad of that note).
+TEST_F (RoutedDrumBlocks, NotesTheDrumsSendThemselvesArriveNextBlockAsPlayedNotes)
+{
+    drumsTarget = "drm-n4";
+    ASSERT_TRUE (start());
+    auto* kit = dynamic_cast<KitBeatsEngine*> (engine.getTrack (1)->beatsEngine);
+    ASSERT_NE (kit, nullptr);
+    std::vector<std::pair<int, float>> heard;
+    const auto drain = [&]
+    {
+        heard.clear();
+        kit->drainMidiEvents ([&] (int note, float velocity) { heard.emplace_back (note, velocity); });
+    };
+
+    renderBlock();
+    drain();
+    EXPECT_TRUE (heard.empty()) << "the step's own note came back in the block that played it";
+    renderBlock();
+    drain();
+    ASSERT_FALSE (heard.empty()) << "the note the drums sent themselves never arrived";
+    EXPECT_EQ (heard.front().first, 50);
+    EXPECT_GT (heard.front().second, 0.0f);
 }
 } // namespace
 

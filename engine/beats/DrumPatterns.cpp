@@ -43,7 +43,8 @@ std::vector<float> commaValues (const std::map<juce::String, juce::String>& text
 }
 } // namespace
 
-void readPatternText (const juce::String& text, std::vector<DrumPattern>& patterns, bool replace)
+void readPatternText (const juce::String& text, std::vector<DrumPattern>& patterns, bool replace,
+                      const juce::String& missingName)
 {
     juce::var document;
     if (!Virodad::parseJsonSafely (text, document).wasOk())
@@ -54,7 +55,7 @@ void readPatternText (const juce::String& text, std::vector<DrumPattern>& patter
     for (const auto& element : *list)
     {
         DrumPattern pattern;
-        pattern.name = element.getProperty ("name", "Pattern").toString();
+        pattern.name = element.getProperty ("name", missingName).toString();
         int longest = 0;
         readTexts (element.getProperty ("steps", {}), pattern.steps, &longest);
         if (longest > 0)
@@ -164,11 +165,13 @@ DrumRenames orderRenames (DrumRenames renames)
     DrumRenames ordered;
     while (!renames.empty())
     {
-        auto next = std::find_if (renames.begin(), renames.end(), [&] (const auto& r)
-        {
-            return std::none_of (renames.begin(), renames.end(),
-                                 [&] (const auto& other) { return &other != &r && other.first == r.second; });
-        });
+        auto next = std::find_if (renames.begin(), renames.end(),
+                                  [&] (const auto& r)
+                                  {
+                                      return std::none_of (renames.begin(), renames.end(),
+                                                           [&] (const auto& other)
+                                                           { return &other != &r && other.first == r.second; });
+                                  });
         if (next == renames.end())
             next = renames.begin();
         ordered.push_back (std::move (*next));
@@ -180,7 +183,8 @@ DrumRenames orderRenames (DrumRenames renames)
 juce::String renamePatternFileKeys (const juce::String& text, const DrumRenames& renames)
 {
     juce::var document;
-    if (!Virodad::parseJsonSafely (text, document).wasOk() || document.getDynamicObject() == nullptr || document.isArray())
+    if (!Virodad::parseJsonSafely (text, document).wasOk() || document.getDynamicObject() == nullptr ||
+        document.isArray())
         return {};
     const auto* list = document.getProperty ("patterns", {}).getArray();
     if (list == nullptr)
@@ -188,7 +192,8 @@ juce::String renamePatternFileKeys (const juce::String& text, const DrumRenames&
     const auto ordered = orderRenames (renames);
     for (const auto& element : *list)
         for (const auto* lane : {"steps", "velocities", "pans"})
-            if (auto* map = element.getProperty (lane, {}).getDynamicObject(); map != nullptr && !element[lane].isArray())
+            if (auto* map = element.getProperty (lane, {}).getDynamicObject();
+                map != nullptr && !element[lane].isArray())
                 for (const auto& [from, to] : ordered)
                     if (from.isNotEmpty() && to.isNotEmpty() && map->hasProperty (from) && !map->hasProperty (to))
                     {

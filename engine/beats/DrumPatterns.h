@@ -28,7 +28,9 @@ namespace DrumPatterns
 // Reads a "patterns.json" or "patterns_user.json" text into the list: appended,
 // or with `replace` in place of the first pattern of the same name (ignoring
 // case). A text that is not an object with a "patterns" array adds nothing.
-void readPatternText (const juce::String& text, std::vector<DrumPattern>& patterns, bool replace);
+// A pattern without a "name" takes `missingName`.
+void readPatternText (const juce::String& text, std::vector<DrumPattern>& patterns, bool replace,
+                      const juce::String& missingName = "Pattern");
 // Writes the pattern into the grid for the rows named (row i takes the
 // entries under names[i]): step count from the length clamped to 4..64,
 // velocities 0.05..1 and pans -1..1, defaults 1 and 0.

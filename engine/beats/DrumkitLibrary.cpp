@@ -17,12 +17,13 @@ bool sameDrumLayers (const std::vector<DrumLayerSpec>& a, const std::vector<Drum
 
 namespace DrumkitLibrary
 {
-void loadPatternFile (const juce::File& file, std::vector<DrumPattern>& patterns, bool replace)
+void loadPatternFile (const juce::File& file, std::vector<DrumPattern>& patterns, bool replace,
+                      const juce::String& missingName)
 {
     // Pattern files are small; anything larger is not one.
     constexpr juce::int64 maxBytes = 8 << 20;
     if (file.existsAsFile() && file.getSize() <= maxBytes)
-        DrumPatterns::readPatternText (Virodad::readTextFile (file), patterns, replace);
+        DrumPatterns::readPatternText (Virodad::readTextFile (file), patterns, replace, missingName);
 }
 
 namespace

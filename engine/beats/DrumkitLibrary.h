@@ -83,7 +83,9 @@ bool readKitDocument (const juce::String& text, const juce::String& folderName, 
 // Reads one pattern file (at most 8 MB) into the list: appended, or with
 // `replace` in place of the first pattern of the same name (ignoring case).
 // A missing file, or one that is not an object with a "patterns" array, adds nothing.
-void loadPatternFile (const juce::File& file, std::vector<DrumPattern>& patterns, bool replace);
+// A pattern without a name is called `missingName`.
+void loadPatternFile (const juce::File& file, std::vector<DrumPattern>& patterns, bool replace,
+                      const juce::String& missingName = "Pattern");
 
 // A layer file of a kit: an absolute path as it stands, a relative one under
 // the kit folder; nothing for an empty text or a kit without a folder.

@@ -11,10 +11,10 @@ namespace DrumkitLibrary
 {
 namespace
 {
-// Six decimals are more than a knob gives; 0.8f is then written 0.8.
+// The value as it stands; the JSON writer gives at most 15 decimals.
 juce::var number (float value)
 {
-    return std::isfinite (value) ? std::round ((double)value * 1.0e6) / 1.0e6 : 0.0;
+    return std::isfinite (value) ? (double)value : 0.0;
 }
 
 template <typename T> T valueAt (const std::vector<T>& list, int i, T fallback)

@@ -327,7 +327,8 @@ DrumPatterns::DrumRenames KitBeatsEngine::rowRenames() const
 void KitBeatsEngine::readPatternFile (const juce::File& file, bool replace)
 {
     if (auto* kit = activeEntry())
-        DrumkitLibrary::loadPatternFile (file, kit->patterns, replace);
+        // The engine's own reading leaves a nameless pattern nameless.
+        DrumkitLibrary::loadPatternFile (file, kit->patterns, replace, {});
 }
 
 bool KitBeatsEngine::hasPattern (const juce::String& name) const

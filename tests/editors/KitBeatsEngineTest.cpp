@@ -1,3 +1,4 @@
+#include "engine/beats/DrumkitLibrary.h"
 #include "engine/beats/KitBeatsEngine.h"
 
 #include "Common/VarDeepEquals.h"
@@ -208,4 +209,24 @@ TEST (KitBeatsEngine, RowsPastASmallerKitKeepTheirValues)
     EXPECT_EQ (beats.getRowInfo (1).category, "snare");
     EXPECT_FLOAT_EQ (beats.getRowParams (1).volume.load(), 0.3f);
     EXPECT_TRUE (beats.getRowParams (1).mute.load());
+}
+
+// A pattern without a name: the kit list calls it "Pattern", the engine's
+// own reading of the kit folder leaves it nameless.
+TEST (KitBeatsEngine, ANamelessPatternIsNamelessInTheEngineAndPatternInTheKitList)
+{
+    const auto folder = juce::File::createTempFile ("kit");
+    folder.createDirectory();
+    folder.getChildFile ("patterns.json")
+        .replaceWithText (R"({"patterns": [{"steps": {"Kick": "1000"}}, {"name": "Beat", "steps": {"Kick": "1"}}]})");
+    std::vector<DrumPattern> listed;
+    DrumkitLibrary::loadPatternFile (folder.getChildFile ("patterns.json"), listed, false);
+    ASSERT_EQ (listed.size(), 2u);
+    EXPECT_EQ (listed[0].name, "Pattern");
+
+    KitBeatsEngine beats;
+    beats.setKitList ({{"Folder kit", folder.getFullPathName(), {"Kick"}}});
+    beats.loadKit (0);
+    EXPECT_EQ (beats.getPatternNames(), juce::StringArray ({"", "Beat"}));
+    folder.deleteRecursively();
 }

@@ -91,19 +91,25 @@ const char* Reverb2InternalEffect::slotName (int slot) noexcept
 }
 
 // The key generic knob k drives in each mode (Shimmer 0, JPverb 1, Dark
-// Star 2); empty where the mode hides the knob.
+// Star 2 and the two retired engines 3 and 4); empty where the mode hides the knob.
 juce::String Reverb2InternalEffect::knobParameterId (int mode, int k)
 {
-    static const char* const keys[12][3] = {
-        {"bhSize", "jpSize", "bhSize"},             {"decay", "decay", "decay"},
-        {"mix", "mix", "mix"},                      {"damping", "damping", "damping"},
-        {"bhGravity", "jpEarlyDiff", "bhGravity"},  {"", "", ""},
-        {"bhModDepth", "jpModDepth", "bhModDepth"}, {"shimmer", "", ""},
-        {"modRate", "modRate", "modRate"},          {"", "jpLow", ""},
-        {"", "jpHigh", ""},                         {"", "", "bhSpread"}};
+    static const char* const keys[12][5] = {
+        {"bhSize", "jpSize", "bhSize", "ztLowRT60", "smSize"},
+        {"decay", "decay", "decay", "ztMidRT60", "smFeedback"},
+        {"mix", "mix", "mix", "mix", "mix"},
+        {"damping", "damping", "damping", "ztHfDamp", "damping"},
+        {"bhGravity", "jpEarlyDiff", "bhGravity", "ztEq1Level", "smDiffusion"},
+        {"", "", "", "ztPreDelay", "smPreDelay"},
+        {"bhModDepth", "jpModDepth", "bhModDepth", "shimModDepth", "smModDepth"},
+        {"shimmer", "", "", "", ""},
+        {"modRate", "modRate", "modRate", "modRate", "modRate"},
+        {"", "jpLow", "", "", ""},
+        {"", "jpHigh", "", "", ""},
+        {"", "", "bhSpread", "", ""}};
     if (k < 0 || k >= 12)
         return {};
-    return keys[k][juce::jlimit (0, 2, mode)];
+    return keys[k][juce::jlimit (0, 4, mode)];
 }
 
 void Reverb2InternalEffect::applyModeToKnobs()

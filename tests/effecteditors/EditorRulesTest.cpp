@@ -1243,6 +1243,22 @@ TEST_F (EditorRules, AeroKnobsCarryTheModesParameterIdsAndMutingGreysTheModulati
     EXPECT_TRUE (enabled (e.getControls(), "Mod Spread"));
 }
 
+// The two retired engines' modes keep their own keys: states read as
+// JPverb today, the table stays whole for any record that carries them.
+TEST_F (EditorRules, AeroRetiredModesNameTheirOwnKeys)
+{
+    const struct
+    {
+        int mode, knob;
+        const char* id;
+    } cases[] = {{3, 0, "ztLowRT60"},   {3, 1, "ztMidRT60"},   {3, 3, "ztHfDamp"},   {3, 4, "ztEq1Level"},
+                 {3, 5, "ztPreDelay"},  {3, 6, "shimModDepth"}, {3, 7, ""},         {4, 0, "smSize"},
+                 {4, 1, "smFeedback"},  {4, 3, "damping"},     {4, 4, "smDiffusion"}, {4, 5, "smPreDelay"},
+                 {4, 6, "smModDepth"},  {4, 8, "modRate"},     {4, 11, ""},         {2, 5, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ (Reverb2InternalEffect::knobParameterId (c.mode, c.knob), juce::String (c.id)) << c.mode << " " << c.knob;
+}
+
 // Button i stands for model 1, 3, 2, 4; the "None" model lights none. A
 // click publishes the model once and moves the light; Reset is Warm.
 TEST_F (EditorRules, TubeModelButtonsLightTheStatesModel)

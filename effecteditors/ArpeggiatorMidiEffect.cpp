@@ -11,15 +11,15 @@
 
 void ArpVisualizer::setSettings (const EditorDisplay::ArpPreviewSettings& s)
 {
-    if (built && s.mode == settings.mode && s.octaveRange == settings.octaveRange && s.rateMs == settings.rateMs
-        && s.tempoSync == settings.tempoSync && s.syncDivision == settings.syncDivision && s.groove == settings.groove)
+    if (built && s.mode == settings.mode && s.octaveRange == settings.octaveRange && s.rateMs == settings.rateMs &&
+        s.tempoSync == settings.tempoSync && s.syncDivision == settings.syncDivision && s.groove == settings.groove)
         return;
     settings = s;
-    rebuildPreview();
+    rebuildPattern();
     repaint();
 }
 
-void ArpVisualizer::rebuildPreview()
+void ArpVisualizer::rebuildPattern()
 {
     events = EditorDisplay::buildArpPreview (settings);
     built = true;
@@ -50,12 +50,12 @@ void ArpVisualizer::paintPicture (juce::Graphics& g)
     // A narrow range keeps off the plot's edges.
     const float pad = span <= 12 ? 0.15f * height : 0.0f;
     const float usable = juce::jmax (0.0f, height - 2.0f * pad);
-    const auto yOf = [&] (int note) { return top + pad + usable - (float) (note - lo) / (float) span * usable; };
+    const auto yOf = [&] (int note) { return top + pad + usable - (float)(note - lo) / (float)span * usable; };
 
     const juce::Colour grid (0xff252528);
     g.setColour (grid);
     for (int i = 1; i <= 7; ++i)
-        g.drawVerticalLine (juce::roundToInt (xOf ((float) i)), top, top + height);
+        g.drawVerticalLine (juce::roundToInt (xOf ((float)i)), top, top + height);
     g.setColour (grid.brighter (0.07f));
     g.drawVerticalLine (juce::roundToInt (xOf (4.0f)), top, top + height);
     g.setColour (grid);
@@ -115,43 +115,50 @@ ArpeggiatorMidiEffect::ArpeggiatorMidiEffect() : MidiRecordEditor ("midi_arpeggi
     rowColumns = 2;
     columns = 2;
     auto& c = parts.controls;
-    c.addChoice ("Mode", {"Up", "Down", "Up & Down", "Random"}, [this] { return record.mode; },
-                 [this] (double v) { record.mode = juce::jlimit (0, 3, (int) v); })
+    c.addChoice (
+         "Mode", {"Up", "Down", "Up & Down", "Random"}, [this] { return record.mode; },
+         [this] (double v) { record.mode = juce::jlimit (0, 3, (int)v); })
         .enabledWhen = [this] { return !grooveIsChordPattern(); };
     juce::StringArray patterns{"Off"};
     for (int i = 1; i <= arpGrooveCount; ++i)
         patterns.add (arpGrooveTemplate (i)->name);
     // A chosen pattern brings its own division, synced.
-    c.addChoice ("Pattern", patterns, [this] { return record.groove; },
-                 [this] (double v) {
-                     record.groove = juce::jlimit (0, arpGrooveCount, (int) v);
-                     if (const auto* t = arpGrooveTemplate (record.groove))
-                     {
-                         record.tempoSync = true;
-                         record.syncDivision = juce::jlimit (0, (int) arpSyncDivisions.size() - 1, t->suggestedDivision);
-                     }
-                 });
+    c.addChoice (
+        "Pattern", patterns, [this] { return record.groove; },
+        [this] (double v)
+        {
+            record.groove = juce::jlimit (0, arpGrooveCount, (int)v);
+            if (const auto* t = arpGrooveTemplate (record.groove))
+            {
+                record.tempoSync = true;
+                record.syncDivision = juce::jlimit (0, (int)arpSyncDivisions.size() - 1, t->suggestedDivision);
+            }
+        });
     // One knob, two ranges: milliseconds free, a division index synced.
     auto& rate = c.addKnob (
         "Arp Rate", 10.0, 1000.0, 150.0, "", 0,
-        [this] { return record.tempoSync ? (double) record.syncDivision : (double) record.rateMs; },
-        [this] (double v) {
+        [this] { return record.tempoSync ? (double)record.syncDivision : (double)record.rateMs; },
+        [this] (double v)
+        {
             if (record.tempoSync)
-                record.syncDivision = juce::jlimit (0, (int) arpSyncDivisions.size() - 1, (int) v);
+                record.syncDivision = juce::jlimit (0, (int)arpSyncDivisions.size() - 1, (int)v);
             else
-                record.rateMs = (float) v;
+                record.rateMs = (float)v;
         });
-    rate.knob->textFromValueFunction = [this] (double v) {
+    rate.knob->textFromValueFunction = [this] (double v)
+    {
         if (record.tempoSync)
-            return PanelControlValues::arpSyncedRateText ((int) v);
+            return PanelControlValues::arpSyncedRateText ((int)v);
         return juce::String (juce::roundToInt (v)) + " ms";
     };
     // The themed switch, so controller links and the instrument look reach it too.
-    Virodad::configureSyncButton (*c.addInstrumentToggle ("Sync", [this] { return record.tempoSync ? 1.0 : 0.0; },
-                                                          [this] (double v) { record.tempoSync = v >= 0.5; })
+    Virodad::configureSyncButton (*c.addInstrumentToggle (
+                                        "Sync", [this] { return record.tempoSync ? 1.0 : 0.0; },
+                                        [this] (double v) { record.tempoSync = v >= 0.5; })
                                        .toggle);
-    c.addKnob ("Arp Range", 1.0, 4.0, 2.0, " oct", 0, [this] { return record.octaveRange; },
-               [this] (double v) { record.octaveRange = juce::jlimit (1, 4, (int) v); });
+    c.addKnob (
+        "Arp Range", 1.0, 4.0, 2.0, " oct", 0, [this] { return record.octaveRange; },
+        [this] (double v) { record.octaveRange = juce::jlimit (1, 4, (int)v); });
     setVisualizer (pattern, 50);
     rate.parameterFor = [this] { return juce::String (record.tempoSync ? "syncDivision" : "rateMs"); };
     c.nameParameters ({{"Arp Range", "octaveRange"}});
@@ -161,7 +168,8 @@ ArpeggiatorMidiEffect::ArpeggiatorMidiEffect() : MidiRecordEditor ("midi_arpeggi
                     {"Arp Range", "How many octaves the arpeggio climbs through before it repeats."}});
     styleMidiEffectKnobs (c);
     // Bold 10 pt captions above each control; the knobs' short captions.
-    for (const auto& [name, text] : {std::pair{"Mode", "Mode"}, {"Pattern", "Pattern"}, {"Arp Rate", "Rate"}, {"Arp Range", "Range"}})
+    for (const auto& [name, text] :
+         {std::pair{"Mode", "Mode"}, {"Pattern", "Pattern"}, {"Arp Rate", "Rate"}, {"Arp Range", "Range"}})
         if (auto* control = c.find (name))
             MappedControlHelpers::styleLabel (*control->label, text, juce::Colours::transparentBlack, 10.0f, true);
     setState (getDefaultState());
@@ -199,7 +207,8 @@ void ArpeggiatorMidiEffect::layoutBody (juce::Rectangle<int> area)
     take (8);
     const auto switchRow = take (22);
     sync->toggle->setBounds (switchRow.getX() + 10, switchRow.getY(),
-                             switchRow.getWidth() < 11 ? 0 : juce::jmax (0, switchRow.getWidth() - 20), switchRow.getHeight());
+                             switchRow.getWidth() < 11 ? 0 : juce::jmax (0, switchRow.getWidth() - 20),
+                             switchRow.getHeight());
     take (8);
     pattern.setBounds (area);
 }
@@ -219,7 +228,7 @@ void ArpeggiatorMidiEffect::updateRateKnobMode()
     if (auto* rate = parts.controls.find ("Arp Rate"))
     {
         const bool sync = record.tempoSync;
-        const double top = sync ? (double) arpSyncDivisions.size() - 1 : 1000.0;
+        const double top = sync ? (double)arpSyncDivisions.size() - 1 : 1000.0;
         if (rate->knob->getMaximum() != top)
         {
             rate->knob->setRange (sync ? 0.0 : 10.0, top, 1.0);

@@ -18,7 +18,7 @@ protected:
 
 private:
     // The events of the eight beats from the copied settings.
-    void rebuildPreview();
+    void rebuildPattern();
     EditorDisplay::ArpPreviewSettings settings;
     std::vector<EditorDisplay::ArpPreviewEvent> events;
     int rebuilds = 0;

@@ -25,8 +25,8 @@ LimiterCurveVisualizer::LimiterCurveVisualizer() : EditorVisualizer (0) {}
 
 void LimiterCurveVisualizer::setTargets (const EditorDisplay::LimiterCurveSettings& s)
 {
-    if (s.mode == settings.mode && s.threshold == settings.threshold && s.gainDb == settings.gainDb
-        && s.ceilingDb == settings.ceilingDb)
+    if (s.mode == settings.mode && s.threshold == settings.threshold && s.gainDb == settings.gainDb &&
+        s.ceilingDb == settings.ceilingDb)
         return;
     settings = s;
     curveDirty = true;
@@ -81,7 +81,7 @@ void LimiterCurveVisualizer::paintPicture (juce::Graphics& g)
     const float depth = meter.getHeight() * juce::jlimit (0.0f, 1.0f, -gainReductionDb / 30.0f);
     if (depth > 0.0f)
     {
-        g.setColour (gainReductionDb < -12.0f ? juce::Colour (0xffff4444)
+        g.setColour (gainReductionDb < -12.0f  ? juce::Colour (0xffff4444)
                      : gainReductionDb < -6.0f ? juce::Colour (0xffffaa44)
                                                : juce::Colour (0xffaaff44));
         g.fillRoundedRectangle (meter.withHeight (depth), 2.0f);
@@ -91,17 +91,20 @@ void LimiterCurveVisualizer::paintPicture (juce::Graphics& g)
 void LimiterCurveVisualizer::paintPlot (juce::Graphics& g, juce::Rectangle<float> area)
 {
     const auto& p = ThemePalette::instance();
-    const auto yOf = [area] (float db) {
-        return area.getBottom() - area.getHeight() * juce::jlimit (0.0f, 1.0f, (db - outputLowDb) / (outputHighDb - outputLowDb));
+    const auto yOf = [area] (float db)
+    {
+        return area.getBottom() -
+               area.getHeight() * juce::jlimit (0.0f, 1.0f, (db - outputLowDb) / (outputHighDb - outputLowDb));
     };
-    const auto xOf = [area] (float db) { return area.getX() + area.getWidth() * juce::jlimit (0.0f, 1.0f, (db + 60.0f) / 60.0f); };
+    const auto xOf = [area] (float db)
+    { return area.getX() + area.getWidth() * juce::jlimit (0.0f, 1.0f, (db + 60.0f) / 60.0f); };
     const juce::Colour grid (0xff252528), label (0xff606066);
-    const float left = (float) getLocalBounds().getX();
+    const float left = (float)getLocalBounds().getX();
     Virodad::fillThemedPanel (g, area, 3.0f);
     g.setFont (8.0f);
     for (const int db : {0, -12, -24, -36, -48})
     {
-        const float y = yOf ((float) db);
+        const float y = yOf ((float)db);
         g.setColour (db == 0 ? p.accent.secondary.withAlpha (0.55f) : grid);
         g.drawLine (area.getX() + 1.0f, y, area.getRight() - 1.0f, y, 1.0f);
         g.setColour (label);
@@ -110,11 +113,12 @@ void LimiterCurveVisualizer::paintPlot (juce::Graphics& g, juce::Rectangle<float
     }
     for (int k = 0; k <= 5; ++k)
     {
-        const float x = area.getX() + area.getWidth() * (float) k * 0.2f;
+        const float x = area.getX() + area.getWidth() * (float)k * 0.2f;
         g.setColour (grid);
         g.drawLine (x, area.getY() + 1.0f, x, area.getBottom() - 1.0f, 1.0f);
         g.setColour (label);
-        g.drawText (juce::String (-60 + 12 * k), juce::Rectangle<float> (x - 10.0f, area.getBottom() + 1.0f, 20.0f, 10.0f),
+        g.drawText (juce::String (-60 + 12 * k),
+                    juce::Rectangle<float> (x - 10.0f, area.getBottom() + 1.0f, 20.0f, 10.0f),
                     juce::Justification::centred, false);
     }
     g.setColour (label.withAlpha (0.6f));
@@ -131,7 +135,7 @@ void LimiterCurveVisualizer::paintPlot (juce::Graphics& g, juce::Rectangle<float
         g.drawLine (area.getX() + 1.0f, y, area.getRight() - 1.0f, y, 1.0f);
     }
     if (curveDirty || area != curveArea)
-        rebuildCurve (area);
+        buildCurvePaths (area);
     Virodad::fillPathWithFadeGradient (g, curveFill, area, p.accent.primary);
     Virodad::strokeGlowPath (g, curveLine, p.accent.primary, 1.0f);
     // Where the input sits on the curve.
@@ -146,14 +150,16 @@ void LimiterCurveVisualizer::paintPlot (juce::Graphics& g, juce::Rectangle<float
     }
     g.setColour (label);
     g.setFont (9.0f);
-    g.drawText ("LIMIT", area.withHeight (std::min (area.getHeight(), 12.0f)), juce::Justification::centredRight, false);
+    g.drawText ("LIMIT", area.withHeight (std::min (area.getHeight(), 12.0f)), juce::Justification::centredRight,
+                false);
 }
 
-void LimiterCurveVisualizer::rebuildCurve (juce::Rectangle<float> area)
+void LimiterCurveVisualizer::buildCurvePaths (juce::Rectangle<float> area)
 {
     curveLine.clear();
     curveFill.clear();
-    EditorDisplay::buildLimiterCurvePaths (settings, area, -60.0f, 0.0f, outputLowDb, outputHighDb, curveLine, curveFill);
+    EditorDisplay::buildLimiterCurvePaths (settings, area, -60.0f, 0.0f, outputLowDb, outputHighDb, curveLine,
+                                           curveFill);
     curveArea = area;
     curveDirty = false;
 }
@@ -173,31 +179,40 @@ LimiterInternalEffect::LimiterInternalEffect() : AudioRecordEditor ("limiter")
             b.shownWhen = [this] { return engineMode() == 0; };
     }
     // "TP" flips true-peak detection; its Reset turns it back on.
-    auto& truePeak = c.addButtons ("True Peak", {"TP"}, [this] { return record.truePeak ? 0.0 : -1.0; }, {},
-                                   parts.resetAction ([this] { record.truePeak = true; }));
-    truePeak.write = [this, tp = &truePeak] (double) {
+    auto& truePeak = c.addButtons (
+        "True Peak", {"TP"}, [this] { return record.truePeak ? 0.0 : -1.0; }, {},
+        parts.resetAction ([this] { record.truePeak = true; }));
+    truePeak.write = [this, tp = &truePeak] (double)
+    {
         record.truePeak = !record.truePeak;
         tp->buttons.front()->setToggleState (record.truePeak, juce::dontSendNotification);
     };
     truePeak.shownWhen = [this] { return engineMode() != 0; };
-    c.addKnob ("Reduction", 0.0, 100.0, 50.0, "%", 0, [this] { return record.threshold * 100.0; },
-               [this] (double v) { record.threshold = (float) (v / 100.0); })
+    c.addKnob (
+         "Reduction", 0.0, 100.0, 50.0, "%", 0, [this] { return record.threshold * 100.0; },
+         [this] (double v) { record.threshold = (float)(v / 100.0); })
         .shownWhen = [this] { return engineMode() != 2; };
-    c.addKnob ("Makeup Gain", 0.0, 40.0, 15.0, " dB", 1, [this] { return record.gain; },
-               [this] (double v) { record.gain = (float) v; });
-    c.addKnob ("Ceiling", -24.0, 0.0, 0.0, " dB", 1, [this] { return record.ceiling; },
-               [this] (double v) { record.ceiling = (float) v; });
-    c.addKnob ("Lookahead", 0.5, 5.0, 1.5, " ms", 1, [this] { return record.lookaheadMs; },
-               [this] (double v) { record.lookaheadMs = (float) v; })
+    c.addKnob (
+        "Makeup Gain", 0.0, 40.0, 15.0, " dB", 1, [this] { return record.gain; },
+        [this] (double v) { record.gain = (float)v; });
+    c.addKnob (
+        "Ceiling", -24.0, 0.0, 0.0, " dB", 1, [this] { return record.ceiling; },
+        [this] (double v) { record.ceiling = (float)v; });
+    c.addKnob (
+         "Lookahead", 0.5, 5.0, 1.5, " ms", 1, [this] { return record.lookaheadMs; },
+         [this] (double v) { record.lookaheadMs = (float)v; })
         .shownWhen = [this] { return engineMode() == 2; };
-    c.addKnob ("Release", 10.0, 1000.0, 100.0, " ms", 0, [this] { return record.releaseMs; },
-               [this] (double v) { record.releaseMs = (float) v; })
+    c.addKnob (
+         "Release", 10.0, 1000.0, 100.0, " ms", 0, [this] { return record.releaseMs; },
+         [this] (double v) { record.releaseMs = (float)v; })
         .shownWhen = [this] { return engineMode() == 2; };
-    c.addKnob ("Color", 0.0, 100.0, 50.0, "%", 0, [this] { return record.colour * 100.0; },
-               [this] (double v) { record.colour = (float) (v / 100.0); })
+    c.addKnob (
+         "Color", 0.0, 100.0, 50.0, "%", 0, [this] { return record.colour * 100.0; },
+         [this] (double v) { record.colour = (float)(v / 100.0); })
         .shownWhen = [this] { return engineMode() == 1; };
     setVisualizer (curve, 64);
-    c.nameParameters ({{"Reduction", "threshold"}, {"Makeup Gain", "gain"}, {"Ceiling", "ceiling"}, {"Color", "colour"}});
+    c.nameParameters (
+        {{"Reduction", "threshold"}, {"Makeup Gain", "gain"}, {"Ceiling", "ceiling"}, {"Color", "colour"}});
     c.setTooltips (
         {{"Reduction", "How much the loud parts are pulled down before the makeup gain lifts everything back."},
          {"Makeup Gain", "Brings the level back up after limiting has pulled it down."},
@@ -231,7 +246,7 @@ float LimiterInternalEffect::levelMatchedGain (int mode) const
     if (auto* p = dynamic_cast<LimiterEffectProcessor*> (getLiveProcessor()))
     {
         rate = p->inputHistory().getSampleRate();
-        copied = rate > 0.0 && p->inputHistory().readLatest (captured, (int) std::lround (rate));
+        copied = rate > 0.0 && p->inputHistory().readLatest (captured, (int)std::lround (rate));
     }
     juce::AudioBuffer<float> probe;
     LevelMatch::chooseProbeSignal (probe, std::move (captured), copied, rate);
@@ -241,7 +256,8 @@ float LimiterInternalEffect::levelMatchedGain (int mode) const
     candidate.brickwall = mode == 2;
     if (mode != 2)
         candidate.optoVersion = mode == 0 ? 1 : 2;
-    auto stateForGain = [candidate] (float g) {
+    auto stateForGain = [candidate] (float g)
+    {
         auto s = candidate;
         s.gain = g;
         return s.toVar();
@@ -267,7 +283,7 @@ void LimiterInternalEffect::pushTargets()
     EditorDisplay::LimiterCurveSettings s;
     // The knobs' effective values, so modulation moves the curve.
     auto& c = parts.controls;
-    const auto effective = [&c] (const char* name) { return (float) c.find (name)->knob->getEffectiveValue(); };
+    const auto effective = [&c] (const char* name) { return (float)c.find (name)->knob->getEffectiveValue(); };
     s.mode = engineMode();
     s.threshold = juce::jlimit (0.0f, 1.0f, effective ("Reduction") / 100.0f);
     s.gainDb = juce::jlimit (0.0f, 40.0f, effective ("Makeup Gain"));
@@ -324,8 +340,8 @@ void LimiterInternalEffect::layoutBody (juce::Rectangle<int> body)
         names = {"Reduction", "Makeup Gain", "Ceiling", "Color"};
     else
         names = {"Reduction", "Makeup Gain", "Ceiling"};
-    const std::vector<int> widths = mode == 0 ? std::vector<int>{third, second, rest}
-                                              : std::vector<int>{w / 4, w / 4, w / 4, w - 3 * (w / 4)};
+    const std::vector<int> widths =
+        mode == 0 ? std::vector<int>{third, second, rest} : std::vector<int>{w / 4, w / 4, w / 4, w - 3 * (w / 4)};
     for (size_t i = 0; i < names.size(); ++i)
     {
         const auto cell = knobs.removeFromLeft (juce::jmin (knobs.getWidth(), widths[i]));

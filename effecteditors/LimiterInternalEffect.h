@@ -40,7 +40,7 @@ private:
     // curve, the input dot and the caption in the plot area.
     void paintPlot (juce::Graphics& g, juce::Rectangle<float> area);
     // The curve's line and fill for the area; kept until the targets or the area change.
-    void rebuildCurve (juce::Rectangle<float> area);
+    void buildCurvePaths (juce::Rectangle<float> area);
     EditorDisplay::LimiterCurveSettings settings;
     juce::Rectangle<int> meterArea;
     juce::Path curveLine, curveFill;

@@ -26,7 +26,7 @@ bool inRanges (const PitchKeyboards& k, int note) noexcept
     const auto holds = [note] (const WidenedKeyRange& r) { return note >= r.low && note <= r.high; };
     return holds (k.first) || (k.count == 2 && holds (k.second));
 }
-}
+} // namespace
 
 PitchTransposeVisualizer::PitchTransposeVisualizer()
 {
@@ -49,7 +49,7 @@ void PitchTransposeVisualizer::setShift (int semitones)
 void PitchTransposeVisualizer::setNoteLevel (int note, float level) noexcept
 {
     if (note >= 0 && note < 128)
-        levels[(size_t) note].store (level, std::memory_order_relaxed);
+        levels[(size_t)note].store (level, std::memory_order_relaxed);
 }
 
 bool PitchTransposeVisualizer::setNoteLevels (const std::array<float, 128>& next)
@@ -62,7 +62,7 @@ bool PitchTransposeVisualizer::setNoteLevels (const std::array<float, 128>& next
             changed = true;
         }
     if (changed)
-        rebuildArrows();
+        rebuildNotes();
     else if (updateKeyRange())
         repaint();
     return changed;
@@ -80,7 +80,7 @@ void PitchTransposeVisualizer::refreshKeyRange()
         repaint();
 }
 
-void PitchTransposeVisualizer::rebuildArrows()
+void PitchTransposeVisualizer::rebuildNotes()
 {
     buildArrows();
     updateKeyRange();
@@ -141,7 +141,8 @@ juce::Rectangle<float> PitchTransposeVisualizer::innerArea() const
 juce::Rectangle<float> PitchTransposeVisualizer::keyboardArea() const
 {
     auto inner = innerArea();
-    return inner.removeFromBottom (juce::jmin (inner.getHeight(), juce::jlimit (18.0f, 32.0f, inner.getHeight() * 0.44f)));
+    return inner.removeFromBottom (
+        juce::jmin (inner.getHeight(), juce::jlimit (18.0f, 32.0f, inner.getHeight() * 0.44f)));
 }
 
 juce::Rectangle<float> PitchTransposeVisualizer::arrowArea() const
@@ -164,14 +165,14 @@ void PitchTransposeVisualizer::layoutKeyboards()
         whites += Virodad::countWhiteKeys (r.low, r.high);
     if (whites <= 0 || area.getWidth() <= 0.0f)
         return;
-    const float gaps = keyboardGap * (float) (ranges.size() - 1);
-    const float keyWidth = juce::jmin (16.0f, juce::jmax (0.0f, area.getWidth() - gaps) / (float) whites);
+    const float gaps = keyboardGap * (float)(ranges.size() - 1);
+    const float keyWidth = juce::jmin (16.0f, juce::jmax (0.0f, area.getWidth() - gaps) / (float)whites);
     // The keys are centred in the strip.
-    float left = area.getX() + juce::jmax (0.0f, (area.getWidth() - gaps - keyWidth * (float) whites) * 0.5f);
+    float left = area.getX() + juce::jmax (0.0f, (area.getWidth() - gaps - keyWidth * (float)whites) * 0.5f);
     for (const auto& r : ranges)
     {
         drawn.push_back ({r.low, r.high, left, keyWidth});
-        left += keyWidth * (float) Virodad::countWhiteKeys (r.low, r.high) + keyboardGap;
+        left += keyWidth * (float)Virodad::countWhiteKeys (r.low, r.high) + keyboardGap;
     }
 }
 
@@ -180,7 +181,7 @@ bool PitchTransposeVisualizer::keyPosition (int note, float& x) const
     for (const auto& r : drawn)
         if (note >= r.low && note <= r.high)
         {
-            const float whitesBefore = (float) Virodad::countWhiteKeys (r.low, note - 1);
+            const float whitesBefore = (float)Virodad::countWhiteKeys (r.low, note - 1);
             x = (whitesBefore + (isBlackKey (note) ? 0.0f : 0.5f)) * r.keyWidth + r.left;
             return true;
         }
@@ -263,7 +264,8 @@ void PitchTransposeVisualizer::paintKeys (juce::Graphics& g)
                 g.fillRect (key);
                 if (const float l = targetLevel (n); l >= 0.0f)
                 {
-                    g.setColour (accent.darker (0.4f).withAlpha (l > 0.01f ? juce::jlimit (0.85f, 1.0f, 0.85f + 0.15f * l) : 0.9f));
+                    g.setColour (accent.darker (0.4f).withAlpha (
+                        l > 0.01f ? juce::jlimit (0.85f, 1.0f, 0.85f + 0.15f * l) : 0.9f));
                     g.fillRect (key);
                 }
                 if (isSource (n))
@@ -286,7 +288,8 @@ void PitchTransposeVisualizer::paintKeys (juce::Graphics& g)
     // The break between two keyboards: two short slanted lines across the strip.
     if (drawn.size() == 2)
     {
-        const float gapLeft = drawn[0].left + drawn[0].keyWidth * (float) Virodad::countWhiteKeys (drawn[0].low, drawn[0].high);
+        const float gapLeft =
+            drawn[0].left + drawn[0].keyWidth * (float)Virodad::countWhiteKeys (drawn[0].low, drawn[0].high);
         const float mid = gapLeft + keyboardGap * 0.5f;
         g.setColour (labelColour);
         for (const float dx : {-1.5f, 1.5f})

@@ -11,7 +11,7 @@
 // The pitch editor's preview: a small keyboard with an arrow from each
 // sounding note's source key to the key it is moved to (three demonstration
 // notes while nothing sounds). Message thread, except setNoteLevel: the note
-// levels are atomics any thread may store; rebuildArrows reads each once, so a
+// levels are atomics any thread may store; rebuildNotes reads each once, so a
 // level written meanwhile shows on the next rebuild. Owns nothing else.
 // The keyboards keep still while notes come and go: ranges wanted by the notes
 // are taken at once only when an arrow falls outside the shown ones, or
@@ -39,7 +39,7 @@ public:
     // ranges are checked once. True when the levels changed.
     bool setNoteLevels (const std::array<float, 128>& levels);
     // The notes from the levels and the shift, the keyboards for them, a repaint.
-    void rebuildArrows();
+    void rebuildNotes();
     // All levels to zero (a bypassed slot sounds nothing); true when any was lit.
     bool clearNoteLevels();
     // One settle check of the shown keyboards, repainting when they changed.

@@ -14,10 +14,16 @@ namespace Virodad::Rack
 {
 namespace
 {
-bool isNamed (const juce::Component& c, const char* name) { return c.getName() == name; }
+bool isNamed (const juce::Component& c, const char* name)
+{
+    return c.getName() == name;
+}
 } // namespace
 
-RackChainComponent::RackChainComponent() { configureRackControls(); }
+RackChainComponent::RackChainComponent()
+{
+    configureRackControls();
+}
 
 RackChainComponent::~RackChainComponent() = default;
 
@@ -29,7 +35,7 @@ void RackChainComponent::sendIntent (const RackIntent& intent)
 
 int RackChainComponent::slotCount (RackSlotKind kind) const
 {
-    return kind == RackSlotKind::MidiEffect ? (int) viewModel.midiSlots.size() : (int) viewModel.audioSlots.size();
+    return kind == RackSlotKind::MidiEffect ? (int)viewModel.midiSlots.size() : (int)viewModel.audioSlots.size();
 }
 
 void RackChainComponent::setViewModel (const RackViewModel& v)
@@ -49,27 +55,27 @@ bool RackChainComponent::hasSameStructure (const RackViewModel& v) const
     const auto& o = viewModel;
     if (!o.hasRack || !v.hasRack)
         return o.hasRack == v.hasRack && slotHosts.empty();
-    if (!(o.owner == v.owner) || o.midiSlots.size() != v.midiSlots.size() || o.audioSlots.size() != v.audioSlots.size()
-        || o.instrument.has_value() != v.instrument.has_value())
+    if (!(o.owner == v.owner) || o.midiSlots.size() != v.midiSlots.size() ||
+        o.audioSlots.size() != v.audioSlots.size() || o.instrument.has_value() != v.instrument.has_value())
         return false;
     if (slotHosts.size() != o.midiSlots.size() + o.audioSlots.size() + (o.instrument ? 1u : 0u))
         return false;
     for (size_t i = 0; i < v.midiSlots.size(); ++i)
-        if (o.midiSlots[i].slotId != v.midiSlots[i].slotId
-            || o.midiSlots[i].internalPluginId != v.midiSlots[i].internalPluginId)
+        if (o.midiSlots[i].slotId != v.midiSlots[i].slotId ||
+            o.midiSlots[i].internalPluginId != v.midiSlots[i].internalPluginId)
             return false;
     if (v.instrument)
     {
         const auto &a = *o.instrument, &b = *v.instrument;
-        if (a.slotId != b.slotId || a.instrumentKind != b.instrumentKind
-            || a.internalInstrumentId != b.internalInstrumentId || a.pluginPath != b.pluginPath)
+        if (a.slotId != b.slotId || a.instrumentKind != b.instrumentKind ||
+            a.internalInstrumentId != b.internalInstrumentId || a.pluginPath != b.pluginPath)
             return false;
     }
     for (size_t i = 0; i < v.audioSlots.size(); ++i)
     {
         const auto &a = o.audioSlots[i], &b = v.audioSlots[i];
-        if (a.slotId != b.slotId || a.isInternal != b.isInternal || a.internalPluginId != b.internalPluginId
-            || a.pluginPath != b.pluginPath)
+        if (a.slotId != b.slotId || a.isInternal != b.isInternal || a.internalPluginId != b.internalPluginId ||
+            a.pluginPath != b.pluginPath)
             return false;
     }
     return true;
@@ -93,16 +99,18 @@ void RackChainComponent::configureRackControls()
     appendMidiButton.setTooltip ("Add a MIDI effect");
     appendAudioButton.setTooltip ("Add an audio effect");
 
-    const auto adder = [this] (RackSlotKind kind, std::function<int()> index) {
-        return [this, kind, index] {
+    const auto adder = [this] (RackSlotKind kind, std::function<int()> index)
+    {
+        return [this, kind, index]
+        {
             if (viewModel.hasRack)
                 sendIntent (AddSlotIntent{viewModel.owner, kind, index()});
         };
     };
     frontMidiInsertButton->onClick = adder (RackSlotKind::MidiEffect, [] { return 0; });
     frontAudioInsertButton->onClick = adder (RackSlotKind::AudioEffect, [] { return 0; });
-    appendMidiButton.onClick = adder (RackSlotKind::MidiEffect, [this] { return (int) viewModel.midiSlots.size(); });
-    appendAudioButton.onClick = adder (RackSlotKind::AudioEffect, [this] { return (int) viewModel.audioSlots.size(); });
+    appendMidiButton.onClick = adder (RackSlotKind::MidiEffect, [this] { return (int)viewModel.midiSlots.size(); });
+    appendAudioButton.onClick = adder (RackSlotKind::AudioEffect, [this] { return (int)viewModel.audioSlots.size(); });
 }
 
 void RackChainComponent::updateControlVisibility()
@@ -125,14 +133,14 @@ void RackChainComponent::rebuildInsertControls()
     {
         addAndMakeVisible (*midiMeters.emplace_back (std::make_unique<InlineMidiMeter>()));
         auto& b = *midiInsertButtons.emplace_back (std::make_unique<InsertPlusButton>());
-        b.onClick = [this, i] { sendIntent (AddSlotIntent{viewModel.owner, RackSlotKind::MidiEffect, (int) i + 1}); };
+        b.onClick = [this, i] { sendIntent (AddSlotIntent{viewModel.owner, RackSlotKind::MidiEffect, (int)i + 1}); };
         addAndMakeVisible (b);
     }
     for (size_t i = 0; i < viewModel.audioSlots.size(); ++i)
     {
         addAndMakeVisible (*audioMeters.emplace_back (std::make_unique<InlineAudioMeter>()));
         auto& b = *audioInsertButtons.emplace_back (std::make_unique<InsertPlusButton>());
-        b.onClick = [this, i] { sendIntent (AddSlotIntent{viewModel.owner, RackSlotKind::AudioEffect, (int) i + 1}); };
+        b.onClick = [this, i] { sendIntent (AddSlotIntent{viewModel.owner, RackSlotKind::AudioEffect, (int)i + 1}); };
         addAndMakeVisible (b);
     }
 }
@@ -145,17 +153,18 @@ void RackChainComponent::addHost (RackSlotKind kind, const char* name)
     host->getRackColour = [this] { return viewModel.colour; };
     host->getRackTitle = [this] { return viewModel.title; };
     if (hasAutomationFor)
-        host->hasAutomationFor = [this] (const RackOwner& o, const juce::String& id) { return hasAutomationFor (o, id); };
+        host->hasAutomationFor = [this] (const RackOwner& o, const juce::String& id)
+        { return hasAutomationFor (o, id); };
     if (isSelectedClipOnTrack)
         host->isSelectedClipOnTrack = [this] (const RackOwner& o) { return isSelectedClipOnTrack (o); };
     if (ensureCloudSampleCached)
-        host->ensureCloudSampleCached = [this] (const juce::String& key, std::function<void (const juce::File&)> onReady) {
-            ensureCloudSampleCached (key, std::move (onReady));
-        };
-    host->modulatorSourcesFor = [this] (const RackOwner& o) {
-        return modulatorSourcesFor ? modulatorSourcesFor (o) : std::vector<Virodad::ModulatorSourceEntry>{};
-    };
-    host->chooseModulatorSource = [this] (const RackOwner& o, int id) {
+        host->ensureCloudSampleCached =
+            [this] (const juce::String& key, std::function<void (const juce::File&)> onReady)
+        { ensureCloudSampleCached (key, std::move (onReady)); };
+    host->modulatorSourcesFor = [this] (const RackOwner& o)
+    { return modulatorSourcesFor ? modulatorSourcesFor (o) : std::vector<Virodad::ModulatorSourceEntry>{}; };
+    host->chooseModulatorSource = [this] (const RackOwner& o, int id)
+    {
         if (chooseModulatorSource)
             chooseModulatorSource (o, id);
     };
@@ -174,9 +183,9 @@ void RackChainComponent::addMidiSlot (const MidiEffectSlotViewModel& v)
 void RackChainComponent::addInstrumentSlot (const InstrumentSlotViewModel& v)
 {
     addHost (RackSlotKind::Instrument, "instrument");
-    slotHosts.back()->onInstrumentPanelInstalled = [this] (RackInstrumentPanel& panel, const InstrumentSlotViewModel& slot) {
-        bindRackInstrumentPanel (panel, slot);
-    };
+    slotHosts.back()->onInstrumentPanelInstalled =
+        [this] (RackInstrumentPanel& panel, const InstrumentSlotViewModel& slot)
+    { bindRackInstrumentPanel (panel, slot); };
     slotHosts.back()->setInstrumentSlot (v);
 }
 
@@ -232,14 +241,14 @@ RackChainComponent::resolveLaterSlotTarget (const RackSlotStyle::ModulatorConnec
         // Without a stored root, the effect whose panel holds the connected control.
         juce::Component* target = nullptr;
         const auto& slots = from.getSlots();
-        for (int s = 0; s < (int) slots.size() && target == nullptr; ++s)
-            for (int i = 0; i < (int) slots[(size_t) s].connections.size(); ++i)
-                if (&slots[(size_t) s].connections[(size_t) i] == &c)
+        for (int s = 0; s < (int)slots.size() && target == nullptr; ++s)
+            for (int i = 0; i < (int)slots[(size_t)s].connections.size(); ++i)
+                if (&slots[(size_t)s].connections[(size_t)i] == &c)
                     target = from.getConnectionTarget (s, i);
         if (target != nullptr)
-            for (int h = 0; h < (int) hosts.size(); ++h)
+            for (int h = 0; h < (int)hosts.size(); ++h)
             {
-                auto* root = hosts[(size_t) h]->getPanel() != nullptr ? hosts[(size_t) h]->getPanel() : hosts[(size_t) h];
+                auto* root = hosts[(size_t)h]->getPanel() != nullptr ? hosts[(size_t)h]->getPanel() : hosts[(size_t)h];
                 if (root == target || root->isParentOf (target))
                 {
                     n = h;
@@ -247,9 +256,9 @@ RackChainComponent::resolveLaterSlotTarget (const RackSlotStyle::ModulatorConnec
                 }
             }
     }
-    if (n < 0 || n >= (int) viewModel.audioSlots.size())
+    if (n < 0 || n >= (int)viewModel.audioSlots.size())
         return {};
-    const auto& slot = viewModel.audioSlots[(size_t) n];
+    const auto& slot = viewModel.audioSlots[(size_t)n];
     if (slot.processor != nullptr)
     {
         const auto r = findModulatableTarget (slot.processor->getModulatableParameters(), c.paramId);
@@ -258,7 +267,8 @@ RackChainComponent::resolveLaterSlotTarget (const RackSlotStyle::ModulatorConnec
     if (slot.engineAux != nullptr && slot.modulationBridge != nullptr)
         for (const auto& t : slot.modulationBridge->targets)
             if (t.id == c.paramId && t.target != nullptr)
-                return {t.target, t.minimum, t.maximum, slot.modulationBridge, hostedParameterIndex (c.paramId), t.ramp, t.scale};
+                return {t.target, t.minimum, t.maximum, slot.modulationBridge, hostedParameterIndex (c.paramId),
+                        t.ramp,   t.scale};
     return {};
 }
 
@@ -268,7 +278,7 @@ void RackChainComponent::rebuildSlots()
     // Notes or bends held on a MIDI monitor end before its host goes.
     for (auto& host : slotHosts)
         if (auto* monitor = dynamic_cast<MidiMonitorMidiEffect*> (host->getPanel()))
-            monitor->cancelPointerGestures();
+            monitor->releaseHeldPreview();
     slotHosts.clear();
     midiInsertButtons.clear();
     audioInsertButtons.clear();
@@ -361,7 +371,7 @@ InsertPlusButton* RackChainComponent::getFrontInsertButton (RackSlotKind kind) c
 InsertPlusButton* RackChainComponent::getInsertButtonAfter (RackSlotKind kind, int index) const
 {
     const auto& v = kind == RackSlotKind::MidiEffect ? midiInsertButtons : audioInsertButtons;
-    return index >= 0 && index < (int) v.size() ? v[(size_t) index].get() : nullptr;
+    return index >= 0 && index < (int)v.size() ? v[(size_t)index].get() : nullptr;
 }
 
 void RackChainComponent::resized()
@@ -460,15 +470,15 @@ int RackChainComponent::slotStartX (int p) const
     int x = !viewModel.midiSlots.empty() ? 30 : viewModel.isInstrumentTrack ? 60 : 12;
     if (!viewModel.instrument)
         x += 18;
-    const int lastMidi = (int) viewModel.midiSlots.size() - 1;
+    const int lastMidi = (int)viewModel.midiSlots.size() - 1;
     for (int i = 0; i < p; ++i)
     {
-        if (i >= (int) slotHosts.size() || slotHosts[(size_t) i] == nullptr)
+        if (i >= (int)slotHosts.size() || slotHosts[(size_t)i] == nullptr)
         {
             x += 132;
             continue;
         }
-        const auto& h = *slotHosts[(size_t) i];
+        const auto& h = *slotHosts[(size_t)i];
         const int a = x + h.getSlotWidth() + 4;
         if (isNamed (h, "midi") && i == lastMidi && viewModel.isInstrumentTrack)
             x = a + 66;
@@ -499,15 +509,16 @@ int RackChainComponent::insertionIndexAt (int x, RackSlotKind kind) const
     int count = 0, first = 0;
     if (kind == RackSlotKind::AudioEffect)
     {
-        count = (int) viewModel.audioSlots.size();
-        first = (int) viewModel.midiSlots.size() + (viewModel.instrument ? 1 : 0);
+        count = (int)viewModel.audioSlots.size();
+        first = (int)viewModel.midiSlots.size() + (viewModel.instrument ? 1 : 0);
     }
     else
-        count = (int) viewModel.midiSlots.size();
+        count = (int)viewModel.midiSlots.size();
     for (int k = 0; k < count; ++k)
     {
         const int p = first + k;
-        const int w = p < (int) slotHosts.size() && slotHosts[(size_t) p] != nullptr ? slotHosts[(size_t) p]->getSlotWidth() : 128;
+        const int w =
+            p < (int)slotHosts.size() && slotHosts[(size_t)p] != nullptr ? slotHosts[(size_t)p]->getSlotWidth() : 128;
         if (x < slotStartX (p) + w / 2)
             return k;
     }
@@ -539,15 +550,16 @@ void RackChainComponent::paint (juce::Graphics& g)
         g.drawText ("No rack selected", getLocalBounds(), juce::Justification::centred, true);
         return;
     }
-    const float cy = (float) getHeight() * 0.5f;
+    const float cy = (float)getHeight() * 0.5f;
     g.setColour (juce::Colour (0xff252525));
     for (int e = 32; e < getWidth() - 24; e += 80)
     {
         juce::Path chevron;
-        chevron.startNewSubPath ((float) e, cy - 10.0f);
-        chevron.lineTo ((float) e + 12.0f, cy);
-        chevron.lineTo ((float) e, cy + 10.0f);
-        g.strokePath (chevron, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        chevron.startNewSubPath ((float)e, cy - 10.0f);
+        chevron.lineTo ((float)e + 12.0f, cy);
+        chevron.lineTo ((float)e, cy + 10.0f);
+        g.strokePath (chevron,
+                      juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 }
 } // namespace Virodad::Rack

@@ -165,7 +165,7 @@ void RackSlotHost::installPanel (std::unique_ptr<juce::Component> newPanel, cons
 {
     // A note or bend the user holds on the old monitor ends while its hooks still reach us.
     if (auto* monitor = dynamic_cast<MidiMonitorMidiEffect*> (panel.get()))
-        monitor->cancelPointerGestures();
+        monitor->releaseHeldPreview();
     panelKnobs.setRoot (nullptr);
     if (panel != nullptr)
         removeChildComponent (panel.get());

@@ -17,8 +17,7 @@ float unitValue (float v, float lowest = 0.0f)
     return std::isfinite (v) ? juce::jlimit (lowest, 1.0f, v) : 0.0f;
 }
 
-template <typename T>
-void takeValue (T& held, T value, bool& changed)
+template <typename T> void takeValue (T& held, T value, bool& changed)
 {
     if (held != value)
     {
@@ -76,14 +75,16 @@ MidiMonitorMidiEffect::MidiMonitorMidiEffect()
         channelBox.addItem ("Ch " + juce::String (c), c);
     channelBox.setSelectedId (1, juce::dontSendNotification);
     channelBox.onChange = [this] { publishViewState(); };
-    onResetToDefaults = [this] {
+    onResetToDefaults = [this]
+    {
         setState (getDefaultState());
         publishViewState();
     };
     // Folding releases a note or bend held with the mouse.
-    onCollapsedChanged = [this] (bool isCollapsed) {
+    onCollapsedChanged = [this] (bool isCollapsed)
+    {
         if (isCollapsed)
-            cancelPointerGestures();
+            releaseHeldPreview();
         resized();
         repaint();
     };
@@ -96,7 +97,7 @@ MidiMonitorMidiEffect::~MidiMonitorMidiEffect()
 {
     logScrollBar.removeListener (this);
     keyboardScrollBar.removeListener (this);
-    cancelPointerGestures();
+    releaseHeldPreview();
 }
 
 int MidiMonitorMidiEffect::visibleNoteRows (float z)
@@ -275,7 +276,7 @@ void MidiMonitorMidiEffect::selectViewMode (int mode)
     viewMode = juce::jlimit (0, 1, mode);
     listScroll = 0;
     if (viewMode != 0)
-        cancelPointerGestures();
+        releaseHeldPreview();
     resized();
     publishViewState();
     repaint();
@@ -328,7 +329,7 @@ void MidiMonitorMidiEffect::updateEnabledStates()
 {
     // A muted slot plays nothing from the keyboard or strips.
     if (isSlotMuted())
-        cancelPointerGestures();
+        releaseHeldPreview();
     repaint();
 }
 
@@ -447,7 +448,7 @@ void MidiMonitorMidiEffect::endControllerDrag()
     controllerChannel = 1;
 }
 
-void MidiMonitorMidiEffect::cancelPointerGestures()
+void MidiMonitorMidiEffect::releaseHeldPreview()
 {
     endControllerDrag();
     if (keyboardHeld)
@@ -514,11 +515,10 @@ void MidiMonitorMidiEffect::mouseWheelMove (const juce::MouseEvent& e, const juc
     juce::Component::mouseWheelMove (e, wheel);
 }
 
-
 void MidiMonitorMidiEffect::visibilityChanged()
 {
     if (!isVisible())
-        cancelPointerGestures();
+        releaseHeldPreview();
 }
 
 void MidiMonitorMidiEffect::resized()
@@ -576,9 +576,10 @@ void MidiMonitorMidiEffect::updateKeyboardScrollBar()
         return;
     limitScroll();
     keyboardScrollBar.setRangeLimits (0.0, 128.0, juce::dontSendNotification);
-    keyboardScrollBar.setCurrentRange ((double) (128 - n - scrollNote), (double) n, juce::dontSendNotification);
+    keyboardScrollBar.setCurrentRange ((double)(128 - n - scrollNote), (double)n, juce::dontSendNotification);
     const auto content = getContentBounds().reduced (4);
-    keyboardScrollBar.setBounds (content.getX() + juce::jmin (content.getWidth(), 56) + 2, content.getY(), 10, content.getHeight());
+    keyboardScrollBar.setBounds (content.getX() + juce::jmin (content.getWidth(), 56) + 2, content.getY(), 10,
+                                 content.getHeight());
 }
 
 void MidiMonitorMidiEffect::paintRawLog (juce::Graphics& g, juce::Rectangle<int> a)
@@ -619,8 +620,8 @@ void MidiMonitorMidiEffect::paintRawLog (juce::Graphics& g, juce::Rectangle<int>
         g.setColour (juce::Colour (0xffb4b4b4));
         g.drawText (entry.dataText, left[1], y, widths[1], listRowHeight, juce::Justification::centredLeft, true);
         g.setColour (juce::Colour (0xff909090));
-        g.drawText (channelText (entry.channel), left[2], y, widths[2], listRowHeight,
-                    juce::Justification::centredLeft, true);
+        g.drawText (channelText (entry.channel), left[2], y, widths[2], listRowHeight, juce::Justification::centredLeft,
+                    true);
     }
 }
 
@@ -641,10 +642,12 @@ void MidiMonitorMidiEffect::paintKeyboard (juce::Graphics& g)
         if (!keys.isEmpty())
             Virodad::drawVerticalPianoKeyboard (
                 g, keys, scrollNote, rows,
-                [this] (int note) {
+                [this] (int note)
+                {
                     const bool held = note == previewNote;
-                    return Virodad::KeyHighlight{
-                        PanelControlValues::monitorKeyLevel (noteLevels[(size_t) note], noteAftertouch[(size_t) note], held), held};
+                    return Virodad::KeyHighlight{PanelControlValues::monitorKeyLevel (
+                                                     noteLevels[(size_t)note], noteAftertouch[(size_t)note], held),
+                                                 held};
                 },
                 palette.accent.primary, true);
     }
@@ -657,15 +660,21 @@ void MidiMonitorMidiEffect::paintActiveNotesTable (juce::Graphics& g, juce::Rect
     if (a.isEmpty())
         return;
     Virodad::fillThemedPanel (g, a.toFloat(), 4.0f);
-    const auto inner = juce::Rectangle<int> (a.getX() + 6, a.getY() + 6, juce::jmax (0, a.getWidth() - 12), juce::jmax (0, a.getHeight() - 12));
+    const auto inner = juce::Rectangle<int> (a.getX() + 6, a.getY() + 6, juce::jmax (0, a.getWidth() - 12),
+                                             juce::jmax (0, a.getHeight() - 12));
     const int W = inner.getWidth();
     g.setColour (juce::Colour (0xffd7d7db));
     g.setFont (juce::Font (11.0f, juce::Font::bold));
-    g.drawText ("View mode", inner.getX(), inner.getY(), W - juce::jmin (W, 200), 18, juce::Justification::centredLeft, true);
+    g.drawText ("View mode", inner.getX(), inner.getY(), W - juce::jmin (W, 200), 18, juce::Justification::centredLeft,
+                true);
 
-    int widths[7] = {juce::jmax (40, juce::roundToInt (0.19 * W)), juce::jmax (24, juce::roundToInt (0.12 * W)),
-                     juce::jmax (24, juce::roundToInt (0.11 * W)), juce::jmax (26, juce::roundToInt (0.12 * W)),
-                     juce::jmax (32, juce::roundToInt (0.18 * W)), juce::jmax (26, juce::roundToInt (0.14 * W)), 0};
+    int widths[7] = {juce::jmax (40, juce::roundToInt (0.19 * W)),
+                     juce::jmax (24, juce::roundToInt (0.12 * W)),
+                     juce::jmax (24, juce::roundToInt (0.11 * W)),
+                     juce::jmax (26, juce::roundToInt (0.12 * W)),
+                     juce::jmax (32, juce::roundToInt (0.18 * W)),
+                     juce::jmax (26, juce::roundToInt (0.14 * W)),
+                     0};
     widths[6] = juce::jmax (16, W - (widths[0] + widths[1] + widths[2] + widths[3] + widths[4] + widths[5]));
     int lefts[7];
     for (int i = 0, x = inner.getX(); i < 7; x += widths[i], ++i)
@@ -678,15 +687,17 @@ void MidiMonitorMidiEffect::paintActiveNotesTable (juce::Graphics& g, juce::Rect
     g.setColour (juce::Colour (0xff8f8f98));
     const char* const titles[] = {"Note", "Vel", "AT", "Mod", "Pitch", "Slide", "Ch"};
     for (int i = 0; i < 7; ++i)
-        g.drawText (titles[i], lefts[i], header.getY(), widths[i], juce::jmin (16, header.getHeight()), juce::Justification::centredLeft, true);
+        g.drawText (titles[i], lefts[i], header.getY(), widths[i], juce::jmin (16, header.getHeight()),
+                    juce::Justification::centredLeft, true);
 
     int y = rest.getY();
     for (const auto& row : activeNoteRows (rest.getHeight() / 14))
     {
         for (int column = 0; column < 7; ++column)
         {
-            g.setColour (row[(size_t) column].colour);
-            g.drawText (row[(size_t) column].text, lefts[column], y, widths[column], 14, juce::Justification::centredLeft, true);
+            g.setColour (row[(size_t)column].colour);
+            g.drawText (row[(size_t)column].text, lefts[column], y, widths[column], 14,
+                        juce::Justification::centredLeft, true);
         }
         y += 14;
     }
@@ -696,23 +707,25 @@ std::vector<std::array<MidiMonitorMidiEffect::TableCell, 7>> MidiMonitorMidiEffe
 {
     const juce::Colour value (0xffb2b2bc), none (0xff606068);
     std::vector<std::array<TableCell, 7>> rows;
-    for (int note = 0; note < 128 && (int) rows.size() < maxRows; ++note)
+    for (int note = 0; note < 128 && (int)rows.size() < maxRows; ++note)
     {
-        if (noteLevels[(size_t) note] <= 0.001f)
+        if (noteLevels[(size_t)note] <= 0.001f)
             continue;
-        const int channel = juce::jmax (1, noteChannels[(size_t) note]);
-        const auto c = (size_t) juce::jlimit (1, 16, channel);
+        const int channel = juce::jmax (1, noteChannels[(size_t)note]);
+        const auto c = (size_t)juce::jlimit (1, 16, channel);
         auto seven = [] (float v) { return juce::String (juce::roundToInt (v * 127.0f)); };
-        const float aftertouch = noteAftertouch[(size_t) note];
+        const float aftertouch = noteAftertouch[(size_t)note];
         const float mod = modulationValues[c], bend = pitchBendValues[c], slide = slideValues[c];
         const bool sliding = slide > 0.005f || slideActive[c] != 0;
-        rows.push_back ({TableCell{Virodad::NoteNaming::noteName (note), juce::Colour (0xffd0d0d7)},
-                         TableCell{seven (noteLevels[(size_t) note]), value},
-                         TableCell{juce::roundToInt (aftertouch * 127.0f) < 1 ? juce::String ("-") : seven (aftertouch), value},
-                         mod > 0.005f ? TableCell{seven (mod), juce::Colour (0xff76c7ff)} : TableCell{"-", none},
-                         std::abs (bend) > 0.005f ? TableCell{juce::String (bend, 2), juce::Colour (0xffcca8ff)} : TableCell{"-", none},
-                         sliding ? TableCell{seven (slide), juce::Colour (0xff8ad4b8)} : TableCell{"-", none},
-                         TableCell{juce::String (channel), value}});
+        rows.push_back (
+            {TableCell{Virodad::NoteNaming::noteName (note), juce::Colour (0xffd0d0d7)},
+             TableCell{seven (noteLevels[(size_t)note]), value},
+             TableCell{juce::roundToInt (aftertouch * 127.0f) < 1 ? juce::String ("-") : seven (aftertouch), value},
+             mod > 0.005f ? TableCell{seven (mod), juce::Colour (0xff76c7ff)} : TableCell{"-", none},
+             std::abs (bend) > 0.005f ? TableCell{juce::String (bend, 2), juce::Colour (0xffcca8ff)}
+                                      : TableCell{"-", none},
+             sliding ? TableCell{seven (slide), juce::Colour (0xff8ad4b8)} : TableCell{"-", none},
+             TableCell{juce::String (channel), value}});
     }
     return rows;
 }
@@ -733,7 +746,7 @@ void MidiMonitorMidiEffect::paintWheelStrips (juce::Graphics& g)
     if (areas.modulation.isEmpty() && areas.pitchBend.isEmpty())
         return;
     Virodad::fillThemedPanel (g, areas.strip.withTop (areas.strip.getBottom() - 24).toFloat(), 4.0f);
-    const auto k = (size_t) wheelChannel();
+    const auto k = (size_t)wheelChannel();
     const float m = unitValue (modulationValues[k]), b = unitValue (pitchBendValues[k], -1.0f);
     const auto accent = ThemePalette::instance().accent.primary;
     const auto mod = areas.modulation.toFloat(), bend = areas.pitchBend.toFloat();
@@ -746,7 +759,8 @@ void MidiMonitorMidiEffect::paintWheelStrips (juce::Graphics& g)
     // The bend grows up or down from the strip's centre.
     const float centre = bend.getCentreY();
     if (b != 0.0f)
-        g.fillRoundedRectangle (bend.getX(), b > 0.0f ? centre - 9.0f * b : centre, bend.getWidth(), 9.0f * std::abs (b), 2.0f);
+        g.fillRoundedRectangle (bend.getX(), b > 0.0f ? centre - 9.0f * b : centre, bend.getWidth(),
+                                9.0f * std::abs (b), 2.0f);
     g.setColour (juce::Colour (0xff686874));
     g.drawHorizontalLine (juce::roundToInt (centre), bend.getX(), bend.getRight());
     g.setColour (juce::Colours::white);
@@ -795,12 +809,12 @@ void MidiMonitorMidiEffect::setState (const juce::var& state)
     if (state["instanceId"].toString().isEmpty())
         s.instanceId = instanceId;
     const int channel = PanelControlValues::midiChannelFromComboId (channelBox.getSelectedId());
-    if (s.instanceId == instanceId && s.mode == viewMode && s.keyboardZoom == zoom
-        && s.keyboardFirstVisibleNote == scrollNote && s.previewOutputChannel == channel)
+    if (s.instanceId == instanceId && s.mode == viewMode && s.keyboardZoom == zoom &&
+        s.keyboardFirstVisibleNote == scrollNote && s.previewOutputChannel == channel)
         return;
     instanceId = s.instanceId;
     if (s.mode != viewMode)
-        cancelPointerGestures();
+        releaseHeldPreview();
     viewMode = s.mode;
     zoom = s.keyboardZoom;
     scrollNote = s.keyboardFirstVisibleNote;

@@ -49,7 +49,7 @@ public:
     juce::ScrollBar keyboardScrollBar{true};
     float zoom = 1.0f;
     int scrollNote = 0;
-    int listScroll = 0; // rows from the newest entry
+    int listScroll = 0;                                    // rows from the newest entry
     std::array<float, 128> noteLevels{}, noteAftertouch{}; // velocity and aftertouch, 0..1
     std::array<int, 128> noteChannels{};
     std::array<float, 17> pitchBendValues{}, modulationValues{}, slideValues{}; // index = channel 1..16
@@ -113,7 +113,7 @@ public:
     void releaseHeldPreviewNote();
     // Ends a wheel drag (a pitch bend springs back) and releases the held
     // key; the rack calls it before the panel goes, while its hooks still reach a host.
-    void cancelPointerGestures();
+    void releaseHeldPreview();
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;

@@ -1,6 +1,6 @@
+#include "effecteditors/PitchTransposeVisualizer.h"
 #include "Common/EditorRoutines.h"
 #include "effecteditors/PitchMidiEffect.h"
-#include "effecteditors/PitchTransposeVisualizer.h"
 
 #include "support/MessagePump.h"
 #include "theme/ThemePalette.h"
@@ -35,8 +35,8 @@ TEST (PitchTransposeVisualizer, NotesFollowTheShiftAndTheSoundingNotes)
     EXPECT_EQ (describe (v), "60>122 64>126 67>67!");
     v.setShift (-5);
     std::array<float, 128> levels{};
-    levels[3] = 0.5f;     // source 3 - (-5) = 8
-    levels[70] = 0.01f;   // not above the threshold
+    levels[3] = 0.5f;   // source 3 - (-5) = 8
+    levels[70] = 0.01f; // not above the threshold
     levels[72] = 1.0f;
     EXPECT_TRUE (v.setNoteLevels (levels));
     EXPECT_EQ (describe (v), "8>3 77>72");
@@ -44,7 +44,7 @@ TEST (PitchTransposeVisualizer, NotesFollowTheShiftAndTheSoundingNotes)
     // Levels stored from another thread show on the next rebuild.
     v.setNoteLevel (72, 0.0f);
     v.setNoteLevel (200, 1.0f); // outside the notes: ignored
-    v.rebuildArrows();
+    v.rebuildNotes();
     EXPECT_EQ (describe (v), "8>3");
 }
 
@@ -65,7 +65,7 @@ TEST (PitchTransposeVisualizer, KeyPositionsOnTheDrawnKeyboards)
     };
     for (const auto& c : {Case{r.low, true, 0.5f}, Case{r.low + 1, true, 1.0f}, Case{r.low + 2, true, 1.5f},
                           Case{r.low + 4, true, 2.5f}, Case{r.low + 5, true, 3.5f}, Case{r.low + 6, true, 4.0f},
-                          Case{r.high, true, (float) Virodad::countWhiteKeys (r.low, r.high) - 0.5f},
+                          Case{r.high, true, (float)Virodad::countWhiteKeys (r.low, r.high) - 0.5f},
                           Case{r.low - 1, false, 0.0f}, Case{r.high + 1, false, 0.0f}})
     {
         float x = -1.0f;
@@ -101,15 +101,16 @@ TEST (PitchTransposeVisualizer, PaintsKeysAndTheSourceRingsInTheAccent)
     ASSERT_TRUE (v.keyPosition (64, e4));
     // A white key near its bottom edge is the theme's white-key colour.
     const int keyBottom = v.getHeight() - 6;
-    EXPECT_EQ (image.getPixelAt ((int) e4, keyBottom).getARGB(), ThemePalette::instance().synth.whiteKey.getARGB());
+    EXPECT_EQ (image.getPixelAt ((int)e4, keyBottom).getARGB(), ThemePalette::instance().synth.whiteKey.getARGB());
     // Somewhere on the ring above the C4 key the accent shows (hue of the accent).
     bool accentFound = false;
     const auto accent = ThemePalette::instance().accent.primary;
     for (int y = 0; y < v.getHeight() && !accentFound; ++y)
-        for (int x = (int) c4 - 3; x <= (int) c4 + 3 && !accentFound; ++x)
+        for (int x = (int)c4 - 3; x <= (int)c4 + 3 && !accentFound; ++x)
         {
             const auto p = image.getPixelAt (x, y);
-            accentFound = p.getAlpha() > 40 && std::abs (p.getHue() - accent.getHue()) < 0.03f && p.getSaturation() > 0.5f;
+            accentFound =
+                p.getAlpha() > 40 && std::abs (p.getHue() - accent.getHue()) < 0.03f && p.getSaturation() > 0.5f;
         }
     EXPECT_TRUE (accentFound);
 }
@@ -132,8 +133,8 @@ TEST (PitchTransposeVisualizer, TheEditorUpdatesItsPreviewBeforeReporting)
     {
         int degrees, semitones;
     };
-    for (const auto& c : {Case{0, 0}, Case{1, 2}, Case{6, 11}, Case{7, 12}, Case{-1, -2}, Case{-7, -12},
-                          Case{-8, -14}, Case{-9, -16}, Case{30, 52}})
+    for (const auto& c : {Case{0, 0}, Case{1, 2}, Case{6, 11}, Case{7, 12}, Case{-1, -2}, Case{-7, -12}, Case{-8, -14},
+                          Case{-9, -16}, Case{30, 52}})
     {
         PitchMidiState s;
         s.mode = 1;
@@ -222,7 +223,10 @@ void saveShot (const juce::Image& image, const char* name)
     juce::PNGImageFormat().writeImageToStream (big, out);
 }
 
-bool nearHue (juce::Colour p, juce::Colour want) { return std::abs (p.getHue() - want.getHue()) < 0.03f && p.getSaturation() > 0.3f; }
+bool nearHue (juce::Colour p, juce::Colour want)
+{
+    return std::abs (p.getHue() - want.getHue()) < 0.03f && p.getSaturation() > 0.3f;
+}
 } // namespace
 
 // The keys in the synth's key colours (C darkened), white keys at most 16 px
@@ -239,26 +243,29 @@ TEST (PitchTransposeVisualizer, KeysTargetsAndOffKeyTargetsAreDrawnAsTheirColour
     const auto r = v.getDrawnRanges()[0];
     EXPECT_FLOAT_EQ (r.keyWidth, 16.0f);
     const int whites = Virodad::countWhiteKeys (r.low, r.high);
-    EXPECT_FLOAT_EQ (r.left, 5.0f + (390.0f - 16.0f * (float) whites) * 0.5f) << "centred";
+    EXPECT_FLOAT_EQ (r.left, 5.0f + (390.0f - 16.0f * (float)whites) * 0.5f) << "centred";
 
     auto image = paintedPreview (v);
     saveShot (image, "pitch_preview_shift2.png");
     const int bottom = v.getHeight() - 6;
     float c4 = 0.0f, d4 = 0.0f, f4 = 0.0f;
     ASSERT_TRUE (v.keyPosition (60, c4) && v.keyPosition (62, d4) && v.keyPosition (65, f4));
-    EXPECT_EQ (image.getPixelAt ((int) c4, bottom).getARGB(), palette.synth.whiteKey.darker (0.14f).getARGB()) << "C keys darker";
-    EXPECT_EQ (image.getPixelAt ((int) f4, bottom).getARGB(), palette.synth.whiteKey.getARGB()) << "neither source nor target";
-    EXPECT_TRUE (nearHue (image.getPixelAt ((int) d4, bottom), palette.accent.primary)) << "a target key in the accent";
+    EXPECT_EQ (image.getPixelAt ((int)c4, bottom).getARGB(), palette.synth.whiteKey.darker (0.14f).getARGB())
+        << "C keys darker";
+    EXPECT_EQ (image.getPixelAt ((int)f4, bottom).getARGB(), palette.synth.whiteKey.getARGB())
+        << "neither source nor target";
+    EXPECT_TRUE (nearHue (image.getPixelAt ((int)d4, bottom), palette.accent.primary)) << "a target key in the accent";
     // The black key of C#4 (neither source nor target) in the synth's black-key colour.
     float cs4 = 0.0f;
     ASSERT_TRUE (v.keyPosition (61, cs4));
-    const int keyTop = (int) std::ceil (v.getHeight() - 4 - juce::jlimit (18.0f, 32.0f, (v.getHeight() - 8) * 0.44f)) + 2;
-    EXPECT_EQ (image.getPixelAt ((int) cs4, keyTop).getARGB(), palette.synth.blackKey.getARGB());
+    const int keyTop =
+        (int)std::ceil (v.getHeight() - 4 - juce::jlimit (18.0f, 32.0f, (v.getHeight() - 8) * 0.44f)) + 2;
+    EXPECT_EQ (image.getPixelAt ((int)cs4, keyTop).getARGB(), palette.synth.blackKey.getARGB());
     // The lowest key's name in grey, in a 9 px band 10 px above the strip's bottom.
     bool label = false;
     const int stripBottom = v.getHeight() - 4;
     for (int y = stripBottom - 19; y < stripBottom - 10 && !label; ++y)
-        for (int x = (int) (c4 - 8.0f); x < (int) (c4 + 8.0f) && !label; ++x)
+        for (int x = (int)(c4 - 8.0f); x < (int)(c4 + 8.0f) && !label; ++x)
             label = image.getPixelAt (x, y).getBrightness() < 0.6f;
     EXPECT_TRUE (label);
 
@@ -267,19 +274,18 @@ TEST (PitchTransposeVisualizer, KeysTargetsAndOffKeyTargetsAreDrawnAsTheirColour
     ASSERT_EQ (v.getDrawnRanges().size(), 2u);
     saveShot (paintedPreview (v), "pitch_preview_two_keyboards.png");
     const auto a = v.getDrawnRanges()[0], b = v.getDrawnRanges()[1];
-    EXPECT_FLOAT_EQ (b.left - (a.left + a.keyWidth * (float) Virodad::countWhiteKeys (a.low, a.high)), 9.0f);
+    EXPECT_FLOAT_EQ (b.left - (a.left + a.keyWidth * (float)Virodad::countWhiteKeys (a.low, a.high)), 9.0f);
 
     // Off the keys to the right: a grey X 2 px in from the inner right edge.
     v.setShift (100);
     image = paintedPreview (v);
     saveShot (image, "pitch_preview_outside.png");
-    const float t = (float) v.getWidth() - 5.0f - 2.0f;
+    const float t = (float)v.getWidth() - 5.0f - 2.0f;
     bool cross = false;
     for (int y = 4; y < v.getHeight() / 2 + 10 && !cross; ++y)
     {
-        const auto p = image.getPixelAt ((int) t, y);
+        const auto p = image.getPixelAt ((int)t, y);
         cross = p.getSaturation() < 0.15f && p.getBrightness() > 0.4f && p.getBrightness() < 0.75f;
     }
     EXPECT_TRUE (cross);
 }
-

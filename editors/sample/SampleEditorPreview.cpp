@@ -1,6 +1,6 @@
 #include "editors/sample/SampleEditorContainer.h"
-#include "editors/sample/WaveformComponent.h"
 #include "editors/sample/SampleOpsSliderPopup.h"
+#include "editors/sample/WaveformComponent.h"
 
 #include "engine/TrackContent.h"
 
@@ -33,8 +33,8 @@ SampleEditOpList SampleEditorContainer::withPitchShift (SampleEditOpList list, b
     }
     if (std::abs (semitones) < 1.0e-4)
         return list;
-    addSampleEditOp (list, {SampleEditOp::pitchShift, hasSelection ? start : 0.0, hasSelection ? end : 0.0,
-                            (float)semitones, 1});
+    addSampleEditOp (
+        list, {SampleEditOp::pitchShift, hasSelection ? start : 0.0, hasSelection ? end : 0.0, (float)semitones, 1});
     return list;
 }
 
@@ -72,8 +72,8 @@ void SampleEditorContainer::restorePreviewedOperations (const OpsPreviewState& s
 {
     auto* clip = getShownClip();
     // Only the preview's own list is taken back; a list changed since (an undo elsewhere) stays.
-    if (clip != nullptr && clip->uniqueId == state.contentId && state.shown != state.base
-        && clip->sampleEditOps == state.shown)
+    if (clip != nullptr && clip->uniqueId == state.contentId && state.shown != state.base &&
+        clip->sampleEditOps == state.shown)
     {
         clip->sampleEditOps = state.base;
         rebuildShownAudio();
@@ -118,8 +118,8 @@ bool SampleEditorContainer::applyPreviewOps (const SampleEditOpList& list)
 
 void SampleEditorContainer::previewPitchShift (double semitones)
 {
-    applyPreviewOps (withPitchShift (opsPreview.base, opsPreview.hasSelection, opsPreview.start, opsPreview.end,
-                                     semitones));
+    applyPreviewOps (
+        withPitchShift (opsPreview.base, opsPreview.hasSelection, opsPreview.start, opsPreview.end, semitones));
 }
 
 void SampleEditorContainer::previewPlaytime (double newLength, bool stretch)
@@ -130,8 +130,8 @@ void SampleEditorContainer::previewPlaytime (double newLength, bool stretch)
     if (p.hasSelection)
     {
         const double shownLength = getShownClip() != nullptr ? getShownClip()->sampleLengthSeconds : p.clipLength;
-        setSelectionAndNotify (p.start, juce::jlimit (p.start + 0.001, juce::jmax (shownLength, p.start + 0.001),
-                                                      p.start + newLength));
+        setSelectionAndNotify (
+            p.start, juce::jlimit (p.start + 0.001, juce::jmax (shownLength, p.start + 0.001), p.start + newLength));
     }
 }
 
@@ -139,8 +139,7 @@ bool SampleEditorContainer::takePreviewFor (TrackContent*& clip, OpsPreviewState
 {
     clip = getShownClip();
     const bool valid = opsPreview.active && clip != nullptr && clip->uniqueId == opsPreview.contentId &&
-                       (clip->sampleEditOps == opsPreview.shown ||
-                        clip->sampleEditOps == opsPreview.base);
+                       (clip->sampleEditOps == opsPreview.shown || clip->sampleEditOps == opsPreview.base);
     taken = opsPreview;
     opsPreview = {};
     return valid;
@@ -173,41 +172,44 @@ void SampleEditorContainer::commitPlaytime (double newLength, bool stretch)
         return;
     }
     const juce::String label = stretch ? "Stretch clip playtime" : "Resample clip playtime";
-    performEdit (label, [this, p, newList, newLength, label]
-    {
-        auto* shown = getShownClip();
-        if (shown == nullptr || shown->uniqueId != p.contentId || !commitOperationList (*shown, newList, p.base, label))
-            return;
-        if (!p.hasSelection)
-            return;
-        const double start = p.start, end = p.end, L = newLength;
-        const double e = start + 0.001 > start + L ? start + 0.001
-                                                   : juce::jmin (juce::jmax (shown->sampleLengthSeconds, start + 0.001),
-                                                                 start + L);
-        const double r = shown->sampleRate;
-        if (!shown->slicePoints.empty() && r > 0.0 && end - start > 0.0)
-        {
-            // Markers inside the changed range scale with it; later ones move by the change.
-            const auto s0 = (int)std::llround (r * start), s1 = (int)std::llround (r * end);
-            const auto e1 = (int)std::llround (e * r);
-            const int n = shown->processedAudio->getNumSamples();
-            std::vector<int> moved;
-            for (int m : shown->slicePoints)
-            {
-                int to = m;
-                if (m > s0 && m < s1)
-                    to = s0 + (int)std::llround (L / (end - start) * (m - s0));
-                else if (m >= s1)
-                    to = m + e1 - s1;
-                moved.push_back (juce::jlimit (0, juce::jmax (0, n - 1), to));
-            }
-            sliceMarkers = moved;
-            shown->slicePoints = moved;
-            waveform->setSliceMarkers (moved);
-            commitSliceMarkers();
-        }
-        setSelectionAndNotify (start, e);
-    });
+    performEdit (label,
+                 [this, p, newList, newLength, label]
+                 {
+                     auto* shown = getShownClip();
+                     if (shown == nullptr || shown->uniqueId != p.contentId ||
+                         !commitOperationList (*shown, newList, p.base, label))
+                         return;
+                     if (!p.hasSelection)
+                         return;
+                     const double start = p.start, end = p.end, L = newLength;
+                     const double e =
+                         start + 0.001 > start + L
+                             ? start + 0.001
+                             : juce::jmin (juce::jmax (shown->sampleLengthSeconds, start + 0.001), start + L);
+                     const double r = shown->sampleRate;
+                     if (!shown->slicePoints.empty() && r > 0.0 && end - start > 0.0)
+                     {
+                         // Markers inside the changed range scale with it; later ones move by the change.
+                         const auto s0 = (int)std::llround (r * start), s1 = (int)std::llround (r * end);
+                         const auto e1 = (int)std::llround (e * r);
+                         const int n = shown->processedAudio->getNumSamples();
+                         std::vector<int> moved;
+                         for (int m : shown->slicePoints)
+                         {
+                             int to = m;
+                             if (m > s0 && m < s1)
+                                 to = s0 + (int)std::llround (L / (end - start) * (m - s0));
+                             else if (m >= s1)
+                                 to = m + e1 - s1;
+                             moved.push_back (juce::jlimit (0, juce::jmax (0, n - 1), to));
+                         }
+                         sliceMarkers = moved;
+                         shown->slicePoints = moved;
+                         waveform->setSliceMarkers (moved);
+                         commitSliceMarkers();
+                     }
+                     setSelectionAndNotify (start, e);
+                 });
 }
 
 void SampleEditorContainer::showPlaytimePopup()
@@ -219,12 +221,14 @@ void SampleEditorContainer::showPlaytimePopup()
     config.label = "Playtime";
     config.minimum = juce::jmax (length / 8.0, 0.01);
     config.maximum = juce::jmax (length * 8.0, config.minimum + 0.01);
-    config.value = length;
+    config.interval = 0.0; // the length is free, not on a grid
+    config.initialValue = length;
     config.resetValue = length;
     config.skewMidPoint = length;
     config.suffix = " s";
     config.decimals = 2;
     // The option the clip's own resample or stretch over the same range used, else the last one chosen.
+    config.showMode = true;
     config.mode = lastPlaytimeMode;
     for (const auto& op : opsPreview.base)
         if ((op.type == SampleEditOp::timeStretch || op.type == SampleEditOp::resample) &&
@@ -235,9 +239,22 @@ void SampleEditorContainer::showPlaytimePopup()
     config.debounceMs = 200;
     juce::Component::SafePointer<SampleEditorContainer> self (this);
     auto popup = std::make_unique<SampleOpsSliderPopup> (
-        config, [self] (double v, int mode) { if (self != nullptr) self->previewPlaytime (v, mode == 2); },
-        [self] (double v, int mode) { if (self != nullptr) self->commitPlaytime (v, mode == 2); },
-        [self] { if (self != nullptr) self->endOpsPreview (true); });
+        config,
+        [self] (double v, bool stretch)
+        {
+            if (self != nullptr)
+                self->previewPlaytime (v, stretch);
+        },
+        [self] (double v, bool stretch)
+        {
+            if (self != nullptr)
+                self->commitPlaytime (v, stretch);
+        },
+        [self]
+        {
+            if (self != nullptr)
+                self->endOpsPreview (true);
+        });
     popup->setSize (260, 120);
     juce::CallOutBox::launchAsynchronously (std::move (popup), operationButtons[0]->getScreenBounds(), nullptr);
 }
@@ -256,14 +273,33 @@ void SampleEditorContainer::showPitchPopup()
             current = it->value;
             break;
         }
-    SampleOpsSliderPopup::Config config{"Pitch", -24.0, 24.0, 0.1, current, " st", 1};
+    SampleOpsSliderPopup::Config config;
+    config.label = "Pitch";
+    config.minimum = -24.0;
+    config.maximum = 24.0;
+    config.interval = 0.1;
+    config.initialValue = current;
+    config.suffix = " st";
+    config.decimals = 1;
     config.debounceMs = 200;
-    config.resetValue = 0.0;
     juce::Component::SafePointer<SampleEditorContainer> self (this);
     auto popup = std::make_unique<SampleOpsSliderPopup> (
-        config, [self] (double v, int) { if (self != nullptr) self->previewPitchShift (v); },
-        [self] (double v, int) { if (self != nullptr) self->commitPitchShift (v); },
-        [self] { if (self != nullptr) self->endOpsPreview (true); });
+        config,
+        [self] (double v, bool)
+        {
+            if (self != nullptr)
+                self->previewPitchShift (v);
+        },
+        [self] (double v, bool)
+        {
+            if (self != nullptr)
+                self->commitPitchShift (v);
+        },
+        [self]
+        {
+            if (self != nullptr)
+                self->endOpsPreview (true);
+        });
     popup->setSize (260, 92);
     juce::CallOutBox::launchAsynchronously (std::move (popup), operationButtons[1]->getScreenBounds(), nullptr);
 }

@@ -5,6 +5,31 @@
 
 namespace Virodad
 {
+namespace
+{
+SampleEditorContainer::SampleOpsSliderPopup::Config scaleConfig()
+{
+    SampleEditorContainer::SampleOpsSliderPopup::Config c;
+    c.label = "Scale level (dB)";
+    c.minimum = -20.0;
+    c.maximum = 20.0;
+    c.interval = 0.1;
+    c.decimals = 1;
+    return c;
+}
+
+SampleEditorContainer::SampleOpsSliderPopup::Config denoiseConfig()
+{
+    SampleEditorContainer::SampleOpsSliderPopup::Config c;
+    c.label = "Noise removal strength";
+    c.maximum = 100.0;
+    c.interval = 1.0;
+    c.initialValue = 45.0;
+    c.decimals = 0;
+    return c;
+}
+} // namespace
+
 void layOutPopupButtons (juce::Rectangle<int> row, juce::Button& apply, juce::Button& cancel)
 {
     apply.setBounds (row.removeFromLeft (60));
@@ -12,24 +37,23 @@ void layOutPopupButtons (juce::Rectangle<int> row, juce::Button& apply, juce::Bu
     cancel.setBounds (row.removeFromLeft (juce::jmin (70, row.getWidth())));
 }
 
-SampleEditorContainer::SampleOpsSliderPopup::SampleOpsSliderPopup (const Config& config, ValueHook onPreview, ValueHook onApply,
-                                    std::function<void()> onCancel)
-    : applyButton (config.applyText), previewHook (std::move (onPreview)), applyHook (std::move (onApply)),
-      cancelHook (std::move (onCancel)), debounceMs (config.debounceMs)
+SampleEditorContainer::SampleOpsSliderPopup::SampleOpsSliderPopup (const Config& config, ValueHook onPreview,
+                                                                   ValueHook onApply, std::function<void()> onCancel)
+    : previewHook (std::move (onPreview)), applyHook (std::move (onApply)), cancelHook (std::move (onCancel)),
+      debounceMs (config.debounceMs)
 {
     label.setText (config.label, juce::dontSendNotification);
     ThemedDialog::styleLabel (label, 0);
     // The popups' labels are light grey whatever the dialog theme says.
     label.setColour (juce::Label::textColourId, juce::Colour (0xffd3d3d3));
     label.setJustificationType (juce::Justification::centredLeft);
-    slider.setRange (config.minimum, config.maximum, config.step);
+    slider.setRange (config.minimum, config.maximum, config.interval);
     // A mid-point on or outside the range would give a broken (NaN) skew.
-    if (config.skewMidPoint && *config.skewMidPoint > config.minimum && *config.skewMidPoint < config.maximum)
-        slider.setSkewFactorFromMidPoint (*config.skewMidPoint);
-    slider.setValue (config.value, juce::dontSendNotification);
-    if (config.resetValue)
-        slider.setDoubleClickReturnValue (true, juce::jlimit (config.minimum, config.maximum, *config.resetValue),
-                                          juce::ModifierKeys::altModifier);
+    if (config.skewMidPoint > config.minimum && config.skewMidPoint < config.maximum)
+        slider.setSkewFactorFromMidPoint (config.skewMidPoint);
+    slider.setValue (juce::jlimit (config.minimum, config.maximum, config.initialValue), juce::dontSendNotification);
+    slider.setDoubleClickReturnValue (true, juce::jlimit (config.minimum, config.maximum, config.resetValue),
+                                      juce::ModifierKeys::altModifier);
     slider.setTextValueSuffix (config.suffix);
     slider.setNumDecimalPlacesToDisplay (config.decimals);
     slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 64, 20);
@@ -39,8 +63,8 @@ SampleEditorContainer::SampleOpsSliderPopup::SampleOpsSliderPopup (const Config&
     modeSelector.addItem ("Stretch (retains pitch)", 2);
     modeSelector.setTooltip ("Whether changing the playtime resamples the audio, which shifts its pitch, or "
                              "time-stretches it, which keeps the pitch.");
-    modeSelector.setSelectedId (config.mode > 0 ? config.mode : 2, juce::dontSendNotification);
-    modeSelector.setVisible (config.mode > 0);
+    modeSelector.setSelectedId (config.mode == 2 ? 2 : 1, juce::dontSendNotification);
+    modeSelector.setVisible (config.showMode);
     ThemedDialog::styleComboBox (modeSelector);
     modeSelector.onChange = [this] { changed(); };
     addChildComponent (modeSelector);
@@ -65,7 +89,7 @@ void SampleEditorContainer::SampleOpsSliderPopup::changed()
     if (debounceMs <= 0)
     {
         if (previewHook)
-            previewHook (slider.getValue(), getMode());
+            previewHook (slider.getValue(), isStretch());
         return;
     }
     startTimer (debounceMs); // again from now
@@ -77,7 +101,7 @@ void SampleEditorContainer::SampleOpsSliderPopup::timerCallback()
         return; // still held: the preview waits for the release
     stopTimer();
     if (previewHook)
-        previewHook (slider.getValue(), getMode());
+        previewHook (slider.getValue(), isStretch());
 }
 
 void SampleEditorContainer::SampleOpsSliderPopup::apply()
@@ -90,10 +114,10 @@ void SampleEditorContainer::SampleOpsSliderPopup::apply()
     // The box closes first (and may delete this popup), then the value goes on.
     const auto hook = finished ? applyHook : ValueHook{};
     const double value = slider.getValue();
-    const int mode = getMode();
+    const bool stretch = isStretch();
     close();
     if (hook)
-        hook (value, mode);
+        hook (value, stretch);
 }
 
 void SampleEditorContainer::SampleOpsSliderPopup::cancel()
@@ -132,21 +156,36 @@ void SampleEditorContainer::SampleOpsSliderPopup::resized()
     layOutPopupButtons (area.removeFromTop (24), applyButton, cancelButton);
 }
 SampleEditorContainer::ScalePopup::ScalePopup (std::function<void (float)> onCommit,
-                                               std::function<void (float)> onLiveChange,
-                                               std::function<void()> onCancel)
-    : SampleOpsSliderPopup ({"Scale level (dB)", -20.0, 20.0, 0.1, 0.0, " dB", 1},
-                            [live = std::move (onLiveChange)] (double v, int) { if (live) live ((float)v); },
-                            [commit = std::move (onCommit)] (double v, int) { if (commit) commit ((float)v); },
-                            std::move (onCancel))
+                                               std::function<void (float)> onLiveChange, std::function<void()> onCancel)
+    : SampleOpsSliderPopup (
+          scaleConfig(),
+          [live = std::move (onLiveChange)] (double v, bool)
+          {
+              if (live)
+                  live ((float)v);
+          },
+          [commit = std::move (onCommit)] (double v, bool)
+          {
+              if (commit)
+                  commit ((float)v);
+          },
+          std::move (onCancel))
 {
     getSlider().setTextBoxStyle (juce::Slider::TextBoxRight, false, 48, 20);
+    getSlider().setDoubleClickReturnValue (false, 0.0); // a plain slider
 }
 
 SampleEditorContainer::DenoisePopup::DenoisePopup (std::function<void (float)> onCommit)
-    : SampleOpsSliderPopup ({"Noise removal strength", 0.0, 100.0, 1.0, 45.0, {}, 0}, nullptr,
-                            [commit = std::move (onCommit)] (double v, int) { if (commit) commit ((float) (v / 100.0)); },
-                            nullptr)
+    : SampleOpsSliderPopup (
+          denoiseConfig(), nullptr,
+          [commit = std::move (onCommit)] (double v, bool)
+          {
+              if (commit)
+                  commit ((float)(v / 100.0));
+          },
+          nullptr)
 {
     getSlider().setTextBoxStyle (juce::Slider::TextBoxRight, false, 48, 20);
+    getSlider().setDoubleClickReturnValue (false, 0.0); // a plain slider
 }
 } // namespace Virodad

@@ -4,7 +4,6 @@
 #include "widgets/ThemedComboBox.h"
 
 #include <functional>
-#include <optional>
 
 namespace Virodad
 {
@@ -23,26 +22,29 @@ public:
     struct Config
     {
         juce::String label;
-        double minimum = 0.0, maximum = 1.0, step = 0.0, value = 0.0;
+        double minimum = 0.0, maximum = 1.0;
+        double interval = 0.01; // 0 = continuous
+        // The value shown half way along; ignored unless strictly inside the range.
+        double skewMidPoint = 0.0;
+        double initialValue = 0.0;
+        // A double click, or a click with Alt held, puts the slider back here.
+        double resetValue = 0.0;
         juce::String suffix;
         int decimals = 2;
-        juce::String applyText = "OK";
-        int mode = 0; // 1 resample, 2 stretch; 0 shows no mode selector
+        bool showMode = false;
+        int mode = 1; // 2 stretch, anything else resample
+        // The scale and denoise popups reuse this one: they preview at once.
         int debounceMs = 0;
-        // A double click, or a click with Alt held, puts the slider back here.
-        std::optional<double> resetValue;
-        // The value shown half way along; ignored unless strictly inside the range.
-        std::optional<double> skewMidPoint;
     };
-    // The value and the chosen mode (0 without a selector).
-    using ValueHook = std::function<void (double value, int mode)>;
+    // The value and whether it stretches (the mode selector shows "Stretch").
+    using ValueHook = std::function<void (double value, bool stretch)>;
 
     SampleOpsSliderPopup (const Config& config, ValueHook onPreview, ValueHook onApply, std::function<void()> onCancel);
     ~SampleOpsSliderPopup() override;
 
     juce::Slider& getSlider() noexcept { return slider; }
     juce::ComboBox& getModeSelector() noexcept { return modeSelector; }
-    int getMode() const { return modeSelector.isVisible() ? modeSelector.getSelectedId() : 0; }
+    bool isStretch() const { return modeSelector.isVisible() && modeSelector.getSelectedId() == 2; }
     void apply();
     void cancel();
     bool isDirty() const noexcept { return dirty; }
@@ -57,7 +59,7 @@ private:
     juce::Label label;
     juce::Slider slider{juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight};
     ThemedControls::ComboBox modeSelector;
-    juce::TextButton applyButton, cancelButton{"Cancel"};
+    juce::TextButton applyButton{"OK"}, cancelButton{"Cancel"};
     ValueHook previewHook, applyHook;
     std::function<void()> cancelHook;
     int debounceMs = 0;

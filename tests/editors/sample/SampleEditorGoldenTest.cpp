@@ -29,6 +29,19 @@ juce::Image snapshot (juce::Component& c)
 {
     return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
 }
+// A value popup as the golden was drawn: -24 to 24 dB, one decimal.
+Virodad::SampleEditorContainer::SampleOpsSliderPopup::Config scaleLike (double initial)
+{
+    Virodad::SampleEditorContainer::SampleOpsSliderPopup::Config c;
+    c.label = "Scale";
+    c.minimum = -24.0;
+    c.maximum = 24.0;
+    c.interval = 0.1;
+    c.initialValue = initial;
+    c.suffix = " dB";
+    c.decimals = 1;
+    return c;
+}
 } // namespace
 
 TEST (SampleEditorGolden, EditorSidePanelAndPopups)
@@ -51,8 +64,8 @@ TEST (SampleEditorGolden, EditorSidePanelAndPopups)
     keep (editorImage, "sampleEditor.png");
     EXPECT_TRUE (matchesGolden (editorImage, goldenFolder().getChildFile ("sampleEditor.png")));
     // The toolbar at twice the size, icons readable: cut and copy lit by the selection.
-    const auto toolbarImage = f.editor.createComponentSnapshot (
-        {0, 0, 600, Virodad::SampleEditorContainer::toolbarHeight}, true, 2.0f);
+    const auto toolbarImage =
+        f.editor.createComponentSnapshot ({0, 0, 600, Virodad::SampleEditorContainer::toolbarHeight}, true, 2.0f);
     keep (toolbarImage, "sampleToolbar.png");
     EXPECT_TRUE (matchesGolden (toolbarImage, goldenFolder().getChildFile ("sampleToolbar.png")));
     const auto sideImage = snapshot (side);
@@ -93,7 +106,7 @@ TEST (SampleEditorGolden, EditorSidePanelAndPopups)
     EXPECT_TRUE (matchesGolden (tunerSide, goldenFolder().getChildFile ("sampleEditorPitchSideTuner.png")));
     f.editor.setSelectedPitchNotes ({});
 
-    Virodad::SampleEditorContainer::SampleOpsSliderPopup popup ({"Scale", -24.0, 24.0, 0.1, 3.0, " dB", 1}, nullptr, nullptr, nullptr);
+    Virodad::SampleEditorContainer::SampleOpsSliderPopup popup (scaleLike (3.0), nullptr, nullptr, nullptr);
     popup.setSize (220, 90);
     const auto popupImage = snapshot (popup);
     keep (popupImage, "sampleScalePopup.png");
@@ -104,13 +117,13 @@ TEST (SampleEditorGolden, ThePopupCancelsItsPreviewWhenItGoesUncommitted)
 {
     int cancels = 0, applies = 0;
     {
-        Virodad::SampleEditorContainer::SampleOpsSliderPopup popup ({"Scale", -24.0, 24.0, 0.1, 0.0, " dB", 1}, nullptr,
-                                         [&] (double, int) { ++applies; }, [&] { ++cancels; });
+        Virodad::SampleEditorContainer::SampleOpsSliderPopup popup (
+            scaleLike (0.0), nullptr, [&] (double, int) { ++applies; }, [&] { ++cancels; });
     }
     EXPECT_EQ (cancels, 1);
     {
-        Virodad::SampleEditorContainer::SampleOpsSliderPopup popup ({"Scale", -24.0, 24.0, 0.1, 0.0, " dB", 1}, nullptr,
-                                         [&] (double, int) { ++applies; }, [&] { ++cancels; });
+        Virodad::SampleEditorContainer::SampleOpsSliderPopup popup (
+            scaleLike (0.0), nullptr, [&] (double, int) { ++applies; }, [&] { ++cancels; });
         popup.apply();
     }
     EXPECT_EQ (applies, 1);

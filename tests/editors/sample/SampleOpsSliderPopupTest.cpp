@@ -1,6 +1,6 @@
+#include "editors/sample/SampleOpsSliderPopup.h"
 #include "editors/sample/SampleEditorFixture.h"
 #include "editors/sample/SamplePopupBoxes.h"
-#include "editors/sample/SampleOpsSliderPopup.h"
 #include "editors/sample/SampleSlicePopup.h"
 #include "support/MouseEvents.h"
 
@@ -15,9 +15,23 @@ void pump (int ms)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
 
+SampleOpsSliderPopup::Config valueConfig (const char* label, double low, double high, double initial,
+                                          const char* suffix)
+{
+    SampleOpsSliderPopup::Config c;
+    c.label = label;
+    c.minimum = low;
+    c.maximum = high;
+    c.interval = 0.1;
+    c.initialValue = initial;
+    c.suffix = suffix;
+    c.decimals = 1;
+    return c;
+}
+
 SampleOpsSliderPopup::Config debounced()
 {
-    SampleOpsSliderPopup::Config c{"Pitch", -24.0, 24.0, 0.1, 0.0, " st", 1};
+    auto c = valueConfig ("Pitch", -24.0, 24.0, 0.0, " st");
     c.debounceMs = 200;
     return c;
 }
@@ -28,8 +42,9 @@ TEST (SampleOpsSliderPopup, ADebouncedPreviewWaitsForTheReleaseAndTheTime)
     std::vector<double> previews;
     int applies = 0, cancels = 0;
     {
-        SampleOpsSliderPopup popup (debounced(), [&] (double v, int) { previews.push_back (v); },
-                                [&] (double, int) { ++applies; }, [&] { ++cancels; });
+        SampleOpsSliderPopup popup (
+            debounced(), [&] (double v, int) { previews.push_back (v); }, [&] (double, int) { ++applies; },
+            [&] { ++cancels; });
         popup.setSize (260, 92);
         auto& slider = popup.getSlider();
         slider.setValue (2.0, juce::sendNotificationSync);
@@ -46,7 +61,8 @@ TEST (SampleOpsSliderPopup, ADebouncedPreviewWaitsForTheReleaseAndTheTime)
 
     // OK without any change commits nothing, and closing cancels.
     {
-        SampleOpsSliderPopup popup (debounced(), nullptr, [&] (double, int) { ++applies; }, [&] { ++cancels; });
+        SampleOpsSliderPopup popup (
+            debounced(), nullptr, [&] (double, int) { ++applies; }, [&] { ++cancels; });
         popup.apply();
     }
     EXPECT_EQ (applies, 1);
@@ -54,8 +70,8 @@ TEST (SampleOpsSliderPopup, ADebouncedPreviewWaitsForTheReleaseAndTheTime)
 
     // Without a debounce every change previews at once (the scale popup).
     previews.clear();
-    SampleOpsSliderPopup scale ({"Scale", -20.0, 20.0, 0.1, 0.0, " dB", 1}, [&] (double v, int) { previews.push_back (v); },
-                            nullptr, nullptr);
+    SampleOpsSliderPopup scale (
+        valueConfig ("Scale", -20.0, 20.0, 0.0, ""), [&] (double v, int) { previews.push_back (v); }, nullptr, nullptr);
     scale.getSlider().setValue (1.5, juce::sendNotificationSync);
     EXPECT_EQ (previews, std::vector<double> ({1.5}));
 }
@@ -77,8 +93,9 @@ TEST (SampleOpsSliderPopup, ADoubleClickOrAltClickReturnsTheSliderToItsResetValu
         auto* popup = VirodadTest::openSamplePopup<SampleOpsSliderPopup>();
         ASSERT_NE (popup, nullptr) << c.name;
         auto& slider = popup->getSlider();
-        for (const auto mods : {juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                                juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier)})
+        for (const auto mods :
+             {juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+              juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier)})
         {
             slider.setValue (c.moved, juce::sendNotificationSync);
             const auto event = VirodadTest::mouseEventOn (slider, slider.getLocalBounds().getCentre().toFloat(), mods,
@@ -87,17 +104,18 @@ TEST (SampleOpsSliderPopup, ADoubleClickOrAltClickReturnsTheSliderToItsResetValu
                 slider.mouseDown (event);
             else
                 slider.mouseDoubleClick (event);
-            EXPECT_NEAR (slider.getValue(), c.reset, 1.0e-9) << c.name << (mods.isAltDown() ? " alt-click" : " double click");
+            EXPECT_NEAR (slider.getValue(), c.reset, 1.0e-9)
+                << c.name << (mods.isAltDown() ? " alt-click" : " double click");
             if (mods.isAltDown())
                 slider.mouseUp (event);
         }
         VirodadTest::closeSamplePopupBoxes();
     }
 
-    // Without a reset value a double click leaves the value alone.
-    SampleOpsSliderPopup plain ({"Scale", -20.0, 20.0, 0.1, 3.0, " dB", 1}, nullptr, nullptr, nullptr);
+    // A record left at its defaults resets to 0.
+    SampleOpsSliderPopup plain (valueConfig ("Scale", -20.0, 20.0, 3.0, ""), nullptr, nullptr, nullptr);
     plain.getSlider().mouseDoubleClick (VirodadTest::mouseEventOn (plain.getSlider(), {5.0f, 5.0f}, {}, 2));
-    EXPECT_DOUBLE_EQ (plain.getSlider().getValue(), 3.0);
+    EXPECT_DOUBLE_EQ (plain.getSlider().getValue(), 0.0);
 }
 
 // The value popups label their slider in light grey, centred-left.
@@ -105,7 +123,7 @@ TEST (SampleOpsSliderPopup, LabelsAreLightGreyCentredLeft)
 {
     Virodad::SampleEditorContainer::ScalePopup scale (nullptr, nullptr, nullptr);
     Virodad::SampleEditorContainer::DenoisePopup denoise (nullptr);
-    for (juce::Component* popup : {(juce::Component*) &scale, (juce::Component*) &denoise})
+    for (juce::Component* popup : {(juce::Component*)&scale, (juce::Component*)&denoise})
     {
         int labels = 0;
         for (auto* child : popup->getChildren())
@@ -125,15 +143,14 @@ TEST (SampleOpsSliderPopup, TheScaleAndDenoisePopupsReportTheirValues)
     int cancels = 0;
     {
         Virodad::SampleEditorContainer::ScalePopup popup ([&] (float db) { committed.push_back (db); },
-                                                          [&] (float db) { live.push_back (db); },
-                                                          [&] { ++cancels; });
+                                                          [&] (float db) { live.push_back (db); }, [&] { ++cancels; });
         EXPECT_DOUBLE_EQ (popup.getSlider().getMinimum(), -20.0);
         EXPECT_DOUBLE_EQ (popup.getSlider().getMaximum(), 20.0);
         popup.getSlider().setValue (-6.5, juce::sendNotificationSync);
         popup.apply();
     }
-    EXPECT_EQ (live, std::vector<float> {-6.5f});
-    EXPECT_EQ (committed, std::vector<float> {-6.5f});
+    EXPECT_EQ (live, std::vector<float>{-6.5f});
+    EXPECT_EQ (committed, std::vector<float>{-6.5f});
     EXPECT_EQ (cancels, 0);
     {
         Virodad::SampleEditorContainer::ScalePopup popup (nullptr, nullptr, [&] { ++cancels; });
@@ -151,7 +168,7 @@ TEST (SampleOpsSliderPopup, TheScaleAndDenoisePopupsReportTheirValues)
         Virodad::SampleEditorContainer::DenoisePopup popup ([&] (float s) { strengths.push_back (s); });
         popup.apply(); // unchanged: the default strength
     }
-    EXPECT_EQ (strengths, (std::vector<float> {0.8f, 0.45f}));
+    EXPECT_EQ (strengths, (std::vector<float>{0.8f, 0.45f}));
 }
 
 // The playtime slider centres on the current length; a selection shorter than
@@ -197,11 +214,12 @@ TEST (SampleOpsSliderPopup, OkClosesTheBoxBeforeTheValueIsHandedOn)
         bool boxWasOpen = true;
         int calls = 0;
         juce::Component* boxSeen = nullptr;
-        auto popup = makePopup ([&]
-        {
-            ++calls;
-            boxWasOpen = boxSeen != nullptr && boxSeen->isCurrentlyModal (false);
-        });
+        auto popup = makePopup (
+            [&]
+            {
+                ++calls;
+                boxWasOpen = boxSeen != nullptr && boxSeen->isCurrentlyModal (false);
+            });
         popup->setSize (240, 90);
         juce::CallOutBox box (*popup, {10, 10, 20, 20}, nullptr);
         boxSeen = &box;
@@ -217,15 +235,20 @@ TEST (SampleOpsSliderPopup, OkClosesTheBoxBeforeTheValueIsHandedOn)
     check ([] (std::function<void()> done)
            { return std::make_unique<Virodad::SampleEditorContainer::DenoisePopup> ([done] (float) { done(); }); },
            "denoise");
-    check ([] (std::function<void()> done)
-           { return std::make_unique<Virodad::SampleEditorContainer::ScalePopup> ([done] (float) { done(); }, nullptr, nullptr); },
-           "scale");
-    check ([] (std::function<void()> done)
-           {
-               auto c = debounced();
-               return std::make_unique<SampleOpsSliderPopup> (c, nullptr, [done] (double, int) { done(); }, nullptr);
-           },
-           "playtime");
+    check (
+        [] (std::function<void()> done) {
+            return std::make_unique<Virodad::SampleEditorContainer::ScalePopup> ([done] (float) { done(); }, nullptr,
+                                                                                 nullptr);
+        },
+        "scale");
+    check (
+        [] (std::function<void()> done)
+        {
+            auto c = debounced();
+            return std::make_unique<SampleOpsSliderPopup> (
+                c, nullptr, [done] (double, int) { done(); }, nullptr);
+        },
+        "playtime");
 }
 
 namespace
@@ -305,4 +328,42 @@ TEST (SampleOpsSliderPopup, ThePitchPopupStartsFromTheShiftOfItsScope)
         EXPECT_NEAR (popup->getSlider().getValue(), c.expected, 1.0e-6) << c.name;
         VirodadTest::closeSamplePopupBoxes();
     }
+}
+
+// A record the opening code has not changed steps by 0.01, resets to 0 and
+// resamples; the playtime popup shows the mode selector and reports a
+// stretch only while it shows "Stretch (retains pitch)".
+TEST (SampleOpsSliderPopup, TheRecordsDefaultsAndTheStretchFlag)
+{
+    {
+        SampleOpsSliderPopup plain (SampleOpsSliderPopup::Config{}, nullptr, nullptr, nullptr);
+        EXPECT_DOUBLE_EQ (plain.getSlider().getInterval(), 0.01);
+        EXPECT_FALSE (plain.getModeSelector().isVisible());
+        EXPECT_FALSE (plain.isStretch());
+    }
+    for (const int mode : {0, 1, 2, 3})
+    {
+        SampleOpsSliderPopup::Config c;
+        c.showMode = true;
+        c.mode = mode;
+        SampleOpsSliderPopup popup (c, nullptr, nullptr, nullptr);
+        EXPECT_EQ (popup.getModeSelector().getSelectedId(), mode == 2 ? 2 : 1) << mode;
+    }
+
+    VirodadTest::SampleEditorFixture f;
+    f.editor.getOperationButton (0).triggerClick();
+    pump (50);
+    auto* playtime = VirodadTest::openSamplePopup<SampleOpsSliderPopup>();
+    ASSERT_NE (playtime, nullptr);
+    ASSERT_TRUE (playtime->getModeSelector().isVisible());
+    playtime->getModeSelector().setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_FALSE (playtime->isStretch());
+    playtime->getModeSelector().setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_TRUE (playtime->isStretch());
+    VirodadTest::closeSamplePopupBoxes();
+
+    // The level popup's value box shows the number alone.
+    Virodad::SampleEditorContainer::ScalePopup scale (nullptr, nullptr, nullptr);
+    scale.getSlider().setValue (-6.5, juce::dontSendNotification);
+    EXPECT_EQ (scale.getSlider().getTextFromValue (-6.5), "-6.5");
 }

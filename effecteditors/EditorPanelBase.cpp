@@ -195,10 +195,9 @@ void AudioEditorPanel::updateEnabledStates()
     parts.sidebar.muteButton.toggledOn = isMuted();
     parts.sidebar.muteButton.repaint();
     Virodad::setSlotMuted (*this, isDrawnMuted());
-    if (mirrorsEnabled())
-        mirrorEnabled (!isDrawnMuted());
+    const bool enabledMoved = mirrorsEnabled() && mirrorEnabled (!isDrawnMuted());
     refreshControlStates();
-    if (mirrorsEnabled() && publishesMirroredEnabled())
+    if (enabledMoved && publishesMirroredEnabled())
         publishStateToOwner();
 }
 

@@ -93,8 +93,13 @@ protected:
     virtual void applyPanelRules() {}
     // The state key "enabled" follows the slot's mute in some editors.
     virtual bool mirrorsEnabled() const { return false; }
-    virtual void mirrorEnabled (bool enabled) { juce::ignoreUnused (enabled); }
-    // Tape and Vinyl report a mirrored "enabled" at once.
+    // True when the stored "enabled" changed.
+    virtual bool mirrorEnabled (bool enabled)
+    {
+        juce::ignoreUnused (enabled);
+        return false;
+    }
+    // Tape and Vinyl report a mirrored "enabled" at once when it changed.
     virtual bool publishesMirroredEnabled() const { return false; }
     void updateEnabledStates() override;
 
@@ -167,10 +172,15 @@ public:
     using RecordEditor<Record, AudioEditorPanel>::RecordEditor;
 
 protected:
-    void mirrorEnabled (bool enabled) override
+    bool mirrorEnabled (bool enabled) override
     {
         if constexpr (requires (Record r) { r.enabled; })
+        {
+            const bool changed = (bool) this->record.enabled != enabled;
             this->record.enabled = enabled;
+            return changed;
+        }
+        return false;
     }
 
 };

@@ -29,7 +29,7 @@ void VinylVisualizer::setTargets (const VinylState& s)
         labelBox = {};
         repaint();
     }
-    if (s.seed != layout.seed)
+    if (s.seed != seed)
     {
         scatterMarks (s.seed);
         repaint();
@@ -39,7 +39,8 @@ void VinylVisualizer::setTargets (const VinylState& s)
 // A new seed presses another copy: scratches and dust land elsewhere.
 void VinylVisualizer::scatterMarks (int newSeed)
 {
-    layout.reseed (newSeed);
+    seed = newSeed;
+    layout = VinylRecordLayout::fromSeed (newSeed);
     pops.fill (0);
 }
 
@@ -82,7 +83,7 @@ bool VinylVisualizer::advance()
             --pops[k];
             moved = true;
         }
-        const float t = layout.scratches[k].phase;
+        const float t = layout.scratches[k].triggerPhase;
         const bool crossed = wrapped ? (before < t || angle >= t) : (before < t && angle >= t);
         if (!jump && (int) k < markCount() && crossed)
         {
@@ -188,10 +189,10 @@ void VinylVisualizer::paintPicture (juce::Graphics& g)
 
     for (int i = 0; i < dustCount(); ++i)
     {
-        const auto& d = layout.dust[(size_t) i];
+        const auto& d = layout.specks[(size_t) i];
         const bool flashing = flashTicks > 0 && i == flashSpeck;
         const float size = flashing ? d.size + 0.8f : d.size;
-        g.setColour (white.withAlpha (flashing ? 0.85f : d.alpha));
+        g.setColour (white.withAlpha (flashing ? 0.85f : d.opacity));
         g.fillEllipse (juce::Rectangle<float> (size, size).withCentre (polar (c, r * d.radius, a + d.angle)));
     }
 
@@ -202,7 +203,7 @@ void VinylVisualizer::paintPicture (juce::Graphics& g)
         const bool pop = pops[(size_t) k] >= 1;
         popping |= pop;
         g.setColour (pop ? white.withAlpha (0.95f) : white.withAlpha (0.2f + 0.18f * s.level));
-        g.drawLine ({polar (c, s.innerRadius * r, a + s.angle - s.wobble), polar (c, s.outerRadius * r, a + s.angle + s.wobble)},
+        g.drawLine ({polar (c, s.innerRadius * r, a + s.angle - s.pan), polar (c, s.outerRadius * r, a + s.angle + s.pan)},
                     pop ? 1.8f : 1.0f);
     }
 

@@ -2,7 +2,6 @@
 
 #include "effecteditors/EditorPanelBase.h"
 #include "effects/processors/VinylState.h"
-#include "widgets/VinylLayout.h"
 
 #include <array>
 #include <functional>
@@ -31,7 +30,9 @@ public:
     // Scratches shown (from the wear) and dust specks shown (from the dust).
     int markCount() const noexcept;
     int dustCount() const noexcept;
-    const VinylLayout& getLayout() const noexcept { return layout; }
+    // The pressing's scratches and dust, the processor's own layout for the seed.
+    const VinylRecordLayout& getLayout() const noexcept { return layout; }
+    int getSeed() const noexcept { return seed; }
 
     static float turnsPerSecond (int type) noexcept;
 
@@ -47,8 +48,8 @@ private:
         float angle = 0.0f, radius = 0.5f;
     };
     Shown target;
-    int type = 0, flashSpeck = 0, flashTicks = 0, noiseCount = 0;
-    VinylLayout layout;
+    int type = 0, flashSpeck = 0, flashTicks = 0, noiseCount = 0, seed = 0;
+    VinylRecordLayout layout;
     std::array<NoiseSpeck, 36> noise{};
     juce::Random random;
     juce::TextLayout captionText, labelText;

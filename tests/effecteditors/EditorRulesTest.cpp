@@ -180,6 +180,12 @@ TEST_F (EditorRules, MutingMirrorsEnabledAndOnlyTapeAndVinylReportIt)
         e.setMuted (false);
         EXPECT_EQ (sent.size(), reportsAtOnce ? 3u : 1u) << e.getEffectTypeId();
         EXPECT_TRUE ((bool) e.getState()["enabled"]) << e.getEffectTypeId();
+        // A chain bypass over the muted slot leaves "enabled" as it stands: nothing more is reported.
+        e.setMuted (true);
+        const auto reported = sent.size();
+        e.setBypassed (true);
+        e.setBypassed (false);
+        EXPECT_EQ (sent.size(), reported) << e.getEffectTypeId() << ": refreshes that change nothing";
     };
     TapeInternalEffect tape;
     check (tape, true, "Wow");

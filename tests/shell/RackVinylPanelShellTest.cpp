@@ -7,7 +7,6 @@
 #include "rack/RackTabComponent.h"
 #include "shell/ProjectWindowFixture.h"
 #include "widgets/EditorControls.h"
-#include "widgets/VinylLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -91,12 +90,11 @@ TEST_F (RackVinylPanel, TheTypeRowKnobRowsAndRecordStandWhereTheLayoutPutsThem)
     EXPECT_LE (record.getBottom(), vinyl->getHeight());
 
     // Its scratches and dust are the stored seed's layout.
-    VinylLayout expected;
-    expected.reseed (4321);
+    const auto expected = VinylRecordLayout::fromSeed (4321);
     const auto& shown = vinyl->record3d.getLayout();
-    EXPECT_EQ (shown.seed, 4321);
+    EXPECT_EQ (vinyl->record3d.getSeed(), 4321);
     EXPECT_FLOAT_EQ (shown.scratches[3].angle, expected.scratches[3].angle);
-    EXPECT_FLOAT_EQ (shown.dust[47].radius, expected.dust[47].radius);
+    EXPECT_FLOAT_EQ (shown.specks[47].radius, expected.specks[47].radius);
 
     // The disc is drawn near-black left of centre, with the tonearm's pivot at the top right.
     const auto image = vinyl->record3d.createComponentSnapshot (vinyl->record3d.getLocalBounds(), true, 1.0f);
@@ -115,6 +113,6 @@ TEST_F (RackVinylPanel, TheTypeRowKnobRowsAndRecordStandWhereTheLayoutPutsThem)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return (int) stored()["seed"] != 4321; }, 3000));
     const int seed = (int) stored()["seed"];
     EXPECT_EQ (seed & 1, 1);
-    EXPECT_EQ (vinyl->record3d.getLayout().seed, seed);
+    EXPECT_EQ (vinyl->record3d.getSeed(), seed);
 }
 } // namespace

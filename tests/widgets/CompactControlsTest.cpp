@@ -1,14 +1,14 @@
 #include "Common/MidiRouterState.h"
+#include "effects/processors/VinylState.h"
 #include "widgets/RackCompactButton.h"
 #include "widgets/SharpIconButton.h"
 #include "widgets/ThemedComboBox.h"
-#include "widgets/VinylLayout.h"
 #include "widgets/WheelComboBox.h"
 
 #include "support/DesktopWindows.h"
 #include "support/MessagePump.h"
-#include "support/PointerState.h"
 #include "support/MouseEvents.h"
+#include "support/PointerState.h"
 #include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
@@ -40,12 +40,11 @@ TEST_P (WheelSteps, NotchesSumIntoSteps)
 
 INSTANTIATE_TEST_SUITE_P (
     Widgets, WheelSteps,
-    ::testing::Values (WheelCase{"three small notches step up once", {{0.1f, 1000}, {0.1f, 1100}, {0.1f, 1200}}, {0, 0, -1}},
-                       WheelCase{"the same notches 400 ms apart never step",
-                                 {{0.1f, 1000}, {0.1f, 1400}, {0.1f, 1800}},
-                                 {0, 0, 0}},
-                       WheelCase{"one big notch down", {{-0.5f, 5000}}, {1}},
-                       WheelCase{"the sum starts again after a step", {{0.3f, 100000}, {0.2f, 100010}}, {-1, 0}}));
+    ::testing::Values (
+        WheelCase{"three small notches step up once", {{0.1f, 1000}, {0.1f, 1100}, {0.1f, 1200}}, {0, 0, -1}},
+        WheelCase{"the same notches 400 ms apart never step", {{0.1f, 1000}, {0.1f, 1400}, {0.1f, 1800}}, {0, 0, 0}},
+        WheelCase{"one big notch down", {{-0.5f, 5000}}, {1}},
+        WheelCase{"the sum starts again after a step", {{0.3f, 100000}, {0.2f, 100010}}, {-1, 0}}));
 
 TEST (WheelComboBox, ArrowKeysSkipHeadingsAndDisabledItemsAndOthersAreNotHandled)
 {
@@ -125,7 +124,8 @@ TEST (WheelComboBox, ANotchWithNothingToStepGoesToTheSurroundingView)
         window.addAndMakeVisible (box);
         window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         window.setVisible (true);
-        ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return box.isShowing() && window.getPeer() != nullptr; }, 3000));
+        ASSERT_TRUE (
+            VirodadTest::pumpMessagesUntil ([&] { return box.isShowing() && window.getPeer() != nullptr; }, 3000));
         juce::MouseWheelDetails wheel{};
         wheel.deltaY = -0.5f;
         window.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, {50.0f, 22.0f},
@@ -152,22 +152,22 @@ TEST (WheelComboBox, APickFromThePopupIsToldAtOnce)
 
     box.showPopup();
     juce::Component* menu = nullptr;
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&]
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i); c != &window && c->isShowing())
-                menu = c;
-        return menu != nullptr;
-    }, 3000));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&]
+        {
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* c = desktop.getComponent (i); c != &window && c->isShowing())
+                    menu = c;
+            return menu != nullptr;
+        },
+        3000));
     // Runs as the menu closes, before the box hears of the pick: a message
     // posted here comes before any notification the box posts later.
     int changesAfterClose = -1;
     juce::ModalComponentManager::getInstance()->attachCallback (
-        menu, juce::ModalCallbackFunction::create ([&] (int)
-        {
-            juce::MessageManager::callAsync ([&] { changesAfterClose = changes; });
-        }));
+        menu, juce::ModalCallbackFunction::create (
+                  [&] (int) { juce::MessageManager::callAsync ([&] { changesAfterClose = changes; }); }));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return changesAfterClose >= 0; }, 3000));
@@ -271,7 +271,8 @@ TEST (RackCompactButton, ThePressedRoundButtonsLetterIsTheFillDarkenedOnce)
     {
         juce::FileOutputStream out (juce::File (dir).getChildFile ("round-compact-button-pressed.png"));
         if (out.openedOk())
-            juce::PNGImageFormat().writeImageToStream (image.rescaled (96, 96, juce::Graphics::lowResamplingQuality), out);
+            juce::PNGImageFormat().writeImageToStream (image.rescaled (96, 96, juce::Graphics::lowResamplingQuality),
+                                                       out);
     }
     const float letter = button.offBackground.darker (0.9f).getBrightness();
     EXPECT_NEAR (darkest, letter, 0.02f) << "pressed fill " << button.offBackground.darker (0.2f).getBrightness();
@@ -344,25 +345,21 @@ TEST (SharpIconButton, PaintRendersTheIconForItsSize)
 }
 } // namespace
 
-
 namespace
 {
 TEST (VinylLayout, EqualSeedsGiveEqualLayoutsWithinTheirRanges)
 {
-    VinylLayout a, b;
-    EXPECT_EQ (a.seed, 1);
-    a.reseed (42);
-    b.reseed (42);
+    const auto a = VinylRecordLayout::fromSeed (42), b = VinylRecordLayout::fromSeed (42),
+               c = VinylRecordLayout::fromSeed (43);
     for (size_t i = 0; i < a.scratches.size(); ++i)
     {
         EXPECT_EQ (a.scratches[i].angle, b.scratches[i].angle);
         EXPECT_LE (a.scratches[i].outerRadius, 0.96f);
-        EXPECT_GE (a.scratches[i].phase, 0.0f);
-        EXPECT_LT (a.scratches[i].phase, 1.0f);
+        EXPECT_GE (a.scratches[i].triggerPhase, 0.0f);
+        EXPECT_LT (a.scratches[i].triggerPhase, 1.0f);
     }
-    EXPECT_EQ (a.dust[47].size, b.dust[47].size);
-    b.reseed (43);
-    EXPECT_NE (a.dust[0].angle, b.dust[0].angle);
+    EXPECT_EQ (a.specks[47].size, b.specks[47].size);
+    EXPECT_NE (a.specks[0].angle, c.specks[0].angle);
 }
 
 TEST (MidiRouterOutputs, DuplicatesAreRefused)
@@ -375,7 +372,7 @@ TEST (MidiRouterOutputs, DuplicatesAreRefused)
     ASSERT_EQ (state.outputs.size(), 2u);
     EXPECT_EQ (state.outputs[0].targetName, "t1");
     EXPECT_TRUE (hasOutputTarget (state.outputs, 0, "t1", -1));
-    EXPECT_FALSE (hasOutputTarget (state.outputs, 0, "t1", 0)); // its own row
+    EXPECT_FALSE (hasOutputTarget (state.outputs, 0, "t1", 0));  // its own row
     EXPECT_FALSE (hasOutputTarget (state.outputs, 0, "T1", -1)); // exact ids only
 
     // Retargeting a row: to a free target it moves; onto another row's target it stays.

@@ -30,25 +30,28 @@ RackInstrumentPanelController::Dependencies RackSlotHost::makeIntentDependencies
     // neither answers stays unset (logged once).
     auto d = instrumentServices != nullptr ? *instrumentServices : RackInstrumentPanelController::Dependencies{};
     d.sendIntent = [this] (const RackIntent& i) { sendIntent (i); };
-    d.togglePluginWindow = [this] {
+    d.togglePluginWindow = [this]
+    {
         auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
         i.ensureOpen = true;
         sendIntent (i);
     };
-    d.openInWindow = d.togglePluginWindow;
     d.removeInstrument = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
-    d.chooseInstrumentAt = [this] (juce::Rectangle<int> area) {
+    d.chooseInstrumentAt = [this] (juce::Rectangle<int> area)
+    {
         auto i = makeSlotIntent<ReplaceSlotIntent> (getSlotRef());
         i.anchor = area;
         sendIntent (i);
     };
     d.chooseInstrument = [this] { sendIntent (makeSlotIntent<ReplaceSlotIntent> (getSlotRef())); };
-    d.showInstrumentOutputsMenu = [this] (juce::Rectangle<int> area) {
+    d.showInstrumentOutputsMenu = [this] (juce::Rectangle<int> area)
+    {
         auto i = makeSlotIntent<ShowInstrumentOutputsIntent> (getSlotRef());
         i.anchor = area;
         sendIntent (i);
     };
-    auto eq = [this] (int element, juce::Rectangle<int> area) {
+    auto eq = [this] (int element, juce::Rectangle<int> area)
+    {
         auto i = makeSlotIntent<ShowInstrumentEqIntent> (getSlotRef());
         i.element = element;
         i.anchor = area;
@@ -57,14 +60,15 @@ RackInstrumentPanelController::Dependencies RackSlotHost::makeIntentDependencies
     d.showInstrumentEqPopup = [eq] (juce::Rectangle<int> area) { eq (-1, area); };
     d.showInstrumentElementEqPopup = eq;
     d.selectedTrackIndex = [this] { return owner.trackIndex; };
-    d.listModulatorSources = [this] {
-        return modulatorSourcesFor ? modulatorSourcesFor (owner) : std::vector<Virodad::ModulatorSourceEntry>{};
-    };
-    d.setModulatorSource = [this] (int id) {
+    d.listModulatorSources = [this]
+    { return modulatorSourcesFor ? modulatorSourcesFor (owner) : std::vector<Virodad::ModulatorSourceEntry>{}; };
+    d.setModulatorSource = [this] (int id)
+    {
         if (chooseModulatorSource)
             chooseModulatorSource (owner, id);
     };
-    auto automation = [this] (const juce::String& id, bool clip) {
+    auto automation = [this] (const juce::String& id, bool clip)
+    {
         auto i = makeSlotIntent<AddAutomationIntent> (getSlotRef());
         i.parameterId = id;
         i.clipAutomation = clip;
@@ -73,14 +77,13 @@ RackInstrumentPanelController::Dependencies RackSlotHost::makeIntentDependencies
     d.toggleAutomationLane = [automation] (int, const juce::String& id) { automation (id, false); };
     d.addClipAutomation = [automation] (int, const juce::String& id) { automation (id, true); };
     d.canAddClipAutomation = [this] (int) { return isSelectedClipOnTrack != nullptr && isSelectedClipOnTrack (owner); };
-    d.hasAutomationLane = [this] (int, const juce::String& id) {
-        return id.isNotEmpty() && hasAutomationFor != nullptr && hasAutomationFor (owner, id);
-    };
+    d.hasAutomationLane = [this] (int, const juce::String& id)
+    { return id.isNotEmpty() && hasAutomationFor != nullptr && hasAutomationFor (owner, id); };
     if (ensureCloudSampleCached)
-        d.ensureCloudSampleCached = [this] (const juce::String& key, std::function<void (const juce::File&)> onReady) {
-            ensureCloudSampleCached (key, std::move (onReady));
-        };
-    d.recordParameterAutomation = [this] (int, const juce::String& id, float value) {
+        d.ensureCloudSampleCached = [this] (const juce::String& key, std::function<void (const juce::File&)> onReady)
+        { ensureCloudSampleCached (key, std::move (onReady)); };
+    d.recordParameterAutomation = [this] (int, const juce::String& id, float value)
+    {
         auto i = makeSlotIntent<RecordAutomationIntent> (getSlotRef());
         i.parameterId = id;
         i.value = value;
@@ -92,30 +95,36 @@ RackInstrumentPanelController::Dependencies RackSlotHost::makeIntentDependencies
 void RackSlotHost::installOwnInstrumentHooks (RackInstrumentPanel& pane)
 {
     // After the controller's wiring: these act on this very slot, read at call time.
-    pane.onTogglePluginWindow = [this] {
+    pane.onTogglePluginWindow = [this]
+    {
         auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
         i.ensureOpen = true;
         sendIntent (i);
     };
-    pane.onMuteToggled = [this] (bool on) {
+    pane.onMuteToggled = [this] (bool on)
+    {
         if (!applyingViewModel)
             setMuteFromSidebar (on);
     };
-    pane.onSoloToggled = [this] (bool on) {
+    pane.onSoloToggled = [this] (bool on)
+    {
         if (!applyingViewModel)
             sendSolo (on);
     };
     pane.onRemoveInstrument = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
-    pane.onOutputGainChanged = [this] (float db) {
+    pane.onOutputGainChanged = [this] (float db)
+    {
         if (!applyingViewModel)
             sendIntent (SetInstrumentOutputGainIntent{owner, db});
     };
-    pane.onOutputPanChanged = [this] (float pan) {
+    pane.onOutputPanChanged = [this] (float pan)
+    {
         if (!applyingViewModel)
             sendIntent (SetInstrumentOutputPanIntent{owner, pan});
     };
     // The strip beside the panel is the host's: it opens and closes with the panel's button.
-    pane.onModulatorsOpenChanged = [this] (bool open) {
+    pane.onModulatorsOpenChanged = [this] (bool open)
+    {
         if (applyingViewModel)
             return;
         ModulatableSlotComponent::setModulatorsOpen (open);
@@ -127,7 +136,8 @@ void RackSlotHost::installOwnInstrumentHooks (RackInstrumentPanel& pane)
             parent->resized();
         repaint();
     };
-    pane.onCollapsedChanged = [this] (bool isCollapsed) {
+    pane.onCollapsedChanged = [this] (bool isCollapsed)
+    {
         if (auto* parent = getParentComponent())
             parent->resized();
         if (applyingViewModel)
@@ -258,8 +268,8 @@ void RackSlotHost::fillRackInstrumentPanel (RackInstrumentPanel& pane, const Ins
     if (!pan.isMouseButtonDown())
         pan.setValue (juce::jlimit (-1.0f, 1.0f, v.outputPan), juce::dontSendNotification);
     // The engine reports the gain normalised over its -60..20 dB.
-    volume.showParameterDisplayValue (v.engineValueA < 0.0f ? -1.0f
-                                                    : (float) volume.normaliseParameterValue (80.0 * v.engineValueA - 60.0));
+    volume.showParameterDisplayValue (
+        v.engineValueA < 0.0f ? -1.0f : (float)volume.normaliseParameterValue (80.0 * v.engineValueA - 60.0));
     pan.showParameterDisplayValue (v.engineValueB);
     if (pane.accentColour != v.colour)
     {

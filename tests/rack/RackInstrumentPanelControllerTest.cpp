@@ -3,10 +3,10 @@
 
 #include "RackTestModels.h"
 #include "effects/editors/InternalEffectPresetManager.h"
+#include "instrumentpanels/synth/SynthPanel.h"
 #include "instruments/InternalInstrumentRegistry.h"
 #include "instruments/SfzInstrumentProcessor.h"
 #include "instruments/synth/SynthEngine.h"
-#include "instrumentpanels/synth/SynthPanel.h"
 #include "support/CapturingLogger.h"
 #include "support/TemporaryHome.h"
 #include "widgets/MappedKnob.h"
@@ -26,7 +26,7 @@ public:
     void prepare (double, int) override {}
     void render (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     void reset() override {}
-    void setState (const juce::var& s) override { value = (float) s["v"]; }
+    void setState (const juce::var& s) override { value = (float)s["v"]; }
     juce::var getState() override
     {
         auto* o = new juce::DynamicObject();
@@ -149,11 +149,19 @@ TEST (RackInstrumentPanelController, EveryUnsetCallbackIsIgnoredAndLoggedOnce)
 TEST (RackInstrumentPanelController, ResetToDefaultsSendsANewEnginesStateKeepingTheSampleSet)
 {
     Registered r;
-    InternalInstrumentRegistry::instance().add ({"ctl_test", "Ctl", {}, "Other", {}, false, 0, [] {
-                                                      auto e = std::make_unique<Engine>();
-                                                      e->value = 0.5f;
-                                                      return e;
-                                                  }});
+    InternalInstrumentRegistry::instance().add ({"ctl_test",
+                                                 "Ctl",
+                                                 {},
+                                                 "Other",
+                                                 {},
+                                                 false,
+                                                 0,
+                                                 []
+                                                 {
+                                                     auto e = std::make_unique<Engine>();
+                                                     e->value = 0.5f;
+                                                     return e;
+                                                 }});
     std::vector<RackIntent> sent;
     RackInstrumentPanelController::Dependencies d;
     d.sendIntent = [&] (const RackIntent& i) { sent.push_back (i); };
@@ -179,7 +187,7 @@ TEST (RackInstrumentPanelController, ResetToDefaultsSendsANewEnginesStateKeeping
     ASSERT_EQ (resets.size(), 1u);
     EXPECT_FALSE (resets[0].viewOnly);
     EXPECT_EQ (resets[0].owner.trackIndex, 3);
-    EXPECT_FLOAT_EQ ((float) resets[0].state["v"], 0.5f);
+    EXPECT_FLOAT_EQ ((float)resets[0].state["v"], 0.5f);
     EXPECT_EQ (resets[0].state["sfzFile"].toString(), "/my/kit.sfz");
     EXPECT_FLOAT_EQ (engine.value, 0.9f); // the store, not the rack, changes the engine
 
@@ -303,26 +311,24 @@ TEST (RackInstrumentPanelController, APanelsReportsActOnTheTrackItWasMadeFor)
         int reports;
         bool viewOnly;
     };
-    for (const auto& c : {Case{"unchanged", 0.1, false, 0, false},
-                          Case{"the 16th decimal", 0.1 + 4.0e-16, false, 0, false},
-                          Case{"the 15th decimal", 0.1 + 4.0e-15, false, 1, false},
-                          Case{"an edit", 0.5, false, 1, false},
-                          Case{"the same again", 0.5, false, 0, false},
-                          Case{"a view change", 0.75, true, 1, true}})
+    for (const auto& c :
+         {Case{"unchanged", 0.1, false, 0, false}, Case{"the 16th decimal", 0.1 + 4.0e-16, false, 0, false},
+          Case{"the 15th decimal", 0.1 + 4.0e-15, false, 1, false}, Case{"an edit", 0.5, false, 1, false},
+          Case{"the same again", 0.5, false, 0, false}, Case{"a view change", 0.75, true, 1, true}})
     {
         SCOPED_TRACE (c.name);
         sent.clear();
         engine.fine = c.value;
         (c.visual ? viewChanged : changed)();
         const auto states = intentsOf<SetInternalPluginStateIntent> (sent);
-        ASSERT_EQ ((int) states.size(), c.reports);
+        ASSERT_EQ ((int)states.size(), c.reports);
         if (c.reports == 0)
             continue;
         EXPECT_EQ (states[0].viewOnly, c.viewOnly);
         EXPECT_EQ (states[0].owner.trackId, 7);
         EXPECT_EQ (states[0].owner.trackIndex, 3);
         EXPECT_EQ (states[0].slotKind, RackSlotKind::Instrument);
-        EXPECT_DOUBLE_EQ ((double) states[0].state["v"], c.value);
+        EXPECT_DOUBLE_EQ ((double)states[0].state["v"], c.value);
     }
 
     // The panel's own hooks are these callbacks.
@@ -377,7 +383,8 @@ TEST (RackInstrumentPanelController, ThePanelsCloudSampleHookIsTheCacheWhenThere
         juce::File handed;
         RackInstrumentPanelController::Dependencies d;
         if (withCache)
-            d.ensureCloudSampleCached = [&] (const juce::String& key, std::function<void (const juce::File&)> done) {
+            d.ensureCloudSampleCached = [&] (const juce::String& key, std::function<void (const juce::File&)> done)
+            {
                 asked = key;
                 done (juce::File ("/cache/" + key));
             };
@@ -387,7 +394,7 @@ TEST (RackInstrumentPanelController, ThePanelsCloudSampleHookIsTheCacheWhenThere
         ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slotFor (engine)));
         auto& panel = dynamic_cast<Panel&> (*pane.customPanel);
         EXPECT_GE (panel.cloudHandlerSets, 1);
-        ASSERT_EQ ((bool) panel.cloudRequest, withCache);
+        ASSERT_EQ ((bool)panel.cloudRequest, withCache);
         if (withCache)
         {
             panel.cloudRequest ("Kit/a.wav", [&] (const juce::File& f) { handed = f; });
@@ -429,9 +436,12 @@ TEST (RackInstrumentPanelController, FallsBackToThePlainCellWithoutAFittingPanel
         bool hasEngine;
         bool rightClass;
         const char* id;
+        int placeholderWidth;
     };
-    for (const auto& c : {Case{"no engine", false, true, "ctl_test"}, Case{"unregistered", true, true, "ctl_none"},
-                          Case{"other class", true, false, "ctl_test"}})
+    InternalInstrumentRegistry::instance().add ({"ctl_test", "Ctl", {}, "Other", {}, false, 456, {}});
+    for (const auto& c :
+         {Case{"no engine", false, true, "ctl_test", 0}, Case{"unregistered", true, true, "ctl_none", 280},
+          Case{"other class", true, false, "ctl_test", 456}})
     {
         SCOPED_TRACE (c.name);
         Pane pane;
@@ -446,6 +456,8 @@ TEST (RackInstrumentPanelController, FallsBackToThePlainCellWithoutAFittingPanel
         if (c.hasEngine)
         {
             EXPECT_EQ (pane.customPanel, nullptr);
+            // As wide as the instrument is registered (the panel's own width is not its).
+            EXPECT_EQ (pane.builtInPanelWidth, c.placeholderWidth);
         }
     }
 }
@@ -460,7 +472,8 @@ TEST (RackInstrumentPanelController, AnSfzPlayerIsShownByThePanesSfzPanelNotACus
     EXPECT_FALSE (controller.createOrUpdateCustomPanel (pane, slotFor (piano, "piano")));
     EXPECT_EQ (pane.customPanel, nullptr);
     EXPECT_EQ (pane.sfzProcessor, &piano);
-    EXPECT_FALSE (controller.createOrUpdateCustomPanel (pane, slotFor (piano, "piano"))) << "kept: still no custom panel";
+    EXPECT_FALSE (controller.createOrUpdateCustomPanel (pane, slotFor (piano, "piano")))
+        << "kept: still no custom panel";
     EXPECT_EQ (pane.sfzProcessor, &piano);
 }
 
@@ -567,10 +580,15 @@ TEST (AutomationLaneBinder, BindingAgainReplacesAndAMissingPredicateKeepsTheOldO
     knob.parameterId = "gain";
     root.addChildComponent (knob);
     int first = 0, second = 0;
-    Virodad::AutomationLaneBinder a{"instrument:", [] { return 0; }, [&] (int, const juce::String&) { ++first; }, {}, {},
+    Virodad::AutomationLaneBinder a{"instrument:",
+                                    [] { return 0; },
+                                    [&] (int, const juce::String&) { ++first; },
+                                    {},
+                                    {},
                                     [] (int, const juce::String&) { return true; }};
     a.bind (root);
-    Virodad::AutomationLaneBinder b{"instrument:", [] { return 0; }, [&] (int, const juce::String&) { ++second; }, {}, {}, {}};
+    Virodad::AutomationLaneBinder b{
+        "instrument:", [] { return 0; }, [&] (int, const juce::String&) { ++second; }, {}, {}, {}};
     b.bind (root);
     knob.onAddTrackAutomation ("gain");
     EXPECT_EQ (first, 0);
@@ -596,7 +614,8 @@ TEST (RackInstrumentPanelController, APresetsModulatorsReachTheStripAndTheStoreA
     pane->modulatorStrip = &strip;
     PresetBar bar ("ctl_test", true);
     std::vector<juce::var> handedOn;
-    controller.connectPresetBarToInstrumentModulators (bar, *pane, [&] (const juce::var& v) { handedOn.push_back (v); });
+    controller.connectPresetBarToInstrumentModulators (bar, *pane,
+                                                       [&] (const juce::var& v) { handedOn.push_back (v); });
     juce::Array<juce::var> one;
     one.add (juce::var (new juce::DynamicObject()));
     const auto before = juce::JSON::toString (strip.getModulatorsAsVar(), true);
@@ -679,7 +698,8 @@ TEST (RackInstrumentPanelController, AKeptPanelsHooksAreInstalledAgainOnlyWhenTh
 // is bound to another keeps its panel object and binds it to the new engine.
 TEST (RackInstrumentPanelController, ASynthPanelIsBoundToAnotherSynthEngineRatherThanMadeAgain)
 {
-    Virodad::InstrumentPanelRegistry::instance().add ({"synth_ctl_test", 544, [] { return std::make_unique<SynthPanel>(); }});
+    Virodad::InstrumentPanelRegistry::instance().add (
+        {"synth_ctl_test", 544, [] { return std::make_unique<SynthPanel>(); }});
     RackInstrumentPanelController::Dependencies d;
     d.sendIntent = [] (const RackIntent&) {};
     RackInstrumentPanelController controller (d);
@@ -691,7 +711,7 @@ TEST (RackInstrumentPanelController, ASynthPanelIsBoundToAnotherSynthEngineRathe
     panel->getProperties().set ("shownFirst", true); // marks this very object
     ASSERT_TRUE (controller.createOrUpdateCustomPanel (pane, slotFor (second, "synth_ctl_test")));
     ASSERT_NE (pane.getCustomPanel(), nullptr);
-    EXPECT_TRUE ((bool) pane.getCustomPanel()->getProperties()["shownFirst"]) << "the same panel, bound again";
+    EXPECT_TRUE ((bool)pane.getCustomPanel()->getProperties()["shownFirst"]) << "the same panel, bound again";
     EXPECT_EQ (pane.getCustomPanel()->getBoundProcessor(), &second);
 }
 
@@ -720,11 +740,19 @@ TEST (RackInstrumentPanelController, ResetToDefaultsAppliesTheNewEnginesVisualSt
         }
     } engine;
     Virodad::InstrumentPanelRegistry::instance().add ({"ctl_visual", 334, [] { return std::make_unique<Panel>(); }});
-    InternalInstrumentRegistry::instance().add ({"ctl_visual", "Visual", {}, "Other", {}, false, 0, [] {
-                                                      auto e = std::make_unique<VisualEngine>();
-                                                      e->value = 0.5f;
-                                                      return e;
-                                                  }});
+    InternalInstrumentRegistry::instance().add ({"ctl_visual",
+                                                 "Visual",
+                                                 {},
+                                                 "Other",
+                                                 {},
+                                                 false,
+                                                 0,
+                                                 []
+                                                 {
+                                                     auto e = std::make_unique<VisualEngine>();
+                                                     e->value = 0.5f;
+                                                     return e;
+                                                 }});
     std::vector<RackIntent> sent;
     RackInstrumentPanelController::Dependencies d;
     d.sendIntent = [&] (const RackIntent& i) { sent.push_back (i); };
@@ -735,7 +763,7 @@ TEST (RackInstrumentPanelController, ResetToDefaultsAppliesTheNewEnginesVisualSt
     pane.onResetToDefaults();
     const auto resets = intentsOf<SetInternalPluginStateIntent> (sent);
     ASSERT_EQ (resets.size(), 1u);
-    EXPECT_FLOAT_EQ ((float) resets[0].state["v"], 0.25f);
+    EXPECT_FLOAT_EQ ((float)resets[0].state["v"], 0.25f);
     EXPECT_EQ (resets[0].state["askedWith"].toString(), "/my/set.sfz");
     EXPECT_EQ (resets[0].state["sfzFile"].toString(), "/my/set.sfz");
 }

@@ -1,26 +1,26 @@
 #include "ProjectWindowFixture.h"
-#include "shell/ShellTabStrip.h"
-#include "app/StartupOptions.h"
-#include "shell/ops/InputSourceMenus.h"
 #include "ShellMaker.h"
+#include "app/StartupOptions.h"
+#include "shell/ShellTabStrip.h"
+#include "shell/ops/InputSourceMenus.h"
 
 #include "app/settings/SettingsFile.h"
+#include "browser/BrowserPanel.h"
 #include "instrumentpanels/orchestra/OrchestraPanel.h"
-#include "instruments/SfzInstrumentConfig.h"
 #include "instrumentpanels/sfz/SfzInstrumentPanel.h"
 #include "instrumentpanels/synth/SynthPanel.h"
+#include "instruments/SfzInstrumentConfig.h"
 #include "rack/RackSlotHost.h"
+#include "rack/RackTabComponent.h"
+#include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
 #include "store/actions/InstrumentAndEffectSlotActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "store/actions/TrackActions.h"
-#include "support/MouseEvents.h"
 #include "support/CapturingLogger.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 #include "support/RoutedProjects.h"
-#include "shell/ShellControlHost.h"
-#include "shell/ShellControlServer.h"
-#include "rack/RackTabComponent.h"
-#include "browser/BrowserPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ void writeTone (const juce::File& file)
     constexpr double rate = 44100.0;
     juce::AudioBuffer<float> tone (1, 8820);
     for (int i = 0; i < tone.getNumSamples(); ++i)
-        tone.setSample (0, i, 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
+        tone.setSample (0, i, 0.25f * (float)std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
         wav.createWriterFor (file.createOutputStream().release(), rate, 1, 16, {}, 0));
@@ -55,7 +55,8 @@ void dragUp (juce::Slider& knob, float pixels)
     const juce::Point<float> from (knob.getWidth() / 2.0f, knob.getHeight() / 2.0f);
     knob.mouseDown (VirodadTest::mouseEventOn (knob, from, left));
     for (int step = 1; step <= 4; ++step)
-        knob.mouseDrag (VirodadTest::dragEventOn (knob, from, from.translated (0.0f, -pixels * (float) step / 4.0f), left));
+        knob.mouseDrag (
+            VirodadTest::dragEventOn (knob, from, from.translated (0.0f, -pixels * (float)step / 4.0f), left));
     knob.mouseUp (VirodadTest::mouseEventOn (knob, from.translated (0.0f, -pixels), left));
 }
 
@@ -79,13 +80,15 @@ protected:
         kit.createDirectory();
         writeTone (kit.getChildFile ("tone.wav"));
         const auto sfz = kit.getChildFile ("soft keys.sfz");
-        sfz.replaceWithText ("<group> group_label=Notes\n<region> sample=tone.wav lokey=21 hikey=108 pitch_keycenter=69\n"
-                             "<group> group_label=Pedal\n<region> sample=tone.wav key=20\n"
-                             "<group> group_label=Other\n<region> sample=tone.wav key=19\n");
+        sfz.replaceWithText (
+            "<group> group_label=Notes\n<region> sample=tone.wav lokey=21 hikey=108 pitch_keycenter=69\n"
+            "<group> group_label=Pedal\n<region> sample=tone.wav key=20\n"
+            "<group> group_label=Other\n<region> sample=tone.wav key=19\n");
 
         // The piano's "Dry" variant is installed where the user's sample sets go;
         // its other variants are not. A user preset of the piano names "Damped".
-        const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad");
+        const auto documents =
+            juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad");
         const auto pianoSets = documents.getChildFile ("Samples").getChildFile ("piano");
         pianoSets.createDirectory();
         writeTone (pianoSets.getChildFile ("tone.wav"));
@@ -93,19 +96,20 @@ protected:
         const auto presets = documents.getChildFile ("Presets").getChildFile ("internal-piano");
         presets.createDirectory();
         presets.getChildFile ("Late Hall.json")
-            .replaceWithText (R"({"reverb": 0.81, "exciter": 0.25, "numVoices": 32, "sfzFile": ")" + juce::String (dampedVariant)
-                              + R"(", "eq1Gain": 3.5})");
+            .replaceWithText (R"({"reverb": 0.81, "exciter": 0.25, "numVoices": 32, "sfzFile": ")" +
+                              juce::String (dampedVariant) + R"(", "eq1Gain": 3.5})");
         // A user preset saved with modulators beside the sound.
         presets.getChildFile ("Pulse Hall.json")
-            .replaceWithText (R"({"device": {"reverb": 0.66, "exciter": 0.1}, "modulators": [{"slot": 1, "type": 2}]})");
+            .replaceWithText (
+                R"({"device": {"reverb": 0.66, "exciter": 0.1}, "modulators": [{"slot": 1, "type": 2}]})");
 
         using VirodadTest::RoutedProjects::TrackFile;
         TrackFile audio{70071, 1};
         audio.plays = false;
         TrackFile keys{5003, 0};
         keys.plays = false;
-        keys.extra = R"(, "name": "Keys", "internalInstrumentId": "piano", "internalInstrumentState": {"sfzFile": )"
-                     + juce::JSON::toString (sfz.getFullPathName()) + R"(, "reverb": 0.42, "numVoices": 32})";
+        keys.extra = R"(, "name": "Keys", "internalInstrumentId": "piano", "internalInstrumentState": {"sfzFile": )" +
+                     juce::JSON::toString (sfz.getFullPathName()) + R"(, "reverb": 0.42, "numVoices": 32})";
         const auto project = home.getChildFile ("keys.kelv");
         project.replaceWithText (VirodadTest::RoutedProjects::projectJson ({audio, keys}));
 
@@ -163,10 +167,14 @@ protected:
 // takes back on the panel.
 TEST_F (SfzProjectRack, TheProjectsSampleSetLoadsIntoThePanelAndAnEditIsOneUndoStep)
 {
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        auto* p = shown<SfzInstrumentPanel>();
-        return p != nullptr && p->statusLabel.getText() == "0/32 voices";
-    })) << "status: " << (shown<SfzInstrumentPanel>() != nullptr ? shown<SfzInstrumentPanel>()->statusLabel.getText() : "no panel");
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* p = shown<SfzInstrumentPanel>();
+            return p != nullptr && p->statusLabel.getText() == "0/32 voices";
+        }))
+        << "status: "
+        << (shown<SfzInstrumentPanel>() != nullptr ? shown<SfzInstrumentPanel>()->statusLabel.getText() : "no panel");
     auto* panel = shown<SfzInstrumentPanel>();
     ASSERT_NE (panel->liveEngine(), nullptr);
     EXPECT_TRUE (panel->liveEngine()->isSoundInstalled());
@@ -193,15 +201,17 @@ TEST_F (SfzProjectRack, TheProjectsSampleSetLoadsIntoThePanelAndAnEditIsOneUndoS
     panel->reverbKnob.setValue (0.7, juce::sendNotificationSync);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getUndoCount() == undoBefore + 1; }));
     EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
-    EXPECT_NEAR ((double) store().getState().tracks[1].internalInstrumentState["reverb"], 0.7, 1.0e-6);
+    EXPECT_NEAR ((double)store().getState().tracks[1].internalInstrumentState["reverb"], 0.7, 1.0e-6);
     // The set stays the project's, not the piano's default variant.
     EXPECT_TRUE (store().getState().tracks[1].internalInstrumentState["sfzFile"].toString().endsWith ("soft keys.sfz"));
 
     store().dispatch (UndoAction{});
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        auto* p = shown<SfzInstrumentPanel>();
-        return p != nullptr && std::abs (p->reverbKnob.getValue() - 0.42) < 1.0e-6;
-    }));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* p = shown<SfzInstrumentPanel>();
+            return p != nullptr && std::abs (p->reverbKnob.getValue() - 0.42) < 1.0e-6;
+        }));
 }
 
 // A hand turns the piano's reverb knob: every step of the drag reaches the
@@ -215,7 +225,7 @@ TEST_F (SfzProjectRack, AKnobDraggedOnTheSfzPanelIsOneUndoStepAndAMutedTrackStil
     const auto undoBefore = store().getUndoCount();
     dragUp (panel->reverbKnob, 30.0f);
     EXPECT_GT (panel->reverbKnob.getValue(), 0.47);
-    const auto stored = [&] { return (double) store().getState().tracks[1].internalInstrumentState["reverb"]; };
+    const auto stored = [&] { return (double)store().getState().tracks[1].internalInstrumentState["reverb"]; };
     ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (stored() - panel->reverbKnob.getValue()) < 1.0e-6; }))
         << stored() << " stored, " << panel->reverbKnob.getValue() << " shown";
     EXPECT_EQ (store().getUndoCount(), undoBefore + 1);
@@ -223,7 +233,7 @@ TEST_F (SfzProjectRack, AKnobDraggedOnTheSfzPanelIsOneUndoStepAndAMutedTrackStil
     // The engine plays what the store holds: the sync hands it over.
     auto* engine = panel->getBoundProcessor();
     ASSERT_NE (engine, nullptr);
-    EXPECT_NEAR ((double) engine->getState()["reverb"], stored(), 1.0e-6);
+    EXPECT_NEAR ((double)engine->getState()["reverb"], stored(), 1.0e-6);
 
     EXPECT_FALSE (panel->areVisualizersMuted());
     store().dispatch (SetTrackMuteAction{1, true, makeActionUndoInfo ("Toggle mute", true, false)});
@@ -252,90 +262,98 @@ TEST_F (SfzProjectRack, AnOrchestraLayerKnobIsOneUndoStepThatUndoTakesBack)
     const auto moved = knob.getValue();
     ASSERT_GT (moved, 1.0);
     EXPECT_EQ (panel->getSelectedRow(), 2);
-    const auto stored = [&] {
-        return (double) store().getState().tracks[1].internalInstrumentState["channels"][2]["volume"];
-    };
+    const auto stored = [&]
+    { return (double)store().getState().tracks[1].internalInstrumentState["channels"][2]["volume"]; };
     ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (stored() - moved) < 1.0e-6; })) << stored();
     EXPECT_EQ (store().getUndoCount(), undoBefore + 1);
     EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
 
     store().dispatch (UndoAction{});
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        auto* p = shown<OrchestraPanel>();
-        return p != nullptr && std::abs (p->getRow (2).volume.getValue() - 1.0) < 1.0e-6;
-    }));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* p = shown<OrchestraPanel>();
+            return p != nullptr && std::abs (p->getRow (2).volume.getValue() - 1.0) < 1.0e-6;
+        }));
 }
 
 // "Reset to defaults" from the slot's menu: the piano's own defaults as one
 // undo step, still playing the project's sample set.
 TEST_F (SfzProjectRack, ResetToDefaultsKeepsTheProjectsSampleSetAndIsOneUndoStep)
 {
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        auto* p = shown<SfzInstrumentPanel>();
-        return p != nullptr && p->statusLabel.getText() == "0/32 voices";
-    }));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* p = shown<SfzInstrumentPanel>();
+            return p != nullptr && p->statusLabel.getText() == "0/32 voices";
+        }));
     const auto undoBefore = store().getUndoCount();
-    ASSERT_TRUE (juce::StringArray ({"Replace instrument...", "Reset to defaults"}).joinIntoString ("|")
-                 == [&] {
-                        juce::StringArray texts;
-                        const auto menu = instrumentHost()->getInstrumentPane()->buildContextMenu();
-                        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-                            if (!it.getItem().isSeparator)
-                                texts.add (it.getItem().text);
-                        return texts.joinIntoString ("|");
-                    }());
+    ASSERT_TRUE (juce::StringArray ({"Replace instrument...", "Reset to defaults"}).joinIntoString ("|") ==
+                 [&]
+                 {
+                     juce::StringArray texts;
+                     const auto menu = instrumentHost()->getInstrumentPane()->buildContextMenu();
+                     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+                         if (!it.getItem().isSeparator)
+                             texts.add (it.getItem().text);
+                     return texts.joinIntoString ("|");
+                 }());
     instrumentHost()->getInstrumentPane()->applyContextMenuResult (2, {});
     ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getUndoCount() == undoBefore + 1; }));
     EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
     const auto& stored = store().getState().tracks[1].internalInstrumentState;
-    EXPECT_NEAR ((double) stored["reverb"], 0.3, 1.0e-6);
-    EXPECT_EQ ((int) stored["numVoices"], 64);
+    EXPECT_NEAR ((double)stored["reverb"], 0.3, 1.0e-6);
+    EXPECT_EQ ((int)stored["numVoices"], 64);
     EXPECT_TRUE (stored["sfzFile"].toString().endsWith ("soft keys.sfz"));
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        auto* p = shown<SfzInstrumentPanel>();
-        return p != nullptr && std::abs (p->reverbKnob.getValue() - 0.3) < 1.0e-6 && p->polyBox.getSelectedId() == 64;
-    }));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* p = shown<SfzInstrumentPanel>();
+            return p != nullptr && std::abs (p->reverbKnob.getValue() - 0.3) < 1.0e-6 &&
+                   p->polyBox.getSelectedId() == 64;
+        }));
     EXPECT_TRUE (shown<SfzInstrumentPanel>()->liveEngine()->isSoundInstalled());
 }
 
 // The instrument slot's controller in the running program has every one of
-// its callbacks, so none of its requests is dropped.
+// its callbacks that something calls, so none of its requests is dropped.
 TEST_F (SfzProjectRack, EveryCallbackOfTheInstrumentSlotsControllerIsAnswered)
 {
     ASSERT_TRUE (pumpMessagesUntil ([&] { return shown<SfzInstrumentPanel>() != nullptr; }));
     const auto& d = instrumentHost()->getInstrumentPanelController().getDependencies();
     const std::pair<const char*, bool> callbacks[] = {
-        {"togglePluginWindow", (bool) d.togglePluginWindow},
-        {"stepPreset", (bool) d.stepPreset},
-        {"removeInstrument", (bool) d.removeInstrument},
-        {"chooseInstrumentAt", (bool) d.chooseInstrumentAt},
-        {"chooseInstrument", (bool) d.chooseInstrument},
-        {"showInstrumentOutputsMenu", (bool) d.showInstrumentOutputsMenu},
-        {"showModulatorSourceMenu", (bool) d.showModulatorSourceMenu},
-        {"openInWindow", (bool) d.openInWindow},
-        {"openInSynthTab", (bool) d.openInSynthTab},
-        {"showStatusMessage", (bool) d.showStatusMessage},
-        {"listModulatorSources", (bool) d.listModulatorSources},
-        {"setModulatorSource", (bool) d.setModulatorSource},
-        {"commitSfzPanelState", (bool) d.commitSfzPanelState},
-        {"showInstrumentEqPopup", (bool) d.showInstrumentEqPopup},
-        {"showInstrumentElementEqPopup", (bool) d.showInstrumentElementEqPopup},
-        {"refreshRack", (bool) d.refreshRack},
-        {"selectedTrackIndex", (bool) d.selectedTrackIndex},
-        {"ensureCloudSampleCached", (bool) d.ensureCloudSampleCached},
-        {"toggleAutomationLane", (bool) d.toggleAutomationLane},
-        {"addClipAutomation", (bool) d.addClipAutomation},
-        {"canAddClipAutomation", (bool) d.canAddClipAutomation},
-        {"hasAutomationLane", (bool) d.hasAutomationLane},
-        {"recordParameterAutomation", (bool) d.recordParameterAutomation},
-        {"starredSfzKeys", (bool) d.starredSfzKeys},
-        {"toggleSfzStar", (bool) d.toggleSfzStar},
-        {"showStarredSfzOnly", (bool) d.showStarredSfzOnly},
-        {"setShowStarredSfzOnly", (bool) d.setShowStarredSfzOnly},
-        {"sendIntent", (bool) d.sendIntent},
+        {"togglePluginWindow", (bool)d.togglePluginWindow},
+        {"stepPreset", (bool)d.stepPreset},
+        {"removeInstrument", (bool)d.removeInstrument},
+        {"chooseInstrumentAt", (bool)d.chooseInstrumentAt},
+        {"chooseInstrument", (bool)d.chooseInstrument},
+        {"showInstrumentOutputsMenu", (bool)d.showInstrumentOutputsMenu},
+        {"showModulatorSourceMenu", (bool)d.showModulatorSourceMenu},
+        {"showStatusMessage", (bool)d.showStatusMessage},
+        {"listModulatorSources", (bool)d.listModulatorSources},
+        {"setModulatorSource", (bool)d.setModulatorSource},
+        {"commitSfzPanelState", (bool)d.commitSfzPanelState},
+        {"showInstrumentEqPopup", (bool)d.showInstrumentEqPopup},
+        {"showInstrumentElementEqPopup", (bool)d.showInstrumentElementEqPopup},
+        {"refreshRack", (bool)d.refreshRack},
+        {"selectedTrackIndex", (bool)d.selectedTrackIndex},
+        {"ensureCloudSampleCached", (bool)d.ensureCloudSampleCached},
+        {"toggleAutomationLane", (bool)d.toggleAutomationLane},
+        {"addClipAutomation", (bool)d.addClipAutomation},
+        {"canAddClipAutomation", (bool)d.canAddClipAutomation},
+        {"hasAutomationLane", (bool)d.hasAutomationLane},
+        {"recordParameterAutomation", (bool)d.recordParameterAutomation},
+        {"starredSfzKeys", (bool)d.starredSfzKeys},
+        {"toggleSfzStar", (bool)d.toggleSfzStar},
+        {"showStarredSfzOnly", (bool)d.showStarredSfzOnly},
+        {"setShowStarredSfzOnly", (bool)d.setShowStarredSfzOnly},
+        {"sendIntent", (bool)d.sendIntent},
     };
     for (const auto& [name, set] : callbacks)
         EXPECT_TRUE (set) << name;
+    // The pane's two "Open in" menu entries are never offered: these stay unset.
+    EXPECT_FALSE ((bool)d.openInWindow);
+    EXPECT_FALSE ((bool)d.openInSynthTab);
 
     // Two of them through the program: the status line and the SFZ commit.
     d.showStatusMessage ("Reverb 70 %");
@@ -349,7 +367,7 @@ TEST_F (SfzProjectRack, EveryCallbackOfTheInstrumentSlotsControllerIsAnswered)
     d.commitSfzPanelState();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getUndoCount() == undoBefore + 1; }));
     EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
-    EXPECT_NEAR ((double) store().getState().tracks[1].internalInstrumentState["exciter"], 0.3, 1.0e-6);
+    EXPECT_NEAR ((double)store().getState().tracks[1].internalInstrumentState["exciter"], 0.3, 1.0e-6);
     EXPECT_TRUE (instrumentHost()->getInstrumentPanelController().getUnsetCallbacksSeen().empty());
 }
 
@@ -366,12 +384,15 @@ struct OpenMenus : VirodadTest::ProjectWindowFixture
 // the variant back.
 TEST_F (SfzProjectRack, AVariantOrAPresetPickedOnTheSfzPanelIsOneUndoStepTheEngineHears)
 {
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        auto* p = shown<SfzInstrumentPanel>();
-        return p != nullptr && p->statusLabel.getText() == "0/32 voices";
-    }));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* p = shown<SfzInstrumentPanel>();
+            return p != nullptr && p->statusLabel.getText() == "0/32 voices";
+        }));
     const auto stored = [&] { return store().getState().tracks[1].internalInstrumentState; };
-    const auto pickFromMenu = [&] (juce::ComboBox& box, const juce::String& item) {
+    const auto pickFromMenu = [&] (juce::ComboBox& box, const juce::String& item)
+    {
         box.showPopup();
         EXPECT_TRUE (pumpMessagesUntil ([&] { return OpenMenus::openMenuTexts().contains (item); }))
             << OpenMenus::openMenuTexts().joinIntoString ("|");
@@ -399,7 +420,7 @@ TEST_F (SfzProjectRack, AVariantOrAPresetPickedOnTheSfzPanelIsOneUndoStepTheEngi
         EXPECT_EQ (stored()["sfzFile"].toString(), pick.file) << "nothing writes the old set back";
         EXPECT_EQ (store().getUndoCount(), undoBefore + 1);
         EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
-        EXPECT_NEAR ((double) stored()["reverb"], 0.42, 1.0e-6) << "the other values stay";
+        EXPECT_NEAR ((double)stored()["reverb"], 0.42, 1.0e-6) << "the other values stay";
         auto* engine = shown<SfzInstrumentPanel>()->liveEngine();
         ASSERT_NE (engine, nullptr);
         if (pick.installed)
@@ -424,16 +445,16 @@ TEST_F (SfzProjectRack, AVariantOrAPresetPickedOnTheSfzPanelIsOneUndoStepTheEngi
     VirodadTest::pumpMessages (10);
     const auto state = stored();
     EXPECT_EQ (state["sfzFile"].toString(), dampedVariant);
-    EXPECT_NEAR ((double) state["reverb"], 0.81, 1.0e-6);
-    EXPECT_NEAR ((double) state["exciter"], 0.25, 1.0e-6);
-    EXPECT_NEAR ((double) state["eq1Gain"], 3.5, 1.0e-6);
+    EXPECT_NEAR ((double)state["reverb"], 0.81, 1.0e-6);
+    EXPECT_NEAR ((double)state["exciter"], 0.25, 1.0e-6);
+    EXPECT_NEAR ((double)state["eq1Gain"], 3.5, 1.0e-6);
     EXPECT_EQ (state["presetName"].toString(), "Late Hall");
     EXPECT_EQ (store().getUndoCount(), undoBefore + 1) << store().getUndoLabels().joinIntoString ("|");
     EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
     auto* engine = shown<SfzInstrumentPanel>()->liveEngine();
     ASSERT_NE (engine, nullptr);
-    EXPECT_NEAR ((double) engine->getState()["reverb"], 0.81, 1.0e-6);
-    EXPECT_NEAR ((double) engine->getState()["eq1Gain"], 3.5, 1.0e-6);
+    EXPECT_NEAR ((double)engine->getState()["reverb"], 0.81, 1.0e-6);
+    EXPECT_NEAR ((double)engine->getState()["eq1Gain"], 3.5, 1.0e-6);
     EXPECT_EQ (engine->getFailedSfzName(), dampedVariant);
     EXPECT_EQ (shown<SfzInstrumentPanel>()->variantBox.getText(), "Damped");
 }
@@ -443,12 +464,15 @@ TEST_F (SfzProjectRack, AVariantOrAPresetPickedOnTheSfzPanelIsOneUndoStepTheEngi
 // installed variant or came with a preset.
 TEST_F (SfzProjectRack, AKnobTurnedAfterChoosingASetThatIsNotInstalledKeepsTheChoice)
 {
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        auto* p = shown<SfzInstrumentPanel>();
-        return p != nullptr && p->statusLabel.getText() == "0/32 voices";
-    }));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* p = shown<SfzInstrumentPanel>();
+            return p != nullptr && p->statusLabel.getText() == "0/32 voices";
+        }));
     const auto stored = [&] { return store().getState().tracks[1].internalInstrumentState; };
-    const auto pickFromMenu = [&] (juce::ComboBox& box, const juce::String& item) {
+    const auto pickFromMenu = [&] (juce::ComboBox& box, const juce::String& item)
+    {
         box.showPopup();
         EXPECT_TRUE (pumpMessagesUntil ([&] { return OpenMenus::openMenuTexts().contains (item); }))
             << OpenMenus::openMenuTexts().joinIntoString ("|");
@@ -457,10 +481,12 @@ TEST_F (SfzProjectRack, AKnobTurnedAfterChoosingASetThatIsNotInstalledKeepsTheCh
 
     // "Dry" is installed and plays; "Damped" is chosen over it.
     pickFromMenu (shown<SfzInstrumentPanel>()->variantBox, "Dry");
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        auto* p = shown<SfzInstrumentPanel>();
-        return p != nullptr && p->liveEngine() != nullptr && p->liveEngine()->getCurrentSfzName() == dryVariant;
-    }));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* p = shown<SfzInstrumentPanel>();
+            return p != nullptr && p->liveEngine() != nullptr && p->liveEngine()->getCurrentSfzName() == dryVariant;
+        }));
 
     struct Choice
     {
@@ -474,24 +500,25 @@ TEST_F (SfzProjectRack, AKnobTurnedAfterChoosingASetThatIsNotInstalledKeepsTheCh
     for (const auto& choice : choices)
     {
         SCOPED_TRACE (choice.what);
-        juce::Thread::sleep ((int) store().getMergeWindowMs() + 50); // a step of its own
+        juce::Thread::sleep ((int)store().getMergeWindowMs() + 50); // a step of its own
         choice.choose();
         ASSERT_TRUE (pumpMessagesUntil ([&] { return stored()["sfzFile"].toString() == dampedVariant; }))
             << stored()["sfzFile"].toString();
-        VirodadTest::pumpMessages (20); // the rack refreshes the panel from its engine
-        juce::Thread::sleep ((int) store().getMergeWindowMs() + 50); // the turn too
+        VirodadTest::pumpMessages (20);                             // the rack refreshes the panel from its engine
+        juce::Thread::sleep ((int)store().getMergeWindowMs() + 50); // the turn too
         auto* panel = shown<SfzInstrumentPanel>();
         ASSERT_NE (panel, nullptr);
         EXPECT_EQ (panel->variantBox.getText(), "Damped");
         const auto undoBefore = store().getUndoCount();
-        const auto reverbBefore = (double) stored()["reverb"];
+        const auto reverbBefore = (double)stored()["reverb"];
         dragUp (panel->reverbKnob, 20.0f);
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs ((double) stored()["reverb"] - reverbBefore) > 0.05; }));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs ((double)stored()["reverb"] - reverbBefore) > 0.05; }));
         VirodadTest::pumpMessages (20);
         EXPECT_EQ (stored()["sfzFile"].toString(), dampedVariant) << "the knob keeps the chosen set";
         EXPECT_EQ (shown<SfzInstrumentPanel>()->variantBox.getText(), "Damped");
         EXPECT_EQ (store().getUndoCount(), undoBefore + 1);
-        EXPECT_EQ (shown<SfzInstrumentPanel>()->liveEngine()->getCurrentSfzName(), dryVariant) << "the installed set plays on";
+        EXPECT_EQ (shown<SfzInstrumentPanel>()->liveEngine()->getCurrentSfzName(), dryVariant)
+            << "the installed set plays on";
 
         // Back to the installed set for the next way of choosing.
         store().dispatch (UndoAction{});
@@ -506,17 +533,19 @@ TEST_F (SfzProjectRack, AKnobTurnedAfterChoosingASetThatIsNotInstalledKeepsTheCh
 // A variant whose set is not installed says in the log where it was looked for.
 TEST_F (SfzProjectRack, AVariantThatIsNotInstalledIsLoggedWithEveryFolderTried)
 {
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        auto* p = shown<SfzInstrumentPanel>();
-        return p != nullptr && p->statusLabel.getText() == "0/32 voices";
-    }));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* p = shown<SfzInstrumentPanel>();
+            return p != nullptr && p->statusLabel.getText() == "0/32 voices";
+        }));
     const VirodadTest::CapturingLogger log;
     auto& box = shown<SfzInstrumentPanel>()->variantBox;
     box.showPopup();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return OpenMenus::openMenuTexts().contains ("Damped"); }));
     ASSERT_TRUE (OpenMenus::chooseOpenMenuItem ("Damped"));
     const juce::String head = "[Piano] SFZ not found: '" + juce::String (dampedVariant) + "'\n  Tried:\n  ";
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! log.linesContaining (head).isEmpty(); }))
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return !log.linesContaining (head).isEmpty(); }))
         << log.allLines().joinIntoString ("\n");
     const auto line = log.linesContaining (head)[0];
     const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
@@ -534,10 +563,12 @@ TEST_F (SfzProjectRack, AVariantThatIsNotInstalledIsLoggedWithEveryFolderTried)
 // one undo step, which undo takes back whole.
 TEST_F (SfzProjectRack, APresetWithModulatorsIsOneUndoStep)
 {
-    ASSERT_TRUE (pumpMessagesUntil ([&] {
-        auto* p = shown<SfzInstrumentPanel>();
-        return p != nullptr && p->statusLabel.getText() == "0/32 voices";
-    }));
+    ASSERT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            auto* p = shown<SfzInstrumentPanel>();
+            return p != nullptr && p->statusLabel.getText() == "0/32 voices";
+        }));
     const auto track = [&] { return store().getState().tracks[1]; };
     ASSERT_EQ (track().instrumentModulatorSlots.size(), 0);
     auto* bar = shown<SfzInstrumentPanel>()->getOwnPresetBar();
@@ -549,13 +580,13 @@ TEST_F (SfzProjectRack, APresetWithModulatorsIsOneUndoStep)
     ASSERT_TRUE (OpenMenus::chooseOpenMenuItem ("Pulse Hall"));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return track().instrumentModulatorSlots.size() == 1; }));
     VirodadTest::pumpMessages (20);
-    EXPECT_NEAR ((double) track().internalInstrumentState["reverb"], 0.66, 1.0e-6);
-    EXPECT_EQ ((int) track().instrumentModulatorSlots[0]["type"], 2);
+    EXPECT_NEAR ((double)track().internalInstrumentState["reverb"], 0.66, 1.0e-6);
+    EXPECT_EQ ((int)track().instrumentModulatorSlots[0]["type"], 2);
     EXPECT_EQ (store().getUndoCount(), undoBefore + 1) << store().getUndoLabels().joinIntoString ("|");
 
     store().dispatch (UndoAction{});
     ASSERT_TRUE (pumpMessagesUntil ([&] { return track().instrumentModulatorSlots.size() == 0; }));
-    EXPECT_NEAR ((double) track().internalInstrumentState["reverb"], 0.42, 1.0e-6) << "the sound comes back with them";
+    EXPECT_NEAR ((double)track().internalInstrumentState["reverb"], 0.42, 1.0e-6) << "the sound comes back with them";
 }
 
 // The orchestra's SFZ chooser stars what the browser stars, and its "starred
@@ -581,10 +612,13 @@ TEST_F (SfzProjectRack, TheOrchestrasStarsAreTheBrowsersAndItsFilterIsASavedSett
     panel->onStarFilterChanged (true);
     EXPECT_TRUE (panel->getStarFilter());
     EXPECT_TRUE (shell->settingsValues().sfzMenuShowStarredOnly);
-    ASSERT_TRUE (pumpMessagesUntil ([] {
-        const auto saved = juce::parseXML (Virodad::settingsFile());
-        return saved != nullptr && saved->getStringAttribute ("sfzMenuShowStarredOnly") == "1";
-    })) << Virodad::settingsFile().loadFileAsString();
+    ASSERT_TRUE (pumpMessagesUntil (
+        []
+        {
+            const auto saved = juce::parseXML (Virodad::settingsFile());
+            return saved != nullptr && saved->getStringAttribute ("sfzMenuShowStarredOnly") == "1";
+        }))
+        << Virodad::settingsFile().loadFileAsString();
 }
 
 // The synth panel's read-outs reach the status line.
@@ -622,7 +656,8 @@ TEST_F (SfzProjectRack, AnIdleSynthPanelReadsNothingAndAnUndoneEditShowsAtOnce)
 
     store().dispatch (UndoAction{});
     EXPECT_TRUE (pumpMessagesUntil (
-        [&] {
+        [&]
+        {
             auto* p = shown<SynthPanel>();
             return p != nullptr && std::abs (p->cutoff.getValue() - before) < 1.0e-3;
         },
@@ -662,8 +697,8 @@ bool chooserListsItem (const SfzSelectorComponent& chooser, const juce::String& 
 // layout while the user types a search.
 TEST_F (SfzProjectRack, AnSfzFileJustCopiedShowsInTheChooserOpenedNextWhoseColumnsStayWhileTyping)
 {
-    const auto library = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                             .getChildFile ("Virodad/Samples/orchestra");
+    const auto library =
+        juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad/Samples/orchestra");
     const auto writeSfz = [&] (const juce::String& path)
     {
         const auto file = library.getChildFile (path);
@@ -683,7 +718,8 @@ TEST_F (SfzProjectRack, AnSfzFileJustCopiedShowsInTheChooserOpenedNextWhoseColum
     panel->getRow (2).choose.triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([] { return openSfzChooser() != nullptr; }));
     juce::Component::SafePointer<SfzSelectorComponent> chooser (openSfzChooser());
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return chooser != nullptr && chooserListsItem (*chooser, "MYLIB", "new horn"); }))
+    EXPECT_TRUE (
+        pumpMessagesUntil ([&] { return chooser != nullptr && chooserListsItem (*chooser, "MYLIB", "new horn"); }))
         << "the file copied before this opening is missing from it";
     ASSERT_NE (chooser, nullptr);
     EXPECT_TRUE (chooserListsItem (*chooser, "STRINGS", "violin 3"));
@@ -725,7 +761,7 @@ TEST_F (SfzProjectRack, ResetToDefaultsOfTheSynthLoadsItsInitPresetAndShowsIt)
     ASSERT_TRUE (presets.getChildFile ("Bright.json").replaceWithText (R"({"filterCutoff": 3210.0, "sustain": 0.9})"));
     loadInstrument ("synth");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return shown<SynthPanel>() != nullptr; }));
-    const auto cutoff = [&] { return (double) store().getState().tracks[1].internalInstrumentState["filterCutoff"]; };
+    const auto cutoff = [&] { return (double)store().getState().tracks[1].internalInstrumentState["filterCutoff"]; };
     ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (cutoff() - 777.0) < 1.0e-3; })) << cutoff();
     auto* bar = shown<SynthPanel>()->getPresetBar();
     ASSERT_NE (bar, nullptr);
@@ -753,11 +789,12 @@ TEST_F (SfzProjectRack, ResetToDefaultsOfTheSynthLoadsItsInitPresetAndShowsIt)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getUndoCount() == undoBefore + 1; }));
     VirodadTest::pumpMessages (20);
     EXPECT_NEAR (cutoff(), 777.0, 1.0e-3) << "the Init preset's sound, not a new engine's";
-    EXPECT_NEAR ((double) store().getState().tracks[1].internalInstrumentState["sustain"], 0.5, 1.0e-6);
+    EXPECT_NEAR ((double)store().getState().tracks[1].internalInstrumentState["sustain"], 0.5, 1.0e-6);
     EXPECT_EQ (store().getUndoCount(), undoBefore + 1);
     ASSERT_NE (shown<SynthPanel>(), nullptr);
     EXPECT_EQ (shown<SynthPanel>()->getPresetBar()->getSelectedPresetName(), "Init");
     if (auto dir = juce::SystemStats::getEnvironmentVariable ("VIRODAD_SCREENSHOTS", {}); dir.isNotEmpty())
-        juce::PNGImageFormat().writeImageToStream (window.createComponentSnapshot (window.getLocalBounds()),
-                                                   *juce::File (dir).getChildFile ("synth_reset.png").createOutputStream());
+        juce::PNGImageFormat().writeImageToStream (
+            window.createComponentSnapshot (window.getLocalBounds()),
+            *juce::File (dir).getChildFile ("synth_reset.png").createOutputStream());
 }

@@ -1,8 +1,8 @@
 #include "Common/AudioFormats.h"
 #include "editors/AppClipboard.h"
 #include "editors/sample/ClipExport.h"
-#include "editors/sample/SampleInfo.h"
 #include "editors/sample/SampleEditorFixture.h"
+#include "editors/sample/SampleInfo.h"
 #include "editors/sample/SamplePopupBoxes.h"
 #include "support/DesktopWindows.h"
 #include "support/MouseEvents.h"
@@ -105,7 +105,8 @@ TEST (SampleEditorContainer, ThePitchViewSwapsTheControlGroups)
     EXPECT_EQ (f.editor.getWaveformView().getViewMode(), Virodad::SampleEditorContainer::WaveformComponent::pitchMode);
     f.editor.getViewSelector().setSelectedId (2, juce::sendNotificationSync);
     EXPECT_TRUE (f.editor.getOpsTitle().isVisible());
-    EXPECT_EQ (f.editor.getWaveformView().getViewMode(), Virodad::SampleEditorContainer::WaveformComponent::spectrogramMode);
+    EXPECT_EQ (f.editor.getWaveformView().getViewMode(),
+               Virodad::SampleEditorContainer::WaveformComponent::spectrogramMode);
 }
 
 TEST (SampleEditorContainer, DraggingOnTheWaveformSelectsAndSnapsToZeroCrossings)
@@ -159,14 +160,17 @@ TEST (SampleEditorContainer, TheSelectionShadeFollowsTheContentColourMode)
             view.paintEntireComponent (g, false);
         }
         // The top row, clear of the waveform and the click's marker: inside and outside the selection.
-        return std::pair{image.getPixelAt ((int) view.secondsToX (0.3), 1),
-                         image.getPixelAt ((int) view.secondsToX (0.95) + 3, 1)};
+        return std::pair{image.getPixelAt ((int)view.secondsToX (0.3), 1),
+                         image.getPixelAt ((int)view.secondsToX (0.95) + 3, 1)};
     };
     const auto [darkInside, darkOutside] = pixels (true);
     const auto [lightInside, lightOutside] = pixels (false);
     Virodad::setDarkColourMode (true);
     const auto distance = [] (juce::Colour a, juce::Colour b)
-    { return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()); };
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+               std::abs (a.getBlue() - b.getBlue());
+    };
     EXPECT_EQ (darkOutside, lightOutside) << "the background does not change with the mode";
     EXPECT_GT (distance (darkInside, darkOutside), 0) << "the selection is shaded";
     EXPECT_GT (distance (lightInside, lightOutside), distance (darkInside, darkOutside))
@@ -274,7 +278,8 @@ struct ExportFixture : SampleEditorFixture
         juce::AudioFormatManager formats;
         Virodad::registerAudioFormats (formats);
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-        return reader != nullptr && reader->sampleRate > 0 ? (double)reader->lengthInSamples / reader->sampleRate : -1.0;
+        return reader != nullptr && reader->sampleRate > 0 ? (double)reader->lengthInSamples / reader->sampleRate
+                                                           : -1.0;
     }
 };
 } // namespace
@@ -282,9 +287,13 @@ struct ExportFixture : SampleEditorFixture
 TEST (SampleEditorExport, NamesOutsideTheFourFormatsBecomeWav)
 {
     const juce::File dir ("/tmp/x");
-    for (const auto& [chosen, written] : std::vector<std::pair<const char*, const char*>>{
-             {"a.wav", "a.wav"}, {"a.FLAC", "a.FLAC"}, {"a.ogg", "a.ogg"}, {"a.mp3", "a.mp3"},
-             {"a.aiff", "a.wav"}, {"a", "a.wav"}, {"a.txt", "a.wav"}})
+    for (const auto& [chosen, written] : std::vector<std::pair<const char*, const char*>>{{"a.wav", "a.wav"},
+                                                                                          {"a.FLAC", "a.FLAC"},
+                                                                                          {"a.ogg", "a.ogg"},
+                                                                                          {"a.mp3", "a.mp3"},
+                                                                                          {"a.aiff", "a.wav"},
+                                                                                          {"a", "a.wav"},
+                                                                                          {"a.txt", "a.wav"}})
         EXPECT_EQ (SampleEditorContainer::exportFileWithExtension (dir.getChildFile (chosen)).getFileName(), written);
 }
 
@@ -330,7 +339,7 @@ TEST (SampleEditorExport, FadesArePlacedWithTheTempoAtTheClipsStart)
         Virodad::registerAudioFormats (formats);
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
         juce::AudioBuffer<float> b (1, 80); // one period of the 100 Hz tone
-        if (reader == nullptr || !reader->read (&b, 0, 80, (juce::int64)(seconds * reader->sampleRate), true, false))
+        if (reader == nullptr || !reader->read (&b, 0, 80, (juce::int64) (seconds * reader->sampleRate), true, false))
             return -1.0f;
         return b.getMagnitude (0, 80);
     };
@@ -341,7 +350,8 @@ TEST (SampleEditorExport, FadesArePlacedWithTheTempoAtTheClipsStart)
         double hostSecondsPerBeat; // 0: no provider
         float gainAt0s3;           // after the short fade, inside the long one
     };
-    for (const auto& c : std::vector<Case>{{"host", 0.25, 1.0f}, {"host gives nothing", -1.0, 0.6f}, {"no host", 0.0, 0.6f}})
+    for (const auto& c :
+         std::vector<Case>{{"host", 0.25, 1.0f}, {"host gives nothing", -1.0, 0.6f}, {"no host", 0.0, 0.6f}})
     {
         SCOPED_TRACE (c.what);
         asked.clear();
@@ -354,10 +364,13 @@ TEST (SampleEditorExport, FadesArePlacedWithTheTempoAtTheClipsStart)
             };
         for (auto kind : {K::exportClip, K::exportSelection})
         {
-            const auto file = f.folder.getChildFile (juce::String (c.what).replace (" ", "_") + (kind == K::exportClip ? "_clip.wav" : "_sel.wav"));
-            f.editor.handleChosenFile (kind, file, kind == K::exportClip ? 0.0 : 0.2, kind == K::exportClip ? 0.0 : 0.5);
+            const auto file = f.folder.getChildFile (juce::String (c.what).replace (" ", "_") +
+                                                     (kind == K::exportClip ? "_clip.wav" : "_sel.wav"));
+            f.editor.handleChosenFile (kind, file, kind == K::exportClip ? 0.0 : 0.2,
+                                       kind == K::exportClip ? 0.0 : 0.5);
             const double at = kind == K::exportClip ? 0.3 : 0.1; // the same moment of the clip
-            EXPECT_NEAR (peakAround (file, at), 0.25f * c.gainAt0s3, 0.02f) << (kind == K::exportClip ? "clip" : "selection");
+            EXPECT_NEAR (peakAround (file, at), 0.25f * c.gainAt0s3, 0.02f)
+                << (kind == K::exportClip ? "clip" : "selection");
         }
         if (c.hostSecondsPerBeat != 0.0)
         {
@@ -472,7 +485,8 @@ TEST (SampleEditorExport, ClosingTheEditorBeforeTheAnswerWritesNothing)
     std::function<void (bool)> pending;
     {
         SampleEditorFixture f;
-        f.editor.confirmOverwrite = [&] (const juce::File&, std::function<void (bool)> done) { pending = std::move (done); };
+        f.editor.confirmOverwrite = [&] (const juce::File&, std::function<void (bool)> done)
+        { pending = std::move (done); };
         f.editor.handleChosenFile (SampleEditorContainer::WriteKind::saveSample, file, 0.0, 0.0);
     }
     ASSERT_TRUE (pending != nullptr);
@@ -506,13 +520,19 @@ TEST (SampleInfoRows, TextsFollowTheRecord)
         int row;
         const char* text;
     };
-    for (const auto& c : std::vector<Case>{
+    for (const auto& c :
+         std::vector<Case>{
              {[] (auto& i) { i.formatName = "FLAC"; }, 0, "FLAC"},
              {[] (auto& i) { i.status = Virodad::SampleInfo::fileNotFound; }, 0, "File not found"},
              {[] (auto& i) { i.status = Virodad::SampleInfo::unreadable; }, 0, "Unreadable file"},
              {[] (auto& i) { i.sampleRate = 48000.0; }, 1, "48 kHz"},
              {[] (auto& i) { i.isLossy = true; }, 2, "Lossy"},
-             {[] (auto& i) { i.isFloat = false; i.bitsPerSample = 24; }, 2, "24-bit"},
+             {[] (auto& i)
+              {
+                  i.isFloat = false;
+                  i.bitsPerSample = 24;
+              },
+              2, "24-bit"},
              {[] (auto& i) { i.numChannels = 6; }, 3, "6 channels"},
              {[] (auto& i) { i.numChannels = 1; }, 3, "Mono"},
              {[] (auto& i) { i.lengthSeconds = 3725.25; }, 4, "1:02:05.250"},
@@ -521,7 +541,12 @@ TEST (SampleInfoRows, TextsFollowTheRecord)
              {[] (auto& i) { i.fileSizeBytes = 1048576; }, 5, "1.00 MB"},
              {[] (auto& i) { i.fileSizeBytes = -1; }, 5, "-"},
              {[] (auto& i) { i.status = Virodad::SampleInfo::noFile; }, 6, "Not saved to a file"},
-             {[] (auto& i) { i.status = Virodad::SampleInfo::noFile; i.sampleRate = 0; }, 6, "-"},
+             {[] (auto& i)
+              {
+                  i.status = Virodad::SampleInfo::noFile;
+                  i.sampleRate = 0;
+              },
+              6, "-"},
          })
     {
         auto changed = info;
@@ -543,12 +568,14 @@ TEST (SampleInfoRows, ReadsTheFileBehindTheClip)
     EXPECT_NEAR (info.lengthSeconds, 1.0, 1e-9);
     EXPECT_EQ (Virodad::makeSampleInfoRows (info)[2].second, "24-bit");
 
-    const auto missing = Virodad::readSampleInfo (f.folder.getChildFile ("gone.wav").getFullPathName(), 44100.0, 2, 3.0);
+    const auto missing =
+        Virodad::readSampleInfo (f.folder.getChildFile ("gone.wav").getFullPathName(), 44100.0, 2, 3.0);
     EXPECT_EQ (missing.status, Virodad::SampleInfo::fileNotFound);
     EXPECT_EQ (missing.numChannels, 2) << "the clip's own values stay";
     const auto junk = f.folder.getChildFile ("junk.wav");
     junk.replaceWithText ("not audio");
-    EXPECT_EQ (Virodad::readSampleInfo (junk.getFullPathName(), 44100.0, 2, 3.0).status, Virodad::SampleInfo::unreadable);
+    EXPECT_EQ (Virodad::readSampleInfo (junk.getFullPathName(), 44100.0, 2, 3.0).status,
+               Virodad::SampleInfo::unreadable);
     EXPECT_EQ (Virodad::readSampleInfo ("relative.wav", 44100.0, 2, 3.0).status, Virodad::SampleInfo::noFile);
 
     // A cue chunk that declares more bytes than the file (and a cue count to match) is skipped,
@@ -566,7 +593,7 @@ TEST (SampleInfoRows, ReadsTheFileBehindTheClip)
     bytes.writeShort (2);
     bytes.writeShort (16);
     bytes.write ("cue ", 4);
-    bytes.write ("data", 4); // the chunk's size: 1.6 GB
+    bytes.write ("data", 4);     // the chunk's size: 1.6 GB
     bytes.writeInt (0x746d66ec); // its cue count
     bytes.writeRepeatedByte (0, 32);
     ASSERT_TRUE (damaged.replaceWithData (bytes.getData(), bytes.getDataSize()));
@@ -779,12 +806,17 @@ TEST (SampleEditorExport, ARangePastTheAudioIsReportedAndNothingWritten)
     EXPECT_DOUBLE_EQ (params.sampleRate, fixtureRate);
     EXPECT_FLOAT_EQ (params.gain, 0.5f);
     EXPECT_FALSE (params.fadeEnvelope);
-    // Without the host's tempo at the clip the export counts 0.5 s a beat, whatever the project tempo.
+    // Without the host's tempo at the clip or a detected one the export counts 0.5 s a beat, whatever the project
+    // tempo.
     f.editor.secondsPerBeatProvider = nullptr;
     f.editor.projectTempoProvider = [] { return 60.0; };
     EXPECT_DOUBLE_EQ (f.editor.makeClipExportParams (f.clip).secondsPerBeat, 0.5);
     f.editor.secondsPerBeatProvider = [] (juce::int64) { return -1.0; };
     EXPECT_DOUBLE_EQ (f.editor.makeClipExportParams (f.clip).secondsPerBeat, 0.5);
+    // A sample whose tempo was detected counts its own beats.
+    f.clip.detectedBpm = 100.0;
+    EXPECT_DOUBLE_EQ (f.editor.makeClipExportParams (f.clip).secondsPerBeat, 0.6);
+    f.clip.detectedBpm = 0.0;
     f.editor.secondsPerBeatProvider = [] (juce::int64) { return 0.75; };
     EXPECT_DOUBLE_EQ (f.editor.makeClipExportParams (f.clip).secondsPerBeat, 0.75);
     f.clip.fadeOutBeats = 1.0;

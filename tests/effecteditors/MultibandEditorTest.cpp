@@ -284,6 +284,23 @@ TEST_F (MultibandEditor, AMappedCcMovesItsBandWhicheverBandIsShown)
     EXPECT_NEAR (panel.bandControl (0, (int) MultibandParam::low).toValue (0.5), 632.46, 0.1);
 }
 
+// A half-strength link moves a band half way from where it stands, so the
+// control reports its own position rather than 0.
+TEST_F (MultibandEditor, AHalfStrengthLinkMovesTheBandHalfWayFromItsValue)
+{
+    panel.setState (juce::JSON::parse (R"({"numBands": 1, "bands": [{"low": 100, "high": 5000, "threshold": -20}]})"));
+    auto& control = panel.bandControl (0, (int) MultibandParam::threshold);
+    EXPECT_NEAR (control.getNormalisedValue(), 40.0 / 60.0, 1e-6);
+    MappedControlHelpers::ControllerLinkUiState link;
+    link.ccNumber = "22";
+    link.outputMin = "0.0";
+    link.outputMax = "1.0";
+    link.strength = 0.5f;
+    control.applyLinksFromDialog ({link});
+    ASSERT_TRUE (control.handleMidiCc (1, 22, 127));
+    EXPECT_NEAR (state().bands[0].threshold, -10.0f, 0.01f);
+}
+
 TEST_F (MultibandEditor, GraphPicturesFollowWhatTheyDependOn)
 {
     // Each cached picture and response is made again only when what it shows changed, and a

@@ -527,13 +527,11 @@ void RackInstrumentPanelController::connectPresetBarToInstrumentModulators (
         // adding the instrument stays one step.
         if (loadingInitPreset)
             return;
-        // A preset without modulators on a slot that has none changes nothing:
-        // no second undo step beside the sound's.
-        const auto none = [] (const juce::var& slots) { return !slots.isArray() || slots.size() == 0; };
-        const bool unchanged = paneRef != nullptr && none (v) && none (p->getModulatorState());
         if (paneRef != nullptr)
             p->restoreModulatorState (v);
-        if (stored && !unchanged)
+        // Handed on even when nothing changes: the preset load's one undo step
+        // takes the sound and the modulators together.
+        if (stored)
             stored (v);
     };
     bar.onPresetLoaded = [this] { call<void> ("refreshRack", deps.refreshRack); };

@@ -619,6 +619,11 @@ TEST (RackInstrumentPanelController, APresetsModulatorsReachTheStripAndTheStoreA
     juce::Array<juce::var> one;
     one.add (juce::var (new juce::DynamicObject()));
     const auto before = juce::JSON::toString (strip.getModulatorsAsVar(), true);
+    // A preset without modulators on a slot without any is handed on all the same.
+    bar.onLoadModulatorState ({});
+    ASSERT_EQ (handedOn.size(), 1u);
+    EXPECT_TRUE (handedOn[0].isVoid());
+    handedOn.clear();
     juce::Array<juce::var> lfo;
     lfo.add (juce::JSON::parse (R"({"type":2,"rateHz":3.0})"));
     bar.onLoadModulatorState (juce::var (lfo));

@@ -101,15 +101,14 @@ bool SampleEditorContainer::applyPreviewOps (const SampleEditOpList& list)
         endOpsPreview (false);
         return false;
     }
-    if (clip->sampleEditOps != list)
+    if (clip->sampleEditOps == list)
+        return true;
+    clip->sampleEditOps = opsPreview.shown = list;
+    if (!rebuildShownAudio())
     {
-        clip->sampleEditOps = opsPreview.shown = list;
-        if (!rebuildShownAudio())
-        {
-            clip->sampleEditOps = opsPreview.shown = opsPreview.base;
-            rebuildShownAudio();
-            return false;
-        }
+        clip->sampleEditOps = opsPreview.shown = opsPreview.base;
+        rebuildShownAudio();
+        return false;
     }
     if (onPreviewAudioChanged)
         onPreviewAudioChanged();

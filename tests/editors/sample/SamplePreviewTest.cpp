@@ -214,7 +214,7 @@ TEST (SamplePlaytimePreview, ACancelAfterTheClipChangedElsewhereKeepsTheChange)
     ASSERT_TRUE (f.editor.beginOpsPreview());
     f.editor.previewPitchShift (2.0);
     f.clip.sampleEditOps = {{SampleEditOp::reverse, 0, 0, 0, 0}}; // an undo from elsewhere
-    f.editor.endOpsPreview (true); // the popup's cancel
+    f.editor.endOpsPreview (true);                                // the popup's cancel
     ASSERT_EQ (f.clip.sampleEditOps.size(), 1u) << "the preview rolled back over the other change";
     EXPECT_EQ (f.clip.sampleEditOps[0].type, SampleEditOp::reverse);
     EXPECT_FALSE (f.editor.getOpsPreview().active);
@@ -233,4 +233,19 @@ TEST (SamplePlaytimePreview, ARemovedClipEndsThePreviewWithoutPuttingItsListBack
     EXPECT_EQ (f.editor.getContent(), 0);
     ASSERT_EQ (f.clip.sampleEditOps.size(), 1u) << "the removal rolled the preview back";
     EXPECT_EQ (f.clip.sampleEditOps[0].type, SampleEditOp::pitchShift);
+}
+
+// A preview step that asks for the list the clip already has re-renders and
+// reports nothing.
+TEST (SamplePlaytimePreview, AnUnchangedStepIsSilent)
+{
+    SampleEditorFixture f;
+    ASSERT_TRUE (f.editor.beginOpsPreview());
+    f.editor.previewPitchShift (3.0);
+    const int previews = f.previews;
+    ASSERT_GT (previews, 0);
+    EXPECT_TRUE (f.editor.applyPreviewOps (f.clip.sampleEditOps));
+    f.editor.previewPitchShift (3.0);
+    EXPECT_EQ (f.previews, previews);
+    EXPECT_TRUE (f.editor.getOpsPreview().active);
 }

@@ -81,6 +81,7 @@ EchoInternalEffect::EchoInternalEffect() : AudioRecordEditor ("echo")
                              row.decimals, [this, i, scale] { return record.values[(size_t) i] * scale; },
                              [this, i, scale] (double v) { record.values[(size_t) i] = (float) (v / scale); });
         k.knob->parameterId = row.key;
+        k.knob->setName (row.key);
         k.knob->setComponentID (row.key);
         k.knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 64, 13);
         k.label->setFont (juce::Font (10.0f, juce::Font::bold));

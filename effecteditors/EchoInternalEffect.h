@@ -18,6 +18,8 @@ public:
 
 protected:
     void paintPicture (juce::Graphics& g) override;
+    // The picture fills its own themed panel.
+    bool paintsOwnBackground() const override { return true; }
 
 private:
     float feedback = 0.45f, diffusion = 0.0f;

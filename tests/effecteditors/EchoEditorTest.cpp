@@ -4,6 +4,7 @@
 #include "support/DesktopWindows.h"
 #include "support/MouseEvents.h"
 #include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,30 @@ TEST_F (EchoEditor, KnobNamesSpanTheirCells)
         EXPECT_EQ (label.getWidth(), knob.getWidth() + 4);
         EXPECT_EQ (label.getBottom() + 1, knob.getY());
     }
+}
+
+// Each knob is named by its table key, and the echo picture draws only its
+// own themed panel: no visualizer frame is laid around it.
+TEST_F (EchoEditor, KnobsAreNamedByTheirKeysAndThePictureHasNoFrame)
+{
+    EXPECT_EQ (control ("Time L").knob->getName(), "timeL");
+    EXPECT_EQ (control ("Duck Release").knob->getName(), control ("Duck Release").knob->parameterId);
+    auto* picture = dynamic_cast<EchoVisualizer*> (panel.findChildWithID ("echoVisualizer"));
+    if (picture == nullptr)
+        for (auto* child : panel.getChildren())
+            if (auto* v = dynamic_cast<EchoVisualizer*> (child))
+                picture = v;
+    ASSERT_NE (picture, nullptr);
+    ASSERT_GT (picture->getWidth(), 20);
+    const auto image = EditorTest::paintOf (*picture);
+    // The top edge is the themed panel's own, with no frame drawn over it.
+    juce::Image panelOnly (juce::Image::ARGB, image.getWidth(), image.getHeight(), true);
+    {
+        juce::Graphics g (panelOnly);
+        Virodad::fillThemedPanel (g, picture->getLocalBounds().toFloat(), 3.0f);
+    }
+    for (const int x : {image.getWidth() / 2, image.getWidth() - 6})
+        EXPECT_EQ (image.getPixelAt (x, 0), panelOnly.getPixelAt (x, 0)) << x;
 }
 
 TEST_F (EchoEditor, ModesAndRoutingReachTheTrain)

@@ -5,6 +5,7 @@
 #include "editors/sample/SampleInfo.h"
 #include "editors/sample/SamplePopupBoxes.h"
 #include "support/DesktopWindows.h"
+#include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "theme/AppearanceChoices.h"
 
@@ -911,4 +912,29 @@ TEST (SampleEditorContainer, APendingRenderKeepsTheShownAudioAndALostClipLeavesA
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (f.editor.getContent(), 0);
     EXPECT_EQ (f.editor.getShownAudio(), nullptr);
+}
+
+// A click on the editor's own background (the meter lets clicks through)
+// gives it the keyboard focus.
+TEST (SampleEditorContainer, AClickOnTheBackgroundTakesTheKeyboardFocus)
+{
+    if (!VirodadTest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+    SampleEditorFixture f;
+    juce::TextEditor other;
+    other.setBounds (0, 0, 100, 24);
+    f.editor.addAndMakeVisible (other);
+    juce::DocumentWindow window ("sample", juce::Colours::black, 0);
+    window.setContentNonOwned (&f.editor, true);
+    window.setTopLeftPosition (40, 40);
+    window.setVisible (true);
+    other.grabKeyboardFocus();
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return other.hasKeyboardFocus (false); }, 3000));
+    ASSERT_FALSE (f.editor.hasKeyboardFocus (false));
+    const auto meter = f.editor.getLocalBounds().withTrimmedTop (70).removeFromRight (20).getCentre().toFloat();
+    ASSERT_EQ (f.editor.getComponentAt (meter.toInt()), &f.editor) << "the meter lets the click through";
+    f.editor.mouseDown (VirodadTest::mouseEventOn (f.editor, meter));
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return f.editor.hasKeyboardFocus (false); }, 3000));
+    f.editor.removeChildComponent (&other);
+    window.clearContentComponent();
 }

@@ -280,7 +280,7 @@ void AdsrEchoEngine::process (juce::AudioBuffer<float>& buffer) noexcept
         drift.setCurrentAndTargetValue (driftTarget.load());
         appliedDarkness = darkness.getCurrentValue();
         appliedDrift = drift.getCurrentValue();
-        colour.setColour (appliedDarkness, appliedDrift);
+        colour.setAmounts (appliedDarkness, appliedDrift);
         firstBlock = false;
     }
     else
@@ -320,7 +320,7 @@ void AdsrEchoEngine::process (juce::AudioBuffer<float>& buffer) noexcept
         {
             appliedDarkness = darkness.getCurrentValue();
             appliedDrift = drift.getCurrentValue();
-            colour.setColour (appliedDarkness, appliedDrift);
+            colour.setAmounts (appliedDarkness, appliedDrift);
         }
 
         const bool grouped = colour.isActive();

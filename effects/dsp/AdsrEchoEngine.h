@@ -66,7 +66,7 @@ public:
     int capacity() const noexcept { return capacitySamples; }
     // Kept for tests: they check the ring and colour stage follow prepare.
     int ringSamples() const noexcept { return ringLength; }
-    const EchoColourStage& colourStage() const noexcept { return colour; }
+    const DelayBandSmear& colourStage() const noexcept { return colour; }
 
     // Settings the processor stores.
     float timeLeftMs = 500.0f, timeRightMs = 500.0f;
@@ -97,16 +97,16 @@ private:
     float appliedDarkness = 0.0f, appliedDrift = 0.0f;
     bool rebuildPending = false;
     bool firstBlock = true;
-    EchoColourStage colour;
+    DelayBandSmear colour;
     // The colour stage is each tap group's processor.
     struct ColourGroups final : Virodad::DelayTapGroupProcessor
     {
-        EchoColourStage* colour = nullptr;
+        DelayBandSmear* colour = nullptr;
         void processGroup (int channel, int group, float* samples, int count) noexcept override
         {
-            colour->processGroup (channel, group, samples, count);
+            colour->processBand (channel, group, samples, count);
         }
-        void resetGroup (int channel, int group) noexcept override { colour->clearGroup (channel, group); }
+        void resetGroup (int channel, int group) noexcept override { colour->clearBand (channel, group); }
     } colourGroups;
     std::array<std::array<float, chunkSize>, 2> newWet{}, oldWet{};
     static_assert (chunkSize <= Virodad::DelayTapState::maxBlock);

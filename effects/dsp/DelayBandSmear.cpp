@@ -7,10 +7,10 @@
 
 namespace
 {
-constexpr float depthMs[EchoColourStage::groups] = {0.0f, 0.9f, 1.6f, 2.8f, 4.4f, 6.5f, 9.0f};
-constexpr float rateHz[EchoColourStage::groups] = {0.0f, 0.53f, 0.49f, 0.43f, 0.37f, 0.31f, 0.27f};
+constexpr float depthMs[DelayBandSmear::groups] = {0.0f, 0.9f, 1.6f, 2.8f, 4.4f, 6.5f, 9.0f};
+constexpr float rateHz[DelayBandSmear::groups] = {0.0f, 0.53f, 0.49f, 0.43f, 0.37f, 0.31f, 0.27f};
 // Geometric mean of each group's first and last echo number.
-constexpr float representativeEcho[EchoColourStage::groups] = {1.0f, 2.0f, 3.464f, 6.325f, 12.0f, 23.324f, 45.957f};
+constexpr float representativeEcho[DelayBandSmear::groups] = {1.0f, 2.0f, 3.464f, 6.325f, 12.0f, 23.324f, 45.957f};
 constexpr float twoPi = 6.283185307179586f;
 
 float finiteUnit (float v) noexcept
@@ -25,7 +25,7 @@ float startPhase (int channel, int group) noexcept
 }
 } // namespace
 
-void EchoColourStage::prepare (double newSampleRate)
+void DelayBandSmear::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     for (int c = 0; c < channels; ++c)
@@ -46,12 +46,12 @@ void EchoColourStage::prepare (double newSampleRate)
     applySettings (lastDarkness, lastDrift, true);
 }
 
-bool EchoColourStage::setColour (float smear, float modulation) noexcept
+bool DelayBandSmear::setAmounts (float smear, float modulation) noexcept
 {
     return applySettings (finiteUnit (smear), finiteUnit (modulation), false);
 }
 
-bool EchoColourStage::applySettings (float darkness, float drift, bool forceDarkness) noexcept
+bool DelayBandSmear::applySettings (float darkness, float drift, bool forceDarkness) noexcept
 {
     const bool darknessChanged = forceDarkness || darkness != lastDarkness;
     lastDarkness = darkness;
@@ -61,8 +61,6 @@ bool EchoColourStage::applySettings (float darkness, float drift, bool forceDark
     for (int g = 0; g < groups; ++g)
     {
         auto& s = settings[(size_t)g];
-        const int polesBefore = s.poles;
-        const float depthBefore = s.depth;
 
         if (darknessChanged)
         {
@@ -90,25 +88,27 @@ bool EchoColourStage::applySettings (float darkness, float drift, bool forceDark
         const float maxDepth = lanes[0][(size_t)g].maxDepth;
         s.depth = drift * maxDepth >= 1.0f ? drift * maxDepth : 0.0f;
 
-        if (s.poles > 0 && polesBefore == 0)
+        if (s.poles > 0 && !s.smearActive)
             for (auto& channelLanes : lanes)
             {
                 channelLanes[(size_t)g].states.fill (0.0f);
                 channelLanes[(size_t)g].statesInUse = 0;
             }
-        if (s.depth > 0.0f && depthBefore == 0.0f)
+        if (s.depth > 0.0f && !s.modulationActive)
             for (auto& channelLanes : lanes)
             {
                 std::fill (channelLanes[(size_t)g].line.begin(), channelLanes[(size_t)g].line.end(), 0.0f);
                 channelLanes[(size_t)g].writeIndex = 0;
             }
 
-        active = active || s.poles > 0 || s.depth > 0.0f;
+        s.smearActive = s.poles > 0;
+        s.modulationActive = s.depth > 0.0f;
+        active = active || s.smearActive || s.modulationActive;
     }
     return darknessChanged;
 }
 
-void EchoColourStage::processGroup (int channel, int group, float* buffer, int count) noexcept
+void DelayBandSmear::processBand (int channel, int group, float* buffer, int count) noexcept
 {
     if (channel < 0 || channel >= channels || group < 0 || group >= groups || count <= 0)
         return;
@@ -176,7 +176,7 @@ void EchoColourStage::processGroup (int channel, int group, float* buffer, int c
     }
 }
 
-void EchoColourStage::clearGroup (int channel, int group) noexcept
+void DelayBandSmear::clearBand (int channel, int group) noexcept
 {
     if (channel < 0 || channel >= channels || group < 0 || group >= groups)
         return;
@@ -187,8 +187,12 @@ void EchoColourStage::clearGroup (int channel, int group) noexcept
     lane.writeIndex = 0;
 }
 
-void EchoColourStage::reset() noexcept
+void DelayBandSmear::reset() noexcept
 {
+    // The next setting finds every band starting afresh.
+    active = false;
+    for (auto& s : settings)
+        s.smearActive = s.modulationActive = false;
     // The wander starts again where a prepare starts it, so a render after a
     // reset does not depend on how long the delay played before.
     for (int c = 0; c < channels; ++c)

@@ -9,7 +9,7 @@
 // later bands, and a slowly modulated short delay. Driven by a smear and a
 // modulation amount. Sized in prepare; nothing allocates afterwards. One
 // owner, one thread.
-class EchoColourStage
+class DelayBandSmear
 {
 public:
     static constexpr int groups = 7;
@@ -18,9 +18,9 @@ public:
 
     void prepare (double sampleRate);
     // True when the smear amount changed (the stage design was recomputed).
-    bool setColour (float smear, float modulation) noexcept;
-    void processGroup (int channel, int group, float* buffer, int count) noexcept;
-    void clearGroup (int channel, int group) noexcept;
+    bool setAmounts (float smear, float modulation) noexcept;
+    void processBand (int channel, int group, float* buffer, int count) noexcept;
+    void clearBand (int channel, int group) noexcept;
     void reset() noexcept;
 
     bool isActive() const noexcept { return active; }
@@ -35,6 +35,9 @@ private:
         int poles = 0;
         float coefficient = 1.0f;
         float depth = 0.0f; // samples
+        // Whether the smear and the modulation ran at the last setting; a
+        // band that starts either one starts from cleared states.
+        bool smearActive = false, modulationActive = false;
     };
 
     struct Lane

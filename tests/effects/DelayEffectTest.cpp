@@ -244,6 +244,11 @@ TEST (DelayEffect, ToneAndDriftSwitchTheColourStage)
     EXPECT_TRUE (delay.engine().colourStage().isActive());
     EXPECT_GT (delay.engine().colourStage().polesOf (6), delay.engine().colourStage().polesOf (0));
     EXPECT_GT (delay.engine().colourStage().depthOf (6), delay.engine().colourStage().depthOf (1));
+    // A reset starts the bands afresh; the next block sets them going again.
+    delay.reset();
+    EXPECT_FALSE (delay.engine().colourStage().isActive());
+    delay.processBlock (b);
+    EXPECT_TRUE (delay.engine().colourStage().isActive());
 }
 
 TEST (DelayEffect, NonFiniteInputDoesNotEchoOn)

@@ -1,11 +1,11 @@
 #include "instrumentpanels/orchestra/OrchestraPanel.h"
 #include "instrumentpanels/orchestra/SfzLibraryCache.h"
 
-#include "theme/ControlDrawing.h"
-#include "theme/ResourceImages.h"
 #include "Common/GainTaper.h"
 #include "instrumentpanels/common/PanelControls.h"
 #include "instruments/SfzInstrumentConfig.h"
+#include "theme/ControlDrawing.h"
+#include "theme/ResourceImages.h"
 #include "theme/ThemePalette.h"
 #include "widgets/MappedKnobSync.h"
 #include "widgets/ThemedDialog.h"
@@ -35,15 +35,17 @@ void styleHeader (juce::Label& l, const juce::String& text, juce::Justification 
 juce::String shownSfzName (const juce::String& path)
 {
     return path.isEmpty() ? juce::String ("(None)")
-                          : juce::File::createFileWithoutCheckingPath ("/" + path).getFileNameWithoutExtension().replace ("-", " ");
+                          : juce::File::createFileWithoutCheckingPath ("/" + path)
+                                .getFileNameWithoutExtension()
+                                .replace ("-", " ");
 }
 } // namespace
 
 void OrchestraPanel::ArrowButtonLF::drawButtonText (juce::Graphics& g, juce::TextButton& b, bool, bool)
 {
-    Virodad::drawDropdownChevron (g, b.getLocalBounds().toFloat(),
-                                  b.findColour (b.getToggleState() ? juce::TextButton::textColourOnId
-                                                                   : juce::TextButton::textColourOffId));
+    Virodad::drawDropdownChevron (
+        g, b.getLocalBounds().toFloat(),
+        b.findColour (b.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId));
 }
 
 OrchestraPanel::ArrowButtonLF& OrchestraPanel::ArrowButtonLF::instance()
@@ -57,7 +59,7 @@ OrchestraPanel::OrchestraPanel()
     const auto& palette = ThemePalette::instance();
     for (int i = 0; i < layers; ++i)
     {
-        auto& r = *(rows[(size_t) i] = std::make_unique<OrchestraRow>());
+        auto& r = *(rows[(size_t)i] = std::make_unique<OrchestraRow>());
         r.channel.setText (juce::String (i + 1), juce::dontSendNotification);
         r.channel.setFont (juce::Font (10.0f, juce::Font::bold));
         r.channel.setJustificationType (juce::Justification::centred);
@@ -77,29 +79,32 @@ OrchestraPanel::OrchestraPanel()
         r.volume.setNormalisableRange (range);
         r.volume.setValue (1.0, juce::dontSendNotification);
         r.volume.setDoubleClickReturnValue (true, 1.0);
-        r.volume.customColours = [k = &r.volume] {
+        r.volume.customColours = [k = &r.volume]
+        {
             k->setColour (juce::Slider::rotarySliderFillColourId, ThemePalette::instance().accent.primary);
             k->setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff2a3a4a));
             k->setColour (juce::Slider::backgroundColourId, juce::Colour (0xffccddee));
         };
         r.volume.customColours();
         r.volume.parameterId = "vol/" + juce::String (i);
-        r.volume.onValueChange = [this, i] {
+        r.volume.onValueChange = [this, i]
+        {
             if (!refreshing && liveEngine() != nullptr)
             {
                 selectRow (i);
-                editLayer (i, "volume", rows[(size_t) i]->volume.getValue());
+                editLayer (i, "volume", rows[(size_t)i]->volume.getValue());
             }
         };
         PanelControls::setupRotaryKnob (r.pan, "Pan", -1.0, 1.0, 0.0);
         r.pan.setRange (-1.0, 1.0, 0.01);
         MappedKnob::stylePanKnob (r.pan);
         r.pan.parameterId = "pan/" + juce::String (i);
-        r.pan.onValueChange = [this, i] {
+        r.pan.onValueChange = [this, i]
+        {
             if (!refreshing && liveEngine() != nullptr)
             {
                 selectRow (i);
-                editLayer (i, "pan", juce::jlimit (-1.0, 1.0, rows[(size_t) i]->pan.getValue()));
+                editLayer (i, "pan", juce::jlimit (-1.0, 1.0, rows[(size_t)i]->pan.getValue()));
             }
         };
         setUpImageButton (r.play, "play.png", "Play random mapped note");
@@ -109,7 +114,7 @@ OrchestraPanel::OrchestraPanel()
         r.status.setColour (juce::Label::textColourId, juce::Colour (0xff66aaee));
         r.status.setInterceptsMouseClicks (false, false);
         for (juce::Component* c : std::initializer_list<juce::Component*>{&r.channel, &r.name, &r.choose, &r.volume,
-                                                                         &r.pan, &r.play, &r.status})
+                                                                          &r.pan, &r.play, &r.status})
             container.addAndMakeVisible (c);
     }
     styleHeader (headerCh, "Ch", juce::Justification::centred);
@@ -128,7 +133,8 @@ OrchestraPanel::OrchestraPanel()
     viewport.setScrollBarsShown (true, false);
     addAndMakeVisible (viewport);
 
-    keyboard.onNote = [this] (int note, bool down) {
+    keyboard.onNote = [this] (int note, bool down)
+    {
         auto* engine = liveEngine();
         if (engine == nullptr || selectedRow < 0 || selectedRow >= layers || note < 0 || note > 127)
             return;
@@ -141,12 +147,13 @@ OrchestraPanel::OrchestraPanel()
 
     PanelControls::setupOutputFader (masterSlider, 0.0, {});
     masterSlider.getSlider().parameterId = "masterLevel";
-    masterSlider.onValueChange = [this] (float) {
+    masterSlider.onValueChange = [this] (float)
+    {
         if (refreshing)
             return;
         if (auto* engine = liveEngine())
         {
-            engine->setMasterLevelDb ((float) masterSlider.getSlider().getValue());
+            engine->setMasterLevelDb ((float)masterSlider.getSlider().getValue());
             notifyParametersChanged();
         }
     };
@@ -216,7 +223,7 @@ void OrchestraPanel::refreshFromEngine()
         return;
     const juce::ScopedValueSetter<bool> quiet (refreshing, true);
     const auto state = engine->getState();
-    PanelControls::showFaderDb (masterSlider, (double) state.getProperty ("masterLevelDb", 0.0));
+    PanelControls::showFaderDb (masterSlider, (double)state.getProperty ("masterLevelDb", 0.0));
     const auto* channels = state["channels"].getArray();
     for (int i = 0; i < layers; ++i)
     {
@@ -224,8 +231,8 @@ void OrchestraPanel::refreshFromEngine()
         if (channels != nullptr && i < channels->size())
         {
             const auto& c = channels->getReference (i);
-            PanelControls::showEngineValue (rows[(size_t) i]->volume, (double) c.getProperty ("volume", 1.0));
-            PanelControls::showEngineValue (rows[(size_t) i]->pan, (double) c.getProperty ("pan", 0.0));
+            PanelControls::showEngineValue (rows[(size_t)i]->volume, (double)c.getProperty ("volume", 1.0));
+            PanelControls::showEngineValue (rows[(size_t)i]->pan, (double)c.getProperty ("pan", 0.0));
         }
     }
 }
@@ -234,7 +241,8 @@ void OrchestraPanel::refreshRowName (int layer)
 {
     if (liveEngine() == nullptr || layer < 0 || layer >= layers)
         return;
-    rows[(size_t) layer]->name.setText (shownSfzName (layerValue (layer, "sfzFile").toString()), juce::dontSendNotification);
+    rows[(size_t)layer]->name.setText (shownSfzName (layerValue (layer, "sfzFile").toString()),
+                                       juce::dontSendNotification);
 }
 
 void OrchestraPanel::refreshKeyboardMapping()
@@ -288,19 +296,22 @@ void OrchestraPanel::showSfzPopup (int layer)
         return;
     selectRow (layer);
     refreshSfzList (true);
-    const auto anchor = rows[(size_t) layer]->channel.getScreenBounds();
+    const auto anchor = rows[(size_t)layer]->channel.getScreenBounds();
     juce::Component::SafePointer<OrchestraPanel> self (this);
     auto selector = std::make_unique<SfzSelectorComponent> (
         buildSfzPopupEntries(), getStarFilter ? getStarFilter() : false,
-        [self] (bool on) {
+        [self] (bool on)
+        {
             if (self != nullptr && self->onStarFilterChanged)
                 self->onStarFilterChanged (on);
         },
-        [self, layer] (const juce::String& path) {
+        [self, layer] (const juce::String& path)
+        {
             if (self != nullptr)
                 self->chooseSfzForLayer (layer, path);
         },
-        [self] (const juce::String& key) {
+        [self] (const juce::String& key)
+        {
             if (self != nullptr && self->onStarToggled)
                 self->onStarToggled (key);
         });
@@ -332,14 +343,39 @@ void OrchestraPanel::showSettingsMenu()
 {
     juce::PopupMenu menu;
     menu.addItem (1, "Show SFZ folder");
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&settingsButton), [] (int result) {
-        if (result != 1)
-            return;
-        if (const auto folder = locateOrchestraSfzFolder(); folder.isDirectory())
-            folder.revealToUser();
-        else
-            Virodad::ThemedDialog::showMessage ("Orchestra SFZ folder", "The orchestra SFZ folder could not be located.");
-    });
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&settingsButton),
+                        [] (int result)
+                        {
+                            if (result != 1)
+                                return;
+                            if (const auto folder = locateOrchestraSfzFolder(); folder.isDirectory())
+                                folder.revealToUser();
+                            else
+                                Virodad::ThemedDialog::showMessage ("Orchestra SFZ folder",
+                                                                    "The orchestra SFZ folder could not be located.");
+                        });
+}
+
+bool OrchestraPanel::fadeActivity (OrchestraRow& row) noexcept
+{
+    if (row.activity <= 0.001f)
+        return false;
+    row.activity *= 0.55f;
+    if (row.activity < 0.001f)
+        row.activity = 0.0f;
+    return true;
+}
+
+void OrchestraPanel::onEngineLost()
+{
+    Virodad::syncMappedKnobsFromProcessor (*this, nullptr);
+    bool rowsChanged = false;
+    for (auto& r : rows)
+        rowsChanged = fadeActivity (*r) || rowsChanged;
+    if (rowsChanged)
+        for (auto& r : rows)
+            if (!r->light.isEmpty())
+                container.repaint (r->light.expanded (1));
 }
 
 void OrchestraPanel::onEngineTick (OrchestraInstrument& engine)
@@ -351,19 +387,14 @@ void OrchestraPanel::onEngineTick (OrchestraInstrument& engine)
     bool rowsChanged = false;
     for (int i = 0; i < layers; ++i)
     {
-        auto& r = *rows[(size_t) i];
+        auto& r = *rows[(size_t)i];
         if (engine.takeActivity (i))
         {
             rowsChanged = rowsChanged || r.activity != 1.0f;
             r.activity = 1.0f;
         }
-        else if (r.activity > 0.001f)
-        {
-            r.activity *= 0.55f;
-            if (r.activity < 0.001f)
-                r.activity = 0.0f;
+        else if (fadeActivity (r))
             rowsChanged = true;
-        }
         juce::String text;
         juce::Colour colour = juce::Colour (0xff66aaee);
         auto* player = engine.getSlotPlayer (i);
@@ -373,7 +404,7 @@ void OrchestraPanel::onEngineTick (OrchestraInstrument& engine)
             if (player->getFailedSfzName().isNotEmpty())
                 text = "not found", colour = juce::Colour (0xffee6666);
             else if (const float p = player->getLoadProgress(); p < 1.0f)
-                text = juce::String ((int) (p * 100.0f)) + "%", colour = palette.text.bright;
+                text = juce::String ((int)(p * 100.0f)) + "%", colour = palette.text.bright;
             else
                 text = "ready", colour = palette.accent.primary;
         }
@@ -391,7 +422,7 @@ void OrchestraPanel::onEngineTick (OrchestraInstrument& engine)
     std::array<bool, 128> lit{};
     std::copy (held, held + 128, lit.begin());
     if (keyboard.getMouseNote() >= 0)
-        lit[(size_t) keyboard.getMouseNote()] = true;
+        lit[(size_t)keyboard.getMouseNote()] = true;
     keyboard.setLit (lit);
 
     auto* player = engine.getSlotPlayer (selectedRow);
@@ -415,9 +446,9 @@ void OrchestraPanel::resized()
     masterLabel.setBounds (w - column - 5, h - juce::jmin (h, 14), 24, 14);
     contentWidth = juce::jmax (0, w - column - juce::jmin (6, w - column));
     const int header = juce::jmin (h, 18);
-    settingsButton.setBounds (juce::Rectangle<int> (contentWidth - juce::jmin (contentWidth, 22), 0,
-                                                    juce::jmin (contentWidth, 22), header)
-                                  .reduced (2));
+    settingsButton.setBounds (
+        juce::Rectangle<int> (contentWidth - juce::jmin (contentWidth, 22), 0, juce::jmin (contentWidth, 22), header)
+            .reduced (2));
     const int f = juce::jmax (contentWidth - 14, 200), g = juce::jmax (f - 214, 60);
     headerCh.setBounds (16, 0, 32, header);
     headerInstrument.setBounds (52, 0, g, header);
@@ -429,7 +460,7 @@ void OrchestraPanel::resized()
     container.setSize (f, 488);
     for (int i = 0; i < layers; ++i)
     {
-        auto& row = *rows[(size_t) i];
+        auto& row = *rows[(size_t)i];
         const int r = 11 + 30 * i;
         row.light = {4, r + 3, 8, 8};
         row.bounds = {0, r - 7, f, 28};
@@ -446,9 +477,9 @@ void OrchestraPanel::resized()
 void OrchestraPanel::paint (juce::Graphics& g)
 {
     g.setColour (juce::Colour (0xff556677));
-    const float width = (float) (contentWidth > 0 ? contentWidth : getWidth());
-    g.fillRect (0.0f, (float) viewport.getY() - 1.0f, width, 1.0f);
-    g.fillRect (0.0f, (float) keyboard.getY() - 1.0f, width, 1.0f);
+    const float width = (float)(contentWidth > 0 ? contentWidth : getWidth());
+    g.fillRect (0.0f, (float)viewport.getY() - 1.0f, width, 1.0f);
+    g.fillRect (0.0f, (float)keyboard.getY() - 1.0f, width, 1.0f);
 }
 
 void OrchestraPanel::RowContainer::paint (juce::Graphics& g)
@@ -456,7 +487,7 @@ void OrchestraPanel::RowContainer::paint (juce::Graphics& g)
     const auto accent = ThemePalette::instance().accent.primary;
     for (int i = 0; i < layers; ++i)
     {
-        const auto& r = *panel.rows[(size_t) i];
+        const auto& r = *panel.rows[(size_t)i];
         if (i == panel.selectedRow && !r.bounds.isEmpty())
         {
             g.setColour (juce::Colour (0x22aaccff));
@@ -479,7 +510,7 @@ void OrchestraPanel::RowContainer::paint (juce::Graphics& g)
 void OrchestraPanel::RowContainer::mouseDown (const juce::MouseEvent& e)
 {
     for (int i = 0; i < layers; ++i)
-        if (panel.rows[(size_t) i]->bounds.contains (e.getPosition()))
+        if (panel.rows[(size_t)i]->bounds.contains (e.getPosition()))
         {
             panel.selectRow (i);
             return;

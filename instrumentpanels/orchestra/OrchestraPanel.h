@@ -31,7 +31,7 @@ struct OrchestraRow
 // pan, random preview note, status, activity light), the selected layer's
 // keyboard, a settings menu and the master fader. Edits go into the engine's
 // state and are reported once each. Message thread only; the 10 Hz clock
-// tick runs while the engine lives.
+// runs from construction on, with an engine or without one.
 class OrchestraPanel : public Virodad::RackHostedInstrumentPanel<OrchestraInstrument>
 {
 public:
@@ -70,7 +70,7 @@ public:
     void resized() override;
     void paint (juce::Graphics&) override;
 
-    OrchestraRow& getRow (int layer) { return *rows[(size_t) layer]; }
+    OrchestraRow& getRow (int layer) { return *rows[(size_t)layer]; }
     PianoKeyboardView keyboard;
     VerticalDbVolumeSlider masterSlider;
     juce::Label masterLabel;
@@ -98,6 +98,11 @@ private:
 
     void onEngineBound (OrchestraInstrument* engine) override;
     void onEngineTick (OrchestraInstrument& engine) override;
+    // Without an engine the clock runs on: the knobs drop what the engine
+    // modulated and the rows' lights fade out.
+    void onEngineLost() override;
+    // One tick of a row's light without a new note; true when it changed.
+    static bool fadeActivity (OrchestraRow& row) noexcept;
     void editLayer (int layer, const juce::String& key, const juce::var& value);
     juce::var layerValue (int layer, const juce::String& key) const;
 

@@ -31,10 +31,10 @@ TEST (OrchestraPanel, KnobsWriteTheirLayerAndSelectIt)
 {
     Bound b;
     b.panel.getRow (3).volume.setValue (0.5, juce::sendNotificationSync);
-    EXPECT_NEAR ((double) b.channel (3)["volume"], 0.5, 1e-6);
+    EXPECT_NEAR ((double)b.channel (3)["volume"], 0.5, 1e-6);
     EXPECT_EQ (b.panel.getSelectedRow(), 3);
     b.panel.getRow (4).pan.setValue (-0.25, juce::sendNotificationSync);
-    EXPECT_NEAR ((double) b.channel (4)["pan"], -0.25, 1e-6);
+    EXPECT_NEAR ((double)b.channel (4)["pan"], -0.25, 1e-6);
     EXPECT_EQ (b.reports, 2);
 
     // An outside change is shown without a report.
@@ -47,8 +47,8 @@ TEST (OrchestraPanel, KnobsWriteTheirLayerAndSelectIt)
 
     // The master fader writes the level alone and reports it.
     b.panel.masterSlider.getSlider().setValue (-12.0, juce::sendNotificationSync);
-    EXPECT_NEAR ((double) b.engine.getState()["masterLevelDb"], -12.0, 1e-6);
-    EXPECT_NEAR ((double) b.channel (3)["volume"], 0.5, 1e-6);
+    EXPECT_NEAR ((double)b.engine.getState()["masterLevelDb"], -12.0, 1e-6);
+    EXPECT_NEAR ((double)b.channel (3)["volume"], 0.5, 1e-6);
     EXPECT_EQ (b.reports, 3);
 }
 
@@ -84,6 +84,28 @@ TEST (OrchestraPanel, PlayingARowSelectsItAndALightFadesInTwelveTicks)
     EXPECT_EQ (b.panel.getRow (1).activity, 0.0f);
 }
 
+// The engine goes while the panel shows it: the next tick takes the knobs'
+// modulation markers away, and a lit row still fades out.
+TEST (OrchestraPanel, WhenItsEngineIsGoneTheKnobsLoseTheirMarkersAndTheLightsFade)
+{
+    OrchestraPanel panel;
+    panel.setSize (OrchestraPanel::panelWidth, 340);
+    auto engine = std::make_unique<OrchestraInstrument>();
+    panel.bindEngine (engine.get());
+    panel.tick();
+    auto& knob = panel.getRow (3).volume;
+    knob.setLiveValueMarker (0.7f);
+    panel.getRow (1).activity = 1.0f;
+    engine.reset();
+
+    panel.tick();
+    EXPECT_LT (knob.getPendingProportion(), 0.0f) << "the gone engine's value is still marked";
+    EXPECT_NEAR (panel.getRow (1).activity, 0.55f, 1e-6);
+    for (int t = 0; t < 11; ++t)
+        panel.tick();
+    EXPECT_EQ (panel.getRow (1).activity, 0.0f);
+}
+
 TEST (OrchestraPanel, WithoutAnEngineNothingIsWrittenButRowsStillSelect)
 {
     OrchestraPanel panel;
@@ -109,13 +131,13 @@ TEST (OrchestraPanel, AVolumeKnobDraggedWritesItsLayerAndSelectsIt)
     const juce::Point<float> from (knob.getWidth() / 2.0f, knob.getHeight() / 2.0f);
     knob.mouseDown (VirodadTest::mouseEventOn (knob, from, left));
     for (int step = 1; step <= 4; ++step)
-        knob.mouseDrag (VirodadTest::dragEventOn (knob, from, from.translated (0.0f, -6.0f * (float) step), left));
+        knob.mouseDrag (VirodadTest::dragEventOn (knob, from, from.translated (0.0f, -6.0f * (float)step), left));
     knob.mouseUp (VirodadTest::mouseEventOn (knob, from.translated (0.0f, -24.0f), left));
 
     EXPECT_EQ (b.panel.getSelectedRow(), 6);
     EXPECT_GT (knob.getValue(), 1.0) << "up from unity";
-    EXPECT_NEAR ((double) b.channel (6)["volume"], knob.getValue(), 1e-6);
-    EXPECT_NEAR ((double) b.channel (5)["volume"], 1.0, 1e-6) << "the neighbour stays";
+    EXPECT_NEAR ((double)b.channel (6)["volume"], knob.getValue(), 1e-6);
+    EXPECT_NEAR ((double)b.channel (5)["volume"], 1.0, 1e-6) << "the neighbour stays";
     EXPECT_GE (b.reports, 1);
     EXPECT_LE (b.reports, 4);
 }
@@ -128,7 +150,7 @@ TEST (OrchestraPanel, TheRowsPaintTheSelectionAndTheActivityLights)
     Bound b;
     auto& rows = *b.panel.getRow (0).channel.getParentComponent();
     const auto rowTop = [] (int layer) { return 11 + 30 * layer; };
-    rows.mouseDown (VirodadTest::mouseEventOn (rows, {100.0f, (float) rowTop (3) + 10.0f}));
+    rows.mouseDown (VirodadTest::mouseEventOn (rows, {100.0f, (float)rowTop (3) + 10.0f}));
     ASSERT_EQ (b.panel.getSelectedRow(), 3);
     b.panel.getRow (5).activity = 1.0f;
 
@@ -139,7 +161,8 @@ TEST (OrchestraPanel, TheRowsPaintTheSelectionAndTheActivityLights)
         g.fillAll (juce::Colours::black);
         b.panel.paintEntireComponent (g, false);
     }
-    const auto at = [&] (int x, int y) {
+    const auto at = [&] (int x, int y)
+    {
         const auto p = b.panel.getLocalPoint (&rows, juce::Point<int> (x, y));
         return image.getPixelAt (p.x, p.y);
     };
@@ -152,10 +175,10 @@ TEST (OrchestraPanel, TheRowsPaintTheSelectionAndTheActivityLights)
         juce::Colour expected;
     };
     // The band is probed left of the light, the lights in their middle.
-    for (const auto& c : {Case{"selected band", {2, rowTop (3)}, juce::Colours::black.overlaidWith (juce::Colour (0x22aaccff))},
-                          Case{"another row", {2, rowTop (4)}, juce::Colours::black},
-                          Case{"a light at rest", {8, rowTop (4) + 7}, dim},
-                          Case{"a lit light", {8, rowTop (5) + 7}, accent}})
+    for (const auto& c :
+         {Case{"selected band", {2, rowTop (3)}, juce::Colours::black.overlaidWith (juce::Colour (0x22aaccff))},
+          Case{"another row", {2, rowTop (4)}, juce::Colours::black}, Case{"a light at rest", {8, rowTop (4) + 7}, dim},
+          Case{"a lit light", {8, rowTop (5) + 7}, accent}})
     {
         const auto pixel = at (c.at.x, c.at.y);
         EXPECT_NEAR (pixel.getAlpha(), c.expected.getAlpha(), 2) << c.name;
@@ -203,8 +226,9 @@ TEST (OrchestraPanel, TheMasterCaptionStartsFivePixelsLeftOfTheFaderUnderIt)
 
 TEST (OrchestraPanel, ALayerWhoseNewChoiceIsMissingSaysNotFoundWhileTheOldSetStillPlays)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("virodad-orchestra-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
+    const auto folder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory)
+            .getChildFile ("virodad-orchestra-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
     folder.createDirectory();
     {
         juce::AudioBuffer<float> click (1, 400);

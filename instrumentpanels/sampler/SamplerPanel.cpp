@@ -64,15 +64,29 @@ SamplerPanel::SamplerPanel()
         c.onChange = std::move (onChange);
         addAndMakeVisible (c);
     };
+    const auto hiddenCaption = [this] (juce::Label& label, const char* text, bool section) {
+        label.setText (text, juce::dontSendNotification);
+        if (section)
+        {
+            label.setFont (juce::Font (9.0f, juce::Font::bold));
+            label.setJustificationType (juce::Justification::centredLeft);
+        }
+        addAndMakeVisible (label);
+    };
+    hiddenCaption (loopCaption, "Loop", false);
     combo (loopMode, {"Off", "Forward", "Backward", "Pingpong"}, "How the sample repeats while a key is held.", [this] {
         pushToEngine();
         updateLoopControls();
     });
+    hiddenCaption (playbackCaption, "PLAYBACK", true);
+    hiddenCaption (filterCaption, "FILTER", true);
     combo (filterMode, {"Off", "LP", "HP", "BP", "Notch"}, "Which kind of filter the cutoff and resonance drive.", [this] {
         pushToEngine();
         updateDisplays();
         updateSectionSwitches();
     });
+    hiddenCaption (velocityCaption, "VELOCITY", true);
+    hiddenCaption (curveCaption, "Curve", false);
     combo (velocityCurve, {"Linear", "Expo", "Log"}, "How playing harder maps to loudness.", [this] {
         pushToEngine();
         if (velocityDisplay.curve != velocityCurve.getSelectedId() - 1)
@@ -91,32 +105,16 @@ SamplerPanel::SamplerPanel()
     setupKnob (loopEnd, "Loop End", 0, 1, 1, "loopEnd", "Loop End",
                "Where playback jumps back to the loop start while a key is held.");
 
-    const char* switchTexts[] = {"Normalize", "Remove DC", "Reverse", "Polarity"};
+    setupProcessingToggle (processing[0], "Normalize", [] (SamplerEngine* e, bool on) { e->fixed.normalizeEnabled = on; });
+    setupProcessingToggle (processing[1], "Remove DC", [] (SamplerEngine* e, bool on) { e->fixed.removeDCEnabled = on; });
+    setupProcessingToggle (processing[2], "Reverse", [] (SamplerEngine* e, bool on) { e->fixed.reverseEnabled = on; });
+    setupProcessingToggle (processing[3], "Polarity", [] (SamplerEngine* e, bool on) { e->fixed.reversePolarity = on; });
     const char* switchTips[] = {"Lift the sample so its loudest peak reaches full scale.",
                                 "Recentre the waveform on zero, which recovers headroom lost to a DC offset.",
                                 "Play the sample backwards.",
                                 "Flip the waveform upside down. Inaudible on its own - it matters when layering against another copy."};
     for (size_t i = 0; i < processing.size(); ++i)
-    {
-        auto& box = processing[i];
-        box.setButtonText (switchTexts[i]);
-        box.setTooltip (switchTips[i]);
-        box.setColour (juce::ToggleButton::textColourId, juce::Colours::white.withAlpha (0.6f));
-        box.setColour (juce::ToggleButton::tickColourId, palette.accent.primary);
-        box.setColour (juce::ToggleButton::tickDisabledColourId, juce::Colour (0xff555566));
-        box.onClick = [this, i] {
-            auto* e = liveEngine();
-            if (e == nullptr)
-                return;
-            const bool on = processing[i].getToggleState();
-            auto& f = e->fixed;
-            (i == 0 ? f.normalizeEnabled : i == 1 ? f.removeDCEnabled : i == 2 ? f.reverseEnabled : f.reversePolarity) = on;
-            e->reprocessLayer (e->activeLayerIndex);
-            overviewDirty = true;
-            notifyParametersChanged();
-        };
-        addAndMakeVisible (box);
-    }
+        processing[i].setTooltip (switchTips[i]);
 
     ampDisplay.title.title = "AMP ENV";
     filterEnvDisplay.title.title = "FILTER ENV";
@@ -216,6 +214,7 @@ SamplerPanel::SamplerPanel()
     setupKnob (velToFilter, "Velocity to Filter", 0, 1, 0, "velToFilter", "Vel->Filter", "How much harder playing opens the filter.");
     setupKnob (velToVolume, "Velocity to Volume", 0, 1, 1, "velToVolume", "Vel->Volume",
                "How much harder playing raises the volume. At zero every note is equally loud.");
+    hiddenCaption (pitchVoiceCaption, "PITCH & VOICE", true);
     setupKnob (semitones, "Semitones", -24, 24, 0, "tuneSemitones", "Semitone", "Transposes the sample in whole semitones.");
     setupKnob (cents, "Fine Tune (cents)", -100, 100, 0, "tuneCents", "Finetune", "Fine tuning in cents, for nudging the sample into tune.");
     setupKnob (bendRange, "Pitch Bend Range", 0, 24, 2, "pbRange", "PitchBend",
@@ -248,6 +247,26 @@ SamplerPanel::~SamplerPanel()
     ampDisplay.attachSliders (nullptr, nullptr, nullptr, nullptr);
     filterEnvDisplay.attachSliders (nullptr, nullptr, nullptr, nullptr);
     pitchEnvDisplay.attachSliders (nullptr, nullptr, nullptr, nullptr);
+}
+
+void SamplerPanel::setupProcessingToggle (Virodad::ThemedControls::Checkbox& box, const juce::String& text,
+                                          std::function<void (SamplerEngine*, bool)> apply)
+{
+    const auto& palette = ThemePalette::instance();
+    box.setButtonText (text);
+    box.setColour (juce::ToggleButton::textColourId, juce::Colours::white.withAlpha (0.6f));
+    box.setColour (juce::ToggleButton::tickColourId, palette.accent.primary);
+    box.setColour (juce::ToggleButton::tickDisabledColourId, juce::Colour (0xff555566));
+    box.onClick = [this, &box, apply = std::move (apply)] {
+        auto* e = liveEngine();
+        if (e == nullptr)
+            return;
+        apply (e, box.getToggleState());
+        e->reprocessLayer (e->activeLayerIndex);
+        overviewDirty = true;
+        notifyParametersChanged();
+    };
+    addAndMakeVisible (box);
 }
 
 MappedKnob& SamplerPanel::setupKnob (MappedKnob& knob, const juce::String& name, double minimum, double maximum,
@@ -769,6 +788,8 @@ void SamplerPanel::resized()
         for (int k = 0; k < count; ++k)
             cell (row, k == count - 1 ? row.getWidth() : w, knobs[k]);
     };
+    for (auto* hidden : {&loopCaption, &playbackCaption, &pitchVoiceCaption, &filterCaption, &velocityCaption, &curveCaption})
+        hidden->setBounds ({});
     envelope (env[0], pitchEnvDisplay, pitchEnv.data(), 5);
     envelope (env[1], filterEnvDisplay, filterEnv.data(), 5);
     envelope (env[2], ampDisplay, amp.data(), 4);

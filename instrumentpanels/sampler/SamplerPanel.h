@@ -65,6 +65,8 @@ public:
     MappedKnob cutoff, resonance, drive, velToFilter, velToVolume, semitones, cents, bendRange;
     VerticalDbVolumeSlider output;
     juce::Label outputCaption;
+    // Named but never shown: the displays' own titles carry the section names.
+    juce::Label loopCaption, playbackCaption, filterCaption, velocityCaption, curveCaption, pitchVoiceCaption;
     Virodad::SectionSwitchTable switches;
     int lastFilterMode = 1;
 
@@ -76,6 +78,9 @@ private:
     MappedKnob& setupKnob (MappedKnob& knob, const juce::String& name, double minimum, double maximum,
                            double defaultValue, const juce::String& id, const juce::String& caption,
                            const juce::String& tooltip);
+    // A switch that re-renders the active layer when clicked; apply sets the engine's flag.
+    void setupProcessingToggle (Virodad::ThemedControls::Checkbox& box, const juce::String& text,
+                                std::function<void (SamplerEngine*, bool)> apply);
     void refreshLiveState (SamplerEngine* engine);
     void loadOverview();
     void refreshSampleInfo();

@@ -2,8 +2,8 @@
 
 #include "PanelTestSupport.h"
 #include "instrumentpanels/common/NoteNames.h"
-#include "support/DesktopWindows.h"
 #include "support/CapturingLogger.h"
+#include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -26,7 +26,7 @@ juce::File writeTestWav (const juce::File& folder)
     juce::AudioBuffer<float> audio (2, 48000);
     for (int i = 0; i < audio.getNumSamples(); ++i)
         for (int c = 0; c < 2; ++c)
-            audio.setSample (c, i, 0.5f * std::sin (juce::MathConstants<float>::twoPi * 220.0f * (float) i / 48000.0f));
+            audio.setSample (c, i, 0.5f * std::sin (juce::MathConstants<float>::twoPi * 220.0f * (float)i / 48000.0f));
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
         wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 2, 16, {}, 0));
@@ -92,7 +92,8 @@ TEST (SamplerDisplays, TheTuningMarkerStaysInsideAndNoRangeBarAtZero)
     const auto image = paint (display);
     const float px = 4.0f, pw = 192.0f, cy = 4.0f + (60.0f - 2.0f - 12.0f - 6.0f) / 2.0f;
     // The marker's white outline sits 4 px inside the right edge, centred there.
-    EXPECT_GT (image.getPixelAt (juce::roundToInt (px + pw - 4.0f), juce::roundToInt (cy)).getPerceivedBrightness(), 0.5f);
+    EXPECT_GT (image.getPixelAt (juce::roundToInt (px + pw - 4.0f), juce::roundToInt (cy)).getPerceivedBrightness(),
+               0.5f);
     EXPECT_EQ (VelocityCurveVisualizer::curveAt (7, 0.3f), 0.3f);
 }
 
@@ -113,15 +114,18 @@ TEST (SamplerWaveformDisplay, MarkersNeedFourPixelsAndTheStartMarkerWinsATie)
     EXPECT_EQ (display.findMarkerNear (0.0f, 0.01f), -1);
 
     std::vector<float> moved;
-    display.onMarkerMoved = [&] (SamplerWaveformDisplay::Marker m, float p) {
+    display.onMarkerMoved = [&] (SamplerWaveformDisplay::Marker m, float p)
+    {
         EXPECT_EQ (m, SamplerWaveformDisplay::SampleStart);
         moved.push_back (p);
     };
     const float x = display.pixelOf (0.25f);
     display.mouseDown (VirodadTest::mouseEventOn (display, {x, 30.0f}, juce::ModifierKeys::leftButtonModifier));
-    display.mouseDrag (VirodadTest::dragEventOn (display, {x, 30.0f}, {x + 3.4f, 30.0f}, juce::ModifierKeys::leftButtonModifier));
+    display.mouseDrag (
+        VirodadTest::dragEventOn (display, {x, 30.0f}, {x + 3.4f, 30.0f}, juce::ModifierKeys::leftButtonModifier));
     EXPECT_TRUE (moved.empty());
-    display.mouseDrag (VirodadTest::dragEventOn (display, {x, 30.0f}, {x + 40.0f, 30.0f}, juce::ModifierKeys::leftButtonModifier));
+    display.mouseDrag (
+        VirodadTest::dragEventOn (display, {x, 30.0f}, {x + 40.0f, 30.0f}, juce::ModifierKeys::leftButtonModifier));
     ASSERT_EQ (moved.size(), 1u);
     EXPECT_NEAR (moved[0], 0.35f, 1.0e-4f);
     display.mouseUp (VirodadTest::mouseEventOn (display, {x + 40.0f, 30.0f}));
@@ -261,6 +265,33 @@ TEST (SamplerPanel, TheLastProcessingSwitchTakesWhatIsLeftOfThePlaybackRow)
     EXPECT_LT (p.processing[3].getWidth(), quarter + 4);
 }
 
+// The section names live in the displays' titles: the panel's own captions
+// for them exist, bold where they name a section, and take no room.
+TEST (SamplerPanel, SectionCaptionsAreNamedButTakeNoRoom)
+{
+    BoundSampler b;
+    const struct
+    {
+        const char* text;
+        bool section;
+    } cases[] = {{"Loop", false},    {"PLAYBACK", true}, {"FILTER", true},
+                 {"VELOCITY", true}, {"Curve", false},   {"PITCH & VOICE", true}};
+    for (const auto& c : cases)
+    {
+        const juce::Label* found = nullptr;
+        for (auto* child : b.panel.getChildren())
+            if (auto* l = dynamic_cast<juce::Label*> (child); l != nullptr && l->getText() == c.text)
+                found = l;
+        ASSERT_NE (found, nullptr) << c.text;
+        EXPECT_TRUE (found->getBounds().isEmpty()) << c.text;
+        if (c.section)
+        {
+            EXPECT_TRUE (found->getFont().isBold()) << c.text;
+            EXPECT_FLOAT_EQ (found->getFont().getHeight(), 9.0f) << c.text;
+        }
+    }
+}
+
 // Modulation of the tuning knobs moves the tuning display and nothing the
 // engine stores; the panel paints only its separators, the horizontal one
 // over the whole inset width (through the gap beside the fader).
@@ -320,8 +351,9 @@ TEST (SamplerPanel, ALoadFromAnEngineThePanelLeftIsReportedAndIgnored)
     first->onSampleLoaded ("/samples/old.wav");
     VirodadTest::pumpMessages (5);
     EXPECT_EQ (log.linesContaining ("[NONSTANDARD]"),
-               juce::StringArray ("[NONSTANDARD] code='sampler_stale_callback' summary='SamplerPanel received onSampleLoaded "
-                                  "from a stale processor.' details='path=/samples/old.wav' source='SamplerPanel::setProcessor'"));
+               juce::StringArray (
+                   "[NONSTANDARD] code='sampler_stale_callback' summary='SamplerPanel received onSampleLoaded "
+                   "from a stale processor.' details='path=/samples/old.wav' source='SamplerPanel::setProcessor'"));
     EXPECT_EQ (b.panel.waveform.sampleName, shownName);
 }
 
@@ -363,7 +395,7 @@ TEST (SamplerPanel, TheRootPickerStartsAtTheRootAndAPlayedNoteBecomesIt)
 
     juce::AudioBuffer<float> out (2, 512);
     juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 41, (juce::uint8) 90), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 41, (juce::uint8)90), 0);
     b->engine->render (out, midi);
     picker->tick();
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return b->engine->fixed.rootNote == 41; }));

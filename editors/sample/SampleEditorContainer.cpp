@@ -862,14 +862,11 @@ void SampleEditorContainer::resized()
     auto area = getLocalBounds();
     toolbarStrip.setBounds (area.removeFromTop (juce::jmin (toolbarHeight, area.getHeight())));
     const int right = toolbarStrip.getWidth();
-    // Fixed places; in a narrow host a control that would not fit whole is
-    // hidden rather than cut.
-    const auto place = [right] (juce::Component& c, juce::Rectangle<int> r)
+    // Fixed places; in a narrow host the strip cuts what passes its edge.
+    const auto place = [] (juce::Component& c, juce::Rectangle<int> r)
     {
-        const bool fits = r.getWidth() > 0 && r.getRight() <= right;
-        c.setVisible (fits);
-        if (fits)
-            c.setBounds (r);
+        c.setVisible (true);
+        c.setBounds (r);
     };
     int x = 8;
     if (showPlayButton)

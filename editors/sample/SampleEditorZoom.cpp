@@ -16,6 +16,15 @@ void SampleEditorContainer::setView (double zoom, double scrollSeconds)
     updateScrollBar();
 }
 
+void SampleEditorContainer::setZoom (double zoom)
+{
+    autoFit = false;
+    setView (juce::jlimit (minimumZoomFor (findShownContent()), SampleZoom::maximumZoom, zoom),
+             waveViewport.getScrollSeconds());
+    loopBar.repaint();
+    repaint();
+}
+
 void SampleEditorContainer::setZoomFromStrip (double position)
 {
     autoFit = false;
@@ -29,17 +38,16 @@ void SampleEditorContainer::setZoomFromStrip (double position)
 void SampleEditorContainer::markFitPending()
 {
     // Only while the whole clip is in view: a user's zoom into it stays.
-    if (getShownClip() != nullptr
-        && waveViewport.getContentLength() * waveViewport.getZoom() * 100.0 <= waveViewport.getWidth() + 4.0)
+    if (getShownClip() != nullptr &&
+        waveViewport.getContentLength() * waveViewport.getZoom() * 100.0 <= waveViewport.getWidth() + 4.0)
         autoFit = true;
 }
 
 void SampleEditorContainer::resetZoom()
 {
-    autoFit = false;
     // One pixel per 10 ms, unless the view may not zoom out that far.
-    setView (juce::jmax (minimumZoomFor (findShownContent()), 1.0), 0.0);
-    repaint();
+    setZoom (1.0);
+    setView (waveViewport.getZoom(), 0.0);
 }
 
 double SampleEditorContainer::fitZoomFor (const TrackContent* clip) const
@@ -130,8 +138,8 @@ void SampleEditorContainer::toggleZoomToSelection()
         if (s.hasSelection)
         {
             autoFit = false;
-            const double zoom = juce::jmin (SampleZoom::maximumZoom,
-                                            waveViewport.getWidth() / ((s.end - s.start) * 100.0));
+            const double zoom =
+                juce::jmin (SampleZoom::maximumZoom, waveViewport.getWidth() / ((s.end - s.start) * 100.0));
             setView (zoom, s.start);
         }
         else

@@ -129,3 +129,15 @@ TEST (SampleEditorGolden, ThePopupCancelsItsPreviewWhenItGoesUncommitted)
     EXPECT_EQ (applies, 1);
     EXPECT_EQ (cancels, 1) << "a committed popup cancels nothing";
 }
+
+// A narrow editor: every toolbar control stands at its fixed place, the
+// parent cuts what passes its right edge.
+TEST (SampleEditorGolden, ANarrowToolbarKeepsItsPlaces)
+{
+    SampleEditorFixture f;
+    f.editor.setSize (420, 200);
+    keep (snapshot (f.editor), "sampleEditorNarrow.png");
+    EXPECT_TRUE (f.editor.getSnapSelector().isVisible());
+    EXPECT_EQ (f.editor.getSnapSelector().getX(), f.editor.getViewSelector().getX() + 118);
+    EXPECT_TRUE (f.editor.getViewSelector().isVisible());
+}

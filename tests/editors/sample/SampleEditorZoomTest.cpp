@@ -15,12 +15,12 @@ TEST (SampleZoom, StripPositionsMapOntoTheFitAndTheMaximum)
         double strip, fit, zoom;
     };
     const Case cases[] = {
-        {0.0, 0.5, 0.5},           // the left end is the fit
-        {1.0, 0.5, 1000.0},        // the right end the maximum
+        {0.0, 0.5, 0.5},                // the left end is the fit
+        {1.0, 0.5, 1000.0},             // the right end the maximum
         {0.5, 1.0, std::sqrt (1000.0)}, // log scale between them
-        {-3.0, 2.0, 2.0},          // clamped
-        {1.0, 2000.0, 2000.0},     // a fit above the maximum wins
-        {0.0, 1.0e-9, 1.0e-6},     // the fit is clamped for the scale, never shown below
+        {-3.0, 2.0, 2.0},               // clamped
+        {1.0, 2000.0, 2000.0},          // a fit above the maximum wins
+        {0.0, 1.0e-9, 1.0e-6},          // the fit is clamped for the scale, never shown below
     };
     for (const auto& c : cases)
     {
@@ -210,7 +210,8 @@ TEST (SampleEditorZoom, TheWheelZoomsAboutThePointerAndShiftScrolls)
     wheel (-0.25f, 0.0f, quarter);
     EXPECT_NEAR (f.editor.getScrollSeconds(), 40.0 / (zoom * 100.0), 1.0e-9);
     // With Shift, Ctrl held as well, a sideways wheel scrolls the other way, as with Shift alone.
-    wheel (-0.25f, 0.0f, quarter, juce::ModifierKeys (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier));
+    wheel (-0.25f, 0.0f, quarter,
+           juce::ModifierKeys (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier));
     EXPECT_NEAR (f.editor.getScrollSeconds(), 0.0, 1.0e-9);
     wheel (0.25f, 0.0f, quarter, juce::ModifierKeys::shiftModifier);
     EXPECT_NEAR (f.editor.getScrollSeconds(), 40.0 / (zoom * 100.0), 1.0e-9);
@@ -308,4 +309,22 @@ TEST (SampleEditorZoom, AScrollBarStepIsAnEighthOfASecondOrEightPixels)
     f.editor.getZoomStrip().setValue (0.0, juce::sendNotificationSync); // 10 px a second
     ASSERT_NEAR (f.editor.getZoom(), 0.1, 1.0e-12);
     EXPECT_NEAR (bar.getSingleStepSize(), 0.8, 1.0e-12);
+}
+
+// setZoom leaves the fit and holds the zoom between the minimum and 1000.
+TEST (SampleEditorZoom, SetZoomClampsToTheMinimumAndTheMaximum)
+{
+    SampleEditorFixture f;
+    f.editor.setSize (1000, 300);
+    ASSERT_TRUE (f.editor.isAutoFit());
+    struct Case
+    {
+        double asked, expected;
+    };
+    for (const auto c : {Case{1.0e-6, 0.1}, Case{2.5, 2.5}, Case{5000.0, 1000.0}})
+    {
+        f.editor.setZoom (c.asked);
+        EXPECT_DOUBLE_EQ (f.editor.getZoom(), c.expected) << c.asked;
+        EXPECT_FALSE (f.editor.isAutoFit());
+    }
 }

@@ -2,10 +2,10 @@
 
 #include "Common/WaveformLevelCache.h"
 #include "editors/sample/SampleEditorContainer.h"
-#include "engine/pitch/PitchContour.h"
 #include "editors/sample/SampleHandleDrag.h"
 #include "editors/sample/SamplePitchLane.h"
 #include "editors/sample/SpectrogramCache.h"
+#include "engine/pitch/PitchContour.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -271,6 +271,7 @@ private:
     juce::GlyphArrangement infoGlyphs;
     juce::Rectangle<float> infoGlyphBounds;
     void paintInfoLabel (juce::Graphics&);
+    void paintRightEdge (juce::Graphics&);
     float gain = 1.0f;
     int dragMode = dragNone;
     ClipHandleValues handles, handlesAtDrag;

@@ -16,7 +16,8 @@ juce::Image paintOf (const juce::AudioBuffer<float>& audio, double samplesPerPix
 {
     juce::Image image (juce::Image::RGB, width, height, true);
     juce::Graphics g (image);
-    SampleChannelPainter{audio, 0.0, samplesPerPixel, gain, level, lines}.paint (g, width, height, 0, width, wave, false);
+    SampleChannelPainter{audio, 0.0, samplesPerPixel, gain, level, lines}.paint (g, width, height, 0, width, wave,
+                                                                                 false);
     return image;
 }
 
@@ -32,8 +33,8 @@ TEST (SampleChannelPainter, TwoSamplesPastFullScaleMarkTheEdgeAndOneDoesNot)
     {
         juce::AudioBuffer<float> audio (1, 4000);
         audio.clear();
-        audio.setSample (0, 1000, 1.5f);                 // a lone spike
-        audio.setSample (0, 3000, 1.4f);                 // two in a row
+        audio.setSample (0, 1000, 1.5f); // a lone spike
+        audio.setSample (0, 3000, 1.4f); // two in a row
         audio.setSample (0, 3001, 1.3f);
         WaveformLevelCache cache;
         const WaveformLevelCache::Level* level = nullptr;
@@ -77,4 +78,25 @@ TEST (SampleChannelPainter, SilenceIsAFlatLineAndTinyLanesStillDraw)
     EXPECT_NE (line.getPixelAt (20, 50), juce::Colour (0xff000000)) << "on the centre line";
     EXPECT_NE (line.getPixelAt (180, 25), juce::Colour (0xff000000)) << "at half scale";
     EXPECT_EQ (line.getPixelAt (180, 12), juce::Colour (0xff000000));
+}
+
+// The body reads the coarsest summary level whose bins hold at most two
+// pixels' worth of samples, and none when even the finest is coarser.
+TEST (SampleChannelPainter, TheSummaryLevelIsTheCoarsestWithinTwoPixels)
+{
+    std::vector<WaveformLevelCache::Level> levels (3);
+    levels[0].bucketSize = 64;
+    levels[1].bucketSize = 16;
+    levels[2].bucketSize = 256;
+    struct Case
+    {
+        double samplesPerPixel;
+        int bucket; // 0 = none
+    };
+    for (const auto c :
+         {Case{100.0, 64}, Case{128.0, 256}, Case{20.0, 16}, Case{9.0, 16}, Case{7.9, 0}, Case{1000.0, 256}})
+    {
+        const auto* level = Virodad::summaryLevelFor (levels, c.samplesPerPixel);
+        EXPECT_EQ (level != nullptr ? level->bucketSize : 0, c.bucket) << c.samplesPerPixel;
+    }
 }

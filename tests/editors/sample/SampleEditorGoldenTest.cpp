@@ -141,3 +141,20 @@ TEST (SampleEditorGolden, ANarrowToolbarKeepsItsPlaces)
     EXPECT_EQ (f.editor.getSnapSelector().getX(), f.editor.getViewSelector().getX() + 118);
     EXPECT_TRUE (f.editor.getViewSelector().isVisible());
 }
+
+// The pitch view ends in the same 1-px right edge as the others.
+TEST (SampleEditorGolden, ThePitchViewDrawsTheRightEdge)
+{
+    SampleEditorFixture f;
+    f.editor.setSize (800, 300);
+    f.editor.getViewSelector().setSelectedId (3, juce::sendNotificationSync);
+    auto& view = f.editor.getWaveformView();
+    ASSERT_GT (view.getWidth(), 10);
+    juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+    }
+    keep (image, "samplePitchView.png");
+    EXPECT_EQ (image.getPixelAt (view.getWidth() - 1, view.getHeight() / 2).getARGB(), 0xff2a2a2au);
+}

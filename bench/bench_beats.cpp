@@ -185,7 +185,7 @@ void BM_VoiceRender24Rows16Voices (benchmark::State& state)
         if (++blocks % 600 == 0)
         {
             state.PauseTiming();
-            engine.stopAllVoices();
+            engine.resetVoices();
             for (int r = 0; r < 24; ++r)
                 for (int v = 0; v < 16; ++v)
                     engine.triggerVoice (r, 0.8f, 0.0f, v);

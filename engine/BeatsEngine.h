@@ -18,7 +18,7 @@ class HostAudioProcessor;
 // a silent drum engine.
 //
 // Threads: prepare and the change callback on the message thread (under the
-// engine lock); triggerVoice, renderRows, playbackStopped and stopAllVoices on
+// engine lock); triggerVoice, renderRows, playbackStopped and resetVoices on
 // the thread that renders the track (the audio thread or a render worker),
 // never two at once for one engine (the render-busy flag keeps a second
 // render out).
@@ -104,7 +104,7 @@ public:
     virtual void playbackStopped() noexcept {}
 
     // Stops every voice of every row under the voice lock.
-    virtual void stopAllVoices() noexcept
+    virtual void resetVoices() noexcept
     {
         const juce::SpinLock::ScopedLockType sl (voiceLock);
         for (auto& row : rows)

@@ -18,7 +18,7 @@ uint64_t takeEngineSerial() noexcept
 
 void stopAllBeatsVoices (BeatsEngine& beats) noexcept
 {
-    beats.stopAllVoices();
+    beats.resetVoices();
 }
 
 //==============================================================================

@@ -586,7 +586,7 @@ void KitBeatsEngine::setMidiOutChannel (int channel)
     storeRowsInSettings();
 }
 
-void KitBeatsEngine::stopAllVoices() noexcept
+void KitBeatsEngine::resetVoices() noexcept
 {
     const Lock lock (voiceLock);
     silenceAllVoices();

@@ -260,7 +260,7 @@ public:
     void renderRowsRouted (juce::AudioBuffer<float>& trackBuffer, RowOutputs outputs, int numSamples) noexcept override;
     void playbackStopped() noexcept override;
     // Waits for the engine lock and silences every voice.
-    void stopAllVoices() noexcept override;
+    void resetVoices() noexcept override;
 
     // Tests and the benchmark: the voice state of a row.
     const DrumVoice& getVoice (int row, int voice) const noexcept;

@@ -73,7 +73,7 @@ void HostAudioProcessor::resetForOfflineRender()
         // Drum tails and MIDI-effect state (held arpeggio notes, step positions)
         // from live play must not reach the render.
         if (track->beatsEngine != nullptr)
-            track->beatsEngine->stopAllVoices();
+            track->beatsEngine->resetVoices();
         {
             const juce::SpinLock::ScopedLockType sl (track->midiChainLock);
             for (auto* slot : track->midiEffectSlots)

@@ -148,7 +148,7 @@ TEST (KitBeatsEngineVoices, ARowSoundsAtMostItsVoiceLimitAndStealsTheLongestPlay
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.limit);
-        engine->stopAllVoices();
+        engine->resetVoices();
         engine->setMaxVoicesPerDrum (c.limit);
         for (int i = 0; i < c.hits; ++i)
             engine->triggerVoice (0, 1.0f, 0.0f, i); // later hits start later in the block
@@ -161,7 +161,7 @@ TEST (KitBeatsEngineVoices, ARowSoundsAtMostItsVoiceLimitAndStealsTheLongestPlay
     }
 
     // Every voice busy: the next hit takes the one that started first.
-    engine->stopAllVoices();
+    engine->resetVoices();
     engine->setMaxVoicesPerDrum (16);
     for (int i = 0; i < 16; ++i)
         engine->triggerVoice (0, 1.0f, 0.0f, 16 + i);

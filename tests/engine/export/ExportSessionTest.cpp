@@ -352,7 +352,7 @@ TEST (ExportSession, StopsDrumVoicesAndResetsMidiEffectsBeforeTheRender)
 {
     struct CountingDrums : BeatsEngine
     {
-        void stopAllVoices() noexcept override { ++stops; }
+        void resetVoices() noexcept override { ++stops; }
         int stops = 0;
     };
     HostAudioProcessor engine;

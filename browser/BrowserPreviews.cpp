@@ -181,9 +181,8 @@ void SamplePreviewPanel::showRecord (const BrowserPanelHelpers::CachedWaveform& 
 void SamplePreviewPanel::loadPeaksFromFile (const juce::File& file)
 {
     const auto key = file.getFullPathName();
-    if (auto hit = cache.find (key);
-        hit != cache.end() && hit->second.fileSize == file.getSize()
-        && hit->second.modificationTime == file.getLastModificationTime())
+    if (auto hit = cache.find (key); hit != cache.end() && hit->second.fileSize == file.getSize() &&
+                                     hit->second.modificationTime == file.getLastModificationTime())
     {
         hit->second.lastUse = ++useCounter;
         showRecord (hit->second);
@@ -200,8 +199,8 @@ void SamplePreviewPanel::loadPeaksFromFile (const juce::File& file)
                                 // The pool goes first in the destructor, so the panel outlives a running job.
                                 if (job.shouldExit() || loadGeneration.load() != generation)
                                     return;
-                                auto record = BrowserPanelHelpers::decodeWaveformPeaks (
-                                    file, [&job] { return job.shouldExit(); });
+                                auto record = BrowserPanelHelpers::decodeWaveformPeaks (file, [&job]
+                                                                                        { return job.shouldExit(); });
                                 if (job.shouldExit())
                                     return;
                                 juce::MessageManager::callAsync (
@@ -230,7 +229,7 @@ void SamplePreviewPanel::peaksArrived (const juce::String& key, juce::int64 gene
         clearWaveform();
         infoLabel.setText ({}, juce::dontSendNotification);
     }
-    while (cache.size() > (size_t) maxCachedFiles)
+    while (cache.size() > (size_t)maxCachedFiles)
     {
         auto oldest = cache.begin();
         for (auto it = cache.begin(); it != cache.end(); ++it)
@@ -269,8 +268,7 @@ void SamplePreviewPanel::paintLanes (juce::Graphics& g, juce::Rectangle<float> a
     const float laneA = twoLanes ? std::min (area.getHeight(), (area.getHeight() - 6.0f) / 2.0f) : area.getHeight();
     const float gap = twoLanes ? std::min (area.getHeight() - laneA, 6.0f) : 0.0f;
     const std::pair<const std::vector<float>*, juce::Rectangle<float>> lanes[] = {
-        {&peaksLeft, area.withHeight (laneA)},
-        {&peaksRight, area.withTrimmedTop (laneA + gap)}};
+        {&peaksLeft, area.withHeight (laneA)}, {&peaksRight, area.withTrimmedTop (laneA + gap)}};
     for (int l = 0; l < (twoLanes ? 2 : 1); ++l)
     {
         const auto& [peaks, lane] = lanes[l];
@@ -281,9 +279,10 @@ void SamplePreviewPanel::paintLanes (juce::Graphics& g, juce::Rectangle<float> a
         const auto n = peaks->size();
         for (size_t i = 0; n > 1 && i < n; ++i)
         {
-            const float x = area.getX() + (float) i / (float) (n - 1) * area.getWidth();
-            const float v = juce::jlimit (0.0f, 1.0f, (*peaks)[i]) * lane.getHeight() * 0.45f;
-            g.fillRect (x, centre - v, 1.0f, std::max (2.0f * v, 1.0f));
+            const float x = area.getX() + (float)i / (float)(n - 1) * area.getWidth();
+            // A silent bin draws nothing: the centre line shows there.
+            if (const float v = juce::jlimit (0.0f, 1.0f, (*peaks)[i]) * lane.getHeight() * 0.45f; v > 0.0f)
+                g.fillRect (x, centre - v, 1.0f, 2.0f * v);
         }
     }
 }
@@ -302,7 +301,7 @@ void SamplePreviewPanel::paint (juce::Graphics& g)
         const auto text = downloadProgress < 0.01f
                               ? juce::translate ("Loading...")
                               : juce::translate ("Loading %PERCENT%")
-                                    .replace ("%PERCENT%", juce::String ((int) (downloadProgress * 100.0f)) + "%");
+                                    .replace ("%PERCENT%", juce::String ((int)(downloadProgress * 100.0f)) + "%");
         g.drawFittedText (text, area.toNearestInt(), juce::Justification::centred, 1);
     }
     if (errorText.isNotEmpty())
@@ -319,14 +318,15 @@ void SamplePreviewPanel::paint (juce::Graphics& g)
     paintLanes (g, area, vis.waveformLeft.withAlpha (alpha), vis.waveformRight.withAlpha (alpha));
     if (downloading || playheadFraction < 0.0 || playheadFraction > 1.0)
         return;
-    if (const float played = (float) playheadFraction * area.getWidth(); played > 0.0f)
+    if (const float played = (float)playheadFraction * area.getWidth(); played > 0.0f)
     {
         const juce::Graphics::ScopedSaveState keep (g);
         g.reduceClipRegion (area.withWidth (std::ceil (played)).toNearestInt());
-        paintLanes (g, area, vis.waveformLeft.brighter (0.6f), vis.waveformRight.brighter (0.6f).withAlpha (0.95f));
+        paintLanes (g, area, vis.waveformLeft.brighter (0.6f).withAlpha (1.0f),
+                    vis.waveformRight.brighter (0.6f).withAlpha (0.95f));
     }
     g.setColour (juce::Colours::white);
-    g.fillRect (area.getX() + (float) playheadFraction * area.getWidth() - 1.0f, area.getY(), 2.0f, area.getHeight());
+    g.fillRect (area.getX() + (float)playheadFraction * area.getWidth() - 1.0f, area.getY(), 2.0f, area.getHeight());
 }
 
 void SamplePreviewPanel::mouseDown (const juce::MouseEvent& e)
@@ -334,7 +334,7 @@ void SamplePreviewPanel::mouseDown (const juce::MouseEvent& e)
     const auto area = getWaveformArea();
     if (durationSeconds <= 0.0 || peaksLeft.empty() || !area.contains (e.getPosition()) || area.getWidth() <= 0)
         return;
-    const double fraction = juce::jlimit (0.0, 1.0, (double) (e.x - area.getX()) / area.getWidth());
+    const double fraction = juce::jlimit (0.0, 1.0, (double)(e.x - area.getX()) / area.getWidth());
     if (onSeek)
         onSeek (fraction * durationSeconds);
 }
@@ -356,8 +356,8 @@ void SamplePreviewPanel::setPlayheadSeconds (double seconds)
         repaint();
         return;
     }
-    const int x0 = (int) std::floor (std::min (old, next) * area.getWidth() + area.getX()) - 2;
-    const int x1 = (int) std::ceil (std::max (old, next) * area.getWidth() + area.getX()) + 3;
+    const int x0 = (int)std::floor (std::min (old, next) * area.getWidth() + area.getX()) - 2;
+    const int x1 = (int)std::ceil (std::max (old, next) * area.getWidth() + area.getX()) + 3;
     repaint (x0, area.getY(), x1 - x0, area.getHeight());
 }
 } // namespace Virodad::Browser
@@ -366,8 +366,8 @@ namespace Virodad::BrowserPanelHelpers
 {
 juce::String waveformInfoText (int numChannels, double sampleRate, int bitsPerSample, juce::int64 bytes)
 {
-    return juce::String (numChannels > 1 ? "Stereo" : "Mono") + " | " + juce::String (sampleRate / 1000.0, 1) + " kHz | "
-           + juce::String (bitsPerSample) + "-bit | " + juce::String ((double) bytes / 1048576.0, 2) + " MB";
+    return juce::String (numChannels > 1 ? "Stereo" : "Mono") + " | " + juce::String (sampleRate / 1000.0, 1) +
+           " kHz | " + juce::String (bitsPerSample) + "-bit | " + juce::String ((double)bytes / 1048576.0, 2) + " MB";
 }
 
 std::shared_ptr<CachedWaveform> decodeWaveformPeaks (const juce::File& file, const std::function<bool()>& cancelled)
@@ -379,14 +379,14 @@ std::shared_ptr<CachedWaveform> decodeWaveformPeaks (const juce::File& file, con
         return nullptr;
     auto record = std::make_shared<CachedWaveform>();
     const auto length = reader->lengthInSamples;
-    const int channels = (int) reader->numChannels;
+    const int channels = (int)reader->numChannels;
     record->fileSize = file.getSize();
     record->modificationTime = file.getLastModificationTime();
-    record->durationSeconds = (double) length / reader->sampleRate;
+    record->durationSeconds = (double)length / reader->sampleRate;
     record->isStereo = channels > 1;
-    record->infoText = waveformInfoText (channels, reader->sampleRate, (int) reader->bitsPerSample, record->fileSize);
-    record->peaksLeft.assign ((size_t) Browser::SamplePreviewPanel::peakCount, 0.0f);
-    record->peaksRight.assign ((size_t) Browser::SamplePreviewPanel::peakCount, 0.0f);
+    record->infoText = waveformInfoText (channels, reader->sampleRate, (int)reader->bitsPerSample, record->fileSize);
+    record->peaksLeft.assign ((size_t)Browser::SamplePreviewPanel::peakCount, 0.0f);
+    record->peaksRight.assign ((size_t)Browser::SamplePreviewPanel::peakCount, 0.0f);
 
     constexpr int block = 4096;
     juce::AudioBuffer<float> buffer (channels, block);
@@ -394,19 +394,20 @@ std::shared_ptr<CachedWaveform> decodeWaveformPeaks (const juce::File& file, con
     {
         if (cancelled && cancelled())
             return nullptr;
-        const int n = (int) std::min<juce::int64> (block, length - start);
+        const int n = (int)std::min<juce::int64> (block, length - start);
         if (!reader->read (&buffer, 0, n, start, true, true))
             break; // the peaks found so far stay
         for (int i = 0; i < n; ++i)
         {
-            const auto bin = (juce::int64) ((double) (start + i) * Browser::SamplePreviewPanel::peakCount / (double) length);
+            const auto bin =
+                (juce::int64) ((double)(start + i) * Browser::SamplePreviewPanel::peakCount / (double)length);
             if (bin < 0 || bin >= Browser::SamplePreviewPanel::peakCount)
                 continue;
-            auto& left = record->peaksLeft[(size_t) bin];
+            auto& left = record->peaksLeft[(size_t)bin];
             if (record->isStereo)
             {
                 left = std::max (left, std::abs (buffer.getSample (0, i)));
-                auto& right = record->peaksRight[(size_t) bin];
+                auto& right = record->peaksRight[(size_t)bin];
                 right = std::max (right, std::abs (buffer.getSample (1, i)));
             }
             else

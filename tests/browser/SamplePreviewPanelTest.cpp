@@ -3,6 +3,7 @@
 #include "support/GoldenImages.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "theme/ThemePalette.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -32,11 +33,12 @@ protected:
         const auto file = folder.getChildFile (name);
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> w (
-            wav.createWriterFor (new juce::FileOutputStream (file), rate, (unsigned int) channels, bits, {}, 0));
+            wav.createWriterFor (new juce::FileOutputStream (file), rate, (unsigned int)channels, bits, {}, 0));
         juce::AudioBuffer<float> buffer (channels, frames);
         for (int c = 0; c < channels; ++c)
             for (int i = 0; i < frames; ++i)
-                buffer.setSample (c, i, (0.2f + 0.1f * (float) c) * std::sin (0.02f * (float) i) * (i < frames / 2 ? 1.0f : 0.5f));
+                buffer.setSample (
+                    c, i, (0.2f + 0.1f * (float)c) * std::sin (0.02f * (float)i) * (i < frames / 2 ? 1.0f : 0.5f));
         w->writeFromAudioSampleBuffer (buffer, 0, frames);
         return file;
     }
@@ -47,7 +49,10 @@ protected:
         return VirodadTest::pumpMessagesUntil ([&] { return panel.getLengthSeconds() > 0.0; });
     }
 
-    static float maxOf (const std::vector<float>& v) { return v.empty() ? 0.0f : *std::max_element (v.begin(), v.end()); }
+    static float maxOf (const std::vector<float>& v)
+    {
+        return v.empty() ? 0.0f : *std::max_element (v.begin(), v.end());
+    }
 };
 
 TEST_F (SamplePreviewPanelTest, MonoStereoAndWiderFilesShowTheirLanesAndFacts)
@@ -66,7 +71,8 @@ TEST_F (SamplePreviewPanelTest, MonoStereoAndWiderFilesShowTheirLanesAndFacts)
     EXPECT_NEAR (maxOf (panel.getPeaksLeft()), 0.2f, 0.01f);
     EXPECT_NEAR (maxOf (panel.getPeaksRight()), 0.3f, 0.01f) << "channels 2 to 5 are not drawn";
     EXPECT_TRUE (panel.getInfoText().startsWith ("Stereo | 48.0 kHz | 24-bit | ")) << panel.getInfoText();
-    EXPECT_EQ (Virodad::BrowserPanelHelpers::waveformInfoText (2, 48000.0, 24, 5315000), "Stereo | 48.0 kHz | 24-bit | 5.07 MB");
+    EXPECT_EQ (Virodad::BrowserPanelHelpers::waveformInfoText (2, 48000.0, 24, 5315000),
+               "Stereo | 48.0 kHz | 24-bit | 5.07 MB");
 }
 
 TEST_F (SamplePreviewPanelTest, AFileSeenBeforeComesFromTheCacheUntilItChangesAndTheCacheKeeps64)
@@ -108,10 +114,10 @@ TEST_F (SamplePreviewPanelTest, ClicksOnTheWaveformSeekAndTheDownloadShowsItsPro
     double sought = -1.0;
     panel.onSeek = [&] (double seconds) { sought = seconds; };
     const auto area = panel.getWaveformArea();
-    panel.mouseDown (VirodadTest::mouseEventOn (panel, {(float) area.getCentreX(), (float) area.getCentreY()}));
+    panel.mouseDown (VirodadTest::mouseEventOn (panel, {(float)area.getCentreX(), (float)area.getCentreY()}));
     EXPECT_NEAR (sought, 1.0, 0.02);
     sought = -1.0;
-    panel.mouseDown (VirodadTest::mouseEventOn (panel, {(float) area.getCentreX(), 3.0f}));
+    panel.mouseDown (VirodadTest::mouseEventOn (panel, {(float)area.getCentreX(), 3.0f}));
     EXPECT_EQ (sought, -1.0) << "the title row does not seek";
 
     panel.setPlayheadSeconds (0.5);
@@ -128,6 +134,37 @@ TEST_F (SamplePreviewPanelTest, ClicksOnTheWaveformSeekAndTheDownloadShowsItsPro
     panel.showError ("cloud kick.wav", "Download failed.");
     EXPECT_EQ (panel.getErrorText(), "Download failed.");
     EXPECT_TRUE (panel.getPendingCloudKey().isEmpty());
+}
+
+// Silence draws no waveform line: only the lane's centre line shows there.
+TEST_F (SamplePreviewPanelTest, ASilentStretchShowsOnlyTheCentreLine)
+{
+    const auto file = folder.getChildFile ("late.wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> w (
+            wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1u, 16, {}, 0));
+        juce::AudioBuffer<float> buffer (1, 44100);
+        for (int i = 0; i < 44100; ++i)
+            buffer.setSample (0, i, i < 22050 ? 0.0f : 0.5f * std::sin (0.02f * (float)i));
+        w->writeFromAudioSampleBuffer (buffer, 0, 44100);
+    }
+    ASSERT_TRUE (showAndWait (file));
+    ASSERT_EQ (panel.getPeaksLeft()[10], 0.0f);
+    const auto image = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+    const auto area = panel.getWaveformArea();
+    const int centre = juce::roundToInt (area.toFloat().getCentreY());
+    const auto& vis = ThemePalette::instance().app.visualizer;
+    const auto expected =
+        ThemePalette::instance().browser.background.darker (0.05f).overlaidWith (vis.centerLine.withAlpha (0.5f));
+    const auto seen = image.getPixelAt (area.getX() + 6, centre);
+    const auto distance = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+               std::abs (a.getBlue() - b.getBlue());
+    };
+    EXPECT_LE (distance (seen, expected), 6)
+        << seen.toDisplayString (true) << " vs " << expected.toDisplayString (true);
 }
 
 TEST_F (SamplePreviewPanelTest, TheStereoWaveformWithItsPlayheadLooksAsDrawn)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class HostAudioProcessor;
 
@@ -26,6 +27,12 @@ class BeatsEngine
 {
 public:
     static constexpr int rowCount = 24;
+
+    // Every row's output targets: -1 is the track's own output. Immutable once published.
+    struct OutputRoutingSnapshot
+    {
+        std::array<std::vector<int64_t>, rowCount> rows;
+    };
     static constexpr int voicesPerRow = 16;
 
     virtual ~BeatsEngine() = default;

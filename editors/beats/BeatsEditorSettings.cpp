@@ -124,7 +124,7 @@ juce::String BeatsEditorContainer::midiOutputLabel() const
 juce::PopupMenu BeatsEditorContainer::buildMidiOutputMenu() const
 {
     const bool live = engineLive();
-    const auto settings = live ? engine->getMidiOutSettings() : BeatsMidiOutSettings{};
+    const auto settings = live ? engine->getMidiOutSettings() : BeatsCommon::BeatsMidiOutSettings{};
     juce::PopupMenu menu;
     menu.addItem (300, "None", live, settings.id.isEmpty());
 
@@ -143,7 +143,9 @@ juce::PopupMenu BeatsEditorContainer::buildMidiOutputMenu() const
             any = true;
             auto text = d.name.isNotEmpty() ? d.name : d.id;
             if (!d.available)
-                text << "  (" << "will be enabled" << ")";
+                text << "  ("
+                     << "will be enabled"
+                     << ")";
             const bool ticked = settings.id.isNotEmpty() && settings.kind == kind && settings.id == d.id;
             matched = matched || ticked;
             menu.addItem (310 + (int)i, text, live, ticked);
@@ -155,7 +157,8 @@ juce::PopupMenu BeatsEditorContainer::buildMidiOutputMenu() const
     if (settings.id.isNotEmpty() && !matched)
     {
         menu.addSeparator();
-        menu.addItem (301, juce::String ("Unavailable") + ": " + (settings.name.isNotEmpty() ? settings.name : settings.id),
+        menu.addItem (301,
+                      juce::String ("Unavailable") + ": " + (settings.name.isNotEmpty() ? settings.name : settings.id),
                       false, true);
     }
     if (!tracks && !devices)

@@ -36,7 +36,7 @@ KitBeatsEngine::KitBeatsEngine()
 {
     Virodad::registerAudioFormats (formats);
     // In no track yet: nothing renders, so no lock is needed.
-    publishOutputRouting (std::make_shared<DrumOutputRouting>());
+    publishOutputRouting (std::make_shared<BeatsEngine::OutputRoutingSnapshot>());
     publishMidiOut ({});
 }
 
@@ -292,7 +292,7 @@ void KitBeatsEngine::rowsFromKit (std::array<std::vector<DrumLayer>, rowCount>& 
     }
     numRows = n;
     // A kit starts with every row on the track's own output.
-    publishOutputRouting (std::make_shared<DrumOutputRouting>());
+    publishOutputRouting (std::make_shared<BeatsEngine::OutputRoutingSnapshot>());
 }
 
 void KitBeatsEngine::reloadPatterns()
@@ -407,7 +407,7 @@ void KitBeatsEngine::rowsFromState (const juce::var& state)
 
 void KitBeatsEngine::routingFromState (const juce::var& state)
 {
-    auto next = std::make_shared<DrumOutputRouting>();
+    auto next = std::make_shared<BeatsEngine::OutputRoutingSnapshot>();
     if (const auto* lists = state.getProperty ("drumOutputTargets", {}).getArray())
         for (int i = 0; i < std::min (numRows, lists->size()); ++i)
         {
@@ -424,18 +424,18 @@ void KitBeatsEngine::routingFromState (const juce::var& state)
 void KitBeatsEngine::midiOutFromState (const juce::var& state)
 {
     const auto target = Virodad::readBeatsMidiOutTarget (state);
-    const BeatsMidiOutSettings next{target.kind, target.targetId, target.targetName, target.channel};
+    const BeatsCommon::BeatsMidiOutSettings next{target.kind, target.targetId, target.targetName, target.channel};
     if (!(next == midiOutSettings))
         publishMidiOut (next);
 }
 
-std::shared_ptr<DrumOutputRouting> KitBeatsEngine::copyOutputRouting() const
+std::shared_ptr<BeatsEngine::OutputRoutingSnapshot> KitBeatsEngine::copyOutputRouting() const
 {
-    return routingCopy != nullptr ? std::make_shared<DrumOutputRouting> (*routingCopy)
-                                  : std::make_shared<DrumOutputRouting>();
+    return routingCopy != nullptr ? std::make_shared<BeatsEngine::OutputRoutingSnapshot> (*routingCopy)
+                                  : std::make_shared<BeatsEngine::OutputRoutingSnapshot>();
 }
 
-void KitBeatsEngine::publishOutputRouting (std::shared_ptr<DrumOutputRouting> next)
+void KitBeatsEngine::publishOutputRouting (std::shared_ptr<BeatsEngine::OutputRoutingSnapshot> next)
 {
     for (auto& list : next->rows)
         if (list.empty())
@@ -445,7 +445,7 @@ void KitBeatsEngine::publishOutputRouting (std::shared_ptr<DrumOutputRouting> ne
     routing.publish (std::move (next), {});
 }
 
-void KitBeatsEngine::publishMidiOut (const BeatsMidiOutSettings& settings)
+void KitBeatsEngine::publishMidiOut (const BeatsCommon::BeatsMidiOutSettings& settings)
 {
     midiOutSettings = settings;
     auto target = std::make_shared<MidiOutTarget>();
@@ -571,7 +571,7 @@ void KitBeatsEngine::setMidiOutTarget (int kind, const juce::String& id, const j
     const auto old = midiOutSettings;
     publishMidiOut (next);
     storeRowsInSettings();
-    const auto isTrack = [] (const BeatsMidiOutSettings& m) { return m.kind == 2 && m.id.isNotEmpty(); };
+    const auto isTrack = [] (const BeatsCommon::BeatsMidiOutSettings& m) { return m.kind == 2 && m.id.isNotEmpty(); };
     if ((isTrack (old) || isTrack (next)) && onChange)
         onChange();
 }

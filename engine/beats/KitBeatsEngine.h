@@ -41,12 +41,8 @@ struct DrumVoice
     bool playing() const noexcept { return position >= 0.0; }
 };
 
-// Every row's output targets: -1 is the track's own output. Immutable once published.
-struct DrumOutputRouting
+namespace BeatsCommon
 {
-    std::array<std::vector<int64_t>, BeatsEngine::rowCount> rows;
-};
-
 // Where the rows' MIDI-out notes go: kind 0 none, 1 a MIDI output device
 // (id), 2 a track of the project (id). Immutable once published.
 struct BeatsMidiOutSettings
@@ -57,6 +53,7 @@ struct BeatsMidiOutSettings
 
     bool operator== (const BeatsMidiOutSettings&) const = default;
 };
+} // namespace BeatsCommon
 
 // The message thread's side of a row: its texts and note. The knob values,
 // mute and solo live once, in the row's DrumRowParams, which the editor
@@ -249,7 +246,7 @@ public:
     void setDrumOutputTargets (int row, std::vector<int64_t> targets);
     int copyDrumOutputTargets (int row, int64_t* targets, int capacity) const override;
 
-    BeatsMidiOutSettings getMidiOutSettings() const { return midiOutSettings; }
+    BeatsCommon::BeatsMidiOutSettings getMidiOutSettings() const { return midiOutSettings; }
     // A kind other than 0 with an id sends every fired step's note there; the
     // channel stays. The graph follows when a track target comes or goes.
     void setMidiOutTarget (int kind, const juce::String& id, const juce::String& name);
@@ -288,9 +285,9 @@ private:
     void routingFromState (const juce::var& state);
     void midiOutFromState (const juce::var& state);
     // A deep copy of the published routing (or a fresh one) to edit and publish.
-    std::shared_ptr<DrumOutputRouting> copyOutputRouting() const;
-    void publishOutputRouting (std::shared_ptr<DrumOutputRouting> routing);
-    void publishMidiOut (const BeatsMidiOutSettings& settings);
+    std::shared_ptr<BeatsEngine::OutputRoutingSnapshot> copyOutputRouting() const;
+    void publishOutputRouting (std::shared_ptr<BeatsEngine::OutputRoutingSnapshot> routing);
+    void publishMidiOut (const BeatsCommon::BeatsMidiOutSettings& settings);
     // "numTracks", "outputGainDb", "drumTracks", "drumOutputTargets" and the
     // MIDI-out keys from the engine's current values.
     void writeRows (juce::DynamicObject& object) const;
@@ -379,10 +376,10 @@ private:
         int channel = 10;
         std::array<char, 128> device{}; // UTF-8, zero-terminated
     };
-    PublishedPayload<DrumOutputRouting> routing;
+    PublishedPayload<BeatsEngine::OutputRoutingSnapshot> routing;
     PublishedPayload<MidiOutTarget> midiOutTarget;
-    std::shared_ptr<const DrumOutputRouting> routingCopy; // message thread's view of the routing
-    BeatsMidiOutSettings midiOutSettings;
+    std::shared_ptr<const BeatsEngine::OutputRoutingSnapshot> routingCopy; // message thread's view of the routing
+    BeatsCommon::BeatsMidiOutSettings midiOutSettings;
 
     std::vector<DrumKitEntry> kits;
     // The kits' layer lists as listed, and the active kit's sized to its rows

@@ -16,7 +16,8 @@ void copyPatterns (const juce::File& from, const juce::File& to, const DrumPatte
 {
     if (!from.existsAsFile() || from == to)
         return;
-    const auto text = renames.empty() ? juce::String() : DrumPatterns::renamePatternFileKeys (Virodad::readTextFile (from), renames);
+    const auto text =
+        renames.empty() ? juce::String() : DrumPatterns::renamePatternFileKeys (Virodad::readTextFile (from), renames);
     if (text.isEmpty())
     {
         from.copyFileTo (to);
@@ -31,7 +32,7 @@ void KitBeatsEngine::newKit (const juce::String& name)
 {
     // The old layers leave the rows under the lock and are freed after it.
     std::array<std::vector<DrumLayer>, rowCount> freed;
-    auto routes = std::make_shared<DrumOutputRouting>();
+    auto routes = std::make_shared<BeatsEngine::OutputRoutingSnapshot>();
     {
         const Lock lock (voiceLock);
         for (int i = 0; i < numRows; ++i)
@@ -79,7 +80,7 @@ DrumKitEntry KitBeatsEngine::makeKitEntry (const juce::String& name) const
         entry.delaySends.push_back (floatAt (kit != nullptr ? &kit->delaySends : nullptr, i));
         entry.drumFiles.add (kit != nullptr && i < kit->drumFiles.size() ? kit->drumFiles[i] : juce::String());
         entry.layers.push_back (kit != nullptr && i < (int)kit->layers.size() ? kit->layers[(size_t)i]
-                                                                               : std::vector<DrumLayerSpec>());
+                                                                              : std::vector<DrumLayerSpec>());
     }
     return entry;
 }

@@ -350,7 +350,7 @@ TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubm
     };
     // Every File command with an action is offered.
     EXPECT_EQ (itemsOf (shell->getMenuForIndex (0, "File")),
-               juce::StringArray ({"New Project", "Open Project...", "Save Project", "Save Project As...", "Save to Cloud...", "Project Info...",
+               juce::StringArray ({"New Project", "Open Project...", "Save Project", "Save Project As...", "Project Info...",
                                    "Open Project folder in OS", "Recent Projects", "Import MIDI or clip file...",
                                    "Send SysEx to Device...", "Import audio / stems...",
                                    "Import project (.dawproject)...", "Import project (.rpp)...", "Export to audio...",

@@ -762,7 +762,6 @@ void AppShell::Steps<ShellTag>::tearDown (AppShell& shell)
     // The routing view is the mixer's, which may go first.
     shell.arrangementPanel->setRoutingComponent (nullptr);
     shell.arrangementPanel->isSampleEditorActive = nullptr;
-    shell.arrangementPanel->onRulerLaneHidden = nullptr;
     shell.arrangementPresenter.reset();
     Virodad::setShortcutTextProvider ({});
     ShellWindowOps::shutDownStateStore (shell);

@@ -340,7 +340,6 @@ public:
     void setTempoLaneHeight (int height);
     int getTempoLaneHeight() const;
     RulerLaneStack& getRulerLanes() noexcept { return *rulerLanes; }
-    std::function<void (int row)> onRulerLaneHidden; // a lane's own "Hide" item hid its row
     // A "lanes/" anchor: the component that shows it (a ruler lane, or the panel
     // for a row header), its area there and, when asked, its beat position in the
     // lanes' pixel scale; false when it is invalid, hidden or outside the view.
@@ -533,7 +532,6 @@ private:
     void buildToolbar();
     void layoutToolbar (juce::Rectangle<int> header);
     void updateFilterButton();
-    void setFilterButtonImages();
     void setSoloForGesture (int track, bool on);
     void setMuteForGesture (int track, bool on);
     // Solo or mute on the row's gesture group: one undo step for two or more rows.
@@ -621,7 +619,7 @@ private:
     double selectedSnapBeats = 1.0, snapBeats = 1.0;
     double barBeats = 4.0; // one bar of the song's signature in beats: the "1/1" grid
     Virodad::MeterMap meters;
-    double tempoBpm = 120.0, songEndBeat = -1.0, loopStart = -1.0, loopEnd = -1.0;
+    double tempoBpm = 120.0, songEndBeat = 16.0, loopStart = -1.0, loopEnd = -1.0;
     double playheadBeat = -1.0;
     bool playing = false;
     int followMode = 1;

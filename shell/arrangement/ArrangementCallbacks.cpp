@@ -325,8 +325,6 @@ void ShellWindowOps::buildArrangement (AppShell& shell)
     shell.arrangementPanel->setTempoLaneHeight (shell.values.tempoLaneHeight);
     shell.arrangementPanel->setInfoColumnWidth (shell.values.trackInfoWidth);
     shell.arrangementPanel->onInfoColumnWidthChanged = [&shell] (int width) { shell.values.trackInfoWidth = width; };
-    // The lane's own "Hide" item: the panel has hidden it already.
-    shell.arrangementPanel->onRulerLaneHidden = [&shell] (int row) { shell.setLaneVisible (row, false); };
 }
 
 void AppShell::Steps<ArrangementTag>::buildContentEditorPresenter (AppShell& shell)

@@ -1,9 +1,5 @@
 #include "rack/RackInstrumentPanelController.h"
 
-#include "instruments/InternalInstrumentRegistry.h"
-#include "instruments/SfzInstrumentProcessor.h"
-#include "instruments/synth/SynthEngine.h"
-#include "instruments/water/WaterInstrumentEngine.h"
 #include "instrumentpanels/analogdrums/AnalogDrumsPanel.h"
 #include "instrumentpanels/robot/RobotPanel.h"
 #include "instrumentpanels/sub/SubPanel.h"
@@ -11,6 +7,10 @@
 #include "instrumentpanels/terrain/TerrainInstrumentPanel.h"
 #include "instrumentpanels/vocoder/VocoderPanel.h"
 #include "instrumentpanels/water/WaterInstrumentComponent.h"
+#include "instruments/InternalInstrumentRegistry.h"
+#include "instruments/SfzInstrumentProcessor.h"
+#include "instruments/synth/SynthEngine.h"
+#include "instruments/water/WaterInstrumentEngine.h"
 #include "widgets/MappedKnob.h"
 #include "widgets/PresetBar.h"
 
@@ -87,8 +87,8 @@ Result RackInstrumentPanelController::call (const char* name, const std::functio
     // An empty std::function would throw and end the program: the request is
     // dropped, and said once so a missing wiring shows in the log.
     if (unsetSeen.insert (name).second)
-        juce::Logger::writeToLog (juce::String ("[RackInstrumentPanelController] no handler for ") + name
-                                  + "; the request is ignored");
+        juce::Logger::writeToLog (juce::String ("[RackInstrumentPanelController] no handler for ") + name +
+                                  "; the request is ignored");
     if constexpr (!std::is_void_v<Result>)
         return Result{};
 }
@@ -110,8 +110,8 @@ void RackInstrumentPanelController::wire (RackInstrumentPanel& pane)
 {
     pane.onTogglePluginWindow = [this] { call<void> ("togglePluginWindow", deps.togglePluginWindow); };
     pane.onRemoveInstrument = [this] { call<void> ("removeInstrument", deps.removeInstrument); };
-    pane.onResetToDefaults = [this, paneRef = juce::Component::SafePointer<juce::Component> (&pane),
-                              p = &pane] {
+    pane.onResetToDefaults = [this, paneRef = juce::Component::SafePointer<juce::Component> (&pane), p = &pane]
+    {
         if (paneRef != nullptr)
             resetInstrumentToDefaults (*p);
     };
@@ -119,25 +119,28 @@ void RackInstrumentPanelController::wire (RackInstrumentPanel& pane)
     // Offered only while set: an unset one stays empty, so the menu leaves it out.
     pane.onOpenInWindow = deps.openInWindow;
     pane.onOpenInSynthTab = deps.openInSynthTab;
-    pane.onReplaceInstrument = [this] (juce::Rectangle<int> area) {
-        call<void> ("chooseInstrumentAt", deps.chooseInstrumentAt, area);
-    };
-    pane.onShowInstrumentOutputs = [this] (juce::Rectangle<int> area) {
+    pane.onReplaceInstrument = [this] (juce::Rectangle<int> area)
+    { call<void> ("chooseInstrumentAt", deps.chooseInstrumentAt, area); };
+    pane.onShowInstrumentOutputs = [this] (juce::Rectangle<int> area)
+    {
         if (deps.showInstrumentOutputsMenu)
             deps.showInstrumentOutputsMenu (area);
     };
-    pane.onShowModulatorSource = [this] (juce::Rectangle<int> area) {
+    pane.onShowModulatorSource = [this] (juce::Rectangle<int> area)
+    {
         if (deps.showModulatorSourceMenu)
             deps.showModulatorSourceMenu (area);
     };
     // Two toggles are two undo entries: these never merge.
-    pane.onMuteToggled = [this] (bool on) {
+    pane.onMuteToggled = [this] (bool on)
+    {
         if (const int index = selectedIndex(); index >= 0)
             call<void> ("dispatch", deps.dispatch,
                         VirodadStore::Action (VirodadStore::SetTrackMuteAction{
                             index, on, VirodadStore::makeActionUndoInfo ("Toggle mute", true, false)}));
     };
-    pane.onSoloToggled = [this] (bool on) {
+    pane.onSoloToggled = [this] (bool on)
+    {
         if (const int index = selectedIndex(); index >= 0)
             call<void> ("dispatch", deps.dispatch,
                         VirodadStore::Action (VirodadStore::SetTrackSoloAction{
@@ -148,7 +151,7 @@ void RackInstrumentPanelController::wire (RackInstrumentPanel& pane)
 }
 
 bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPanel& pane,
-                                                                const InstrumentSlotViewModel& slot)
+                                                               const InstrumentSlotViewModel& slot)
 {
     auto* engine = slot.instrumentKind == 2 ? slot.instrumentHandles.processor : nullptr;
     if (engine == nullptr)
@@ -184,16 +187,16 @@ bool RackInstrumentPanelController::createOrUpdateCustomPanel (RackInstrumentPan
     // The synth's panel serves any synth engine: one that shows another is
     // bound to this one and kept, with its scroll position and open pop-ups.
     bool rebound = false;
-    if (current != nullptr && pane.customPanelId == slot.internalInstrumentId && current->getBoundProcessor() != engine
-        && dynamic_cast<SynthPanel*> (current) != nullptr && dynamic_cast<SynthEngine*> (engine) != nullptr)
+    if (current != nullptr && pane.customPanelId == slot.internalInstrumentId &&
+        current->getBoundProcessor() != engine && dynamic_cast<SynthPanel*> (current) != nullptr &&
+        dynamic_cast<SynthEngine*> (engine) != nullptr)
     {
         current->bindProcessor (engine);
         pane.lastInstrumentStateText = {};
         rebound = current->getBoundProcessor() == engine;
     }
     // Reused while it shows this very engine (a gone engine binds as null).
-    if (current != nullptr && pane.customPanelId == slot.internalInstrumentId
-        && current->getBoundProcessor() == engine)
+    if (current != nullptr && pane.customPanelId == slot.internalInstrumentId && current->getBoundProcessor() == engine)
     {
         refreshPanelHooks (pane, *current, ref);
         // A recoloured track recolours its open panel (nothing when unchanged).
@@ -251,8 +254,8 @@ bool RackInstrumentPanelController::showSfzPanel (RackInstrumentPanel& pane, Sfz
     // The SFZ players show the pane's own SFZ panel; a new engine at the old
     // address is bound afresh.
     auto& panel = pane.sfzPanel;
-    const bool fresh = pane.sfzProcessor != &sfz || panel.getBoundProcessor() != &sfz || pane.getCustomPanel() != nullptr
-                       || pane.customPanelId != slot.internalInstrumentId;
+    const bool fresh = pane.sfzProcessor != &sfz || panel.getBoundProcessor() != &sfz ||
+                       pane.getCustomPanel() != nullptr || pane.customPanelId != slot.internalInstrumentId;
     if (fresh)
     {
         pane.setSfzProcessor (nullptr);
@@ -282,14 +285,13 @@ bool RackInstrumentPanelController::showSfzPanel (RackInstrumentPanel& pane, Sfz
 void RackInstrumentPanelController::wireVocoderModulatorSource (Virodad::InstrumentPanelBase& panel)
 {
     // Copies of the callbacks: the panel may outlive this controller.
-    panel.setModulatorSourceHandlers (
-        [list = deps.listModulatorSources] {
-            return list ? list() : std::vector<Virodad::ModulatorSourceEntry>{};
-        },
-        [choose = deps.setModulatorSource] (int id) {
-            if (choose)
-                choose (id);
-        });
+    panel.setModulatorSourceHandlers ([list = deps.listModulatorSources]
+                                      { return list ? list() : std::vector<Virodad::ModulatorSourceEntry>{}; },
+                                      [choose = deps.setModulatorSource] (int id)
+                                      {
+                                          if (choose)
+                                              choose (id);
+                                      });
 }
 
 bool RackInstrumentPanelController::panelHooksCurrent (RackInstrumentPanel& pane, Virodad::InstrumentPanelBase& panel,
@@ -325,25 +327,28 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPanel& pane
     panel.onVisualParametersChanged = makeVisualParameterChangedCallback (slot.owner.trackId);
     panel.setEqRequestHandlers (
         [this] (juce::Rectangle<int> area) { call<void> ("showInstrumentEqPopup", deps.showInstrumentEqPopup, area); },
-        [this] (int element, juce::Rectangle<int> area) {
-            call<void> ("showInstrumentElementEqPopup", deps.showInstrumentElementEqPopup, element, area);
-        });
+        [this] (int element, juce::Rectangle<int> area)
+        { call<void> ("showInstrumentElementEqPopup", deps.showInstrumentElementEqPopup, element, area); });
     // Only with a cache: a panel without one ignores cloud keys.
     panel.setCloudSampleRequestHandler (deps.ensureCloudSampleCached);
     // A copy of the sink: the panel may outlive this controller.
-    panel.setBeforeAuditionHandler ([sink = deps.sendIntent, slot] {
-        if (sink)
-            sink (makeSlotIntent<StopLoopPreviewIntent> (slot));
-    });
+    panel.setBeforeAuditionHandler (
+        [sink = deps.sendIntent, slot]
+        {
+            if (sink)
+                sink (makeSlotIntent<StopLoopPreviewIntent> (slot));
+        });
 
     wireVocoderModulatorSource (panel);
     // Copies again: the stars and the status line belong to the owner.
-    panel.setSfzStarHandlers ({deps.starredSfzKeys, deps.toggleSfzStar, deps.showStarredSfzOnly,
-                               deps.setShowStarredSfzOnly});
-    panel.setStatusMessageHandler ([show = deps.showStatusMessage] (const juce::String& text) {
-        if (show)
-            show (text);
-    });
+    panel.setSfzStarHandlers (
+        {deps.starredSfzKeys, deps.toggleSfzStar, deps.showStarredSfzOnly, deps.setShowStarredSfzOnly});
+    panel.setStatusMessageHandler (
+        [show = deps.showStatusMessage] (const juce::String& text)
+        {
+            if (show)
+                show (text);
+        });
 
     if (&panel == &pane.sfzPanel)
         installSfzPanelHooks (pane.sfzPanel, slot);
@@ -355,10 +360,13 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPanel& pane
     const auto trackIndex = slot.owner.trackIndex;
     makeAutomationLaneBinder ([trackIndex] { return trackIndex; }).bind (panel);
     if (deps.recordParameterAutomation)
-        MappedKnob::setParameterChangeCallback (panel, [this] (const juce::String& id, float value) {
-            if (const int index = selectedIndex(); index >= 0)
-                deps.recordParameterAutomation (index, automationPrefix + id, value);
-        });
+        MappedKnob::setParameterChangeCallback (panel,
+                                                [this] (const juce::String& id, float value)
+                                                {
+                                                    if (const int index = selectedIndex(); index >= 0)
+                                                        deps.recordParameterAutomation (index, automationPrefix + id,
+                                                                                        value);
+                                                });
 
     if (pane.hookedKnobs.getRoot() != &panel)
         pane.hookedKnobs.setRoot (&panel);
@@ -371,7 +379,8 @@ void RackInstrumentPanelController::installSfzPanelHooks (SfzInstrumentPanel& pa
     // preset's whole record are stored as the panel holds them, so a set that
     // is not installed here is still what the project asks for.
     panel.onVariantSelected = [this] (int) { call<void> ("commitSfzPanelState", deps.commitSfzPanelState); };
-    panel.onPresetStateApplied = [this, slot] (const InstrumentFxState& state) {
+    panel.onPresetStateApplied = [this, slot] (const InstrumentFxState& state)
+    {
         if (slot.owner.trackIndex < 0)
             return;
         auto i = makeSlotIntent<SetInternalPluginStateIntent> (slot);
@@ -402,15 +411,16 @@ void RackInstrumentPanelController::reportParameterChange (juce::int64 trackId, 
 }
 
 void RackInstrumentPanelController::onInstrumentParameterChanged (RackInstrumentPanel& pane,
-                                                                   Virodad::InstrumentPanelBase& panel,
-                                                                   const RackSlotRef& slot, bool viewOnly)
+                                                                  Virodad::InstrumentPanelBase& panel,
+                                                                  const RackSlotRef& slot, bool viewOnly)
 {
     auto* engine = panel.getBoundProcessor();
     if (engine == nullptr || slot.owner.trackIndex < 0)
         return;
     // The SFZ panel's own record names the chosen set even when the engine
     // could not load it and plays the previous one.
-    const auto state = &panel == &pane.sfzPanel ? instrumentFxStateToVar (pane.sfzPanel.captureState()) : engine->getState();
+    const auto state =
+        &panel == &pane.sfzPanel ? instrumentFxStateToVar (pane.sfzPanel.captureState()) : engine->getState();
     const auto text = instrumentStateText (state);
     if (text == pane.lastInstrumentStateText)
         return;
@@ -423,12 +433,12 @@ void RackInstrumentPanelController::onInstrumentParameterChanged (RackInstrument
 
 namespace
 {
-bool hasInitPreset (juce::Component& panel)
+// The panels whose defaults are their "Init" preset.
+bool resetsThroughInitPreset (juce::Component& panel)
 {
-    return dynamic_cast<SynthPanel*> (&panel) != nullptr || dynamic_cast<SubPanel*> (&panel) != nullptr
-           || dynamic_cast<RobotPanel*> (&panel) != nullptr || dynamic_cast<AnalogDrumsPanel*> (&panel) != nullptr
-           || dynamic_cast<VocoderPanel*> (&panel) != nullptr
-           || dynamic_cast<TerrainInstrumentPanel*> (&panel) != nullptr;
+    return dynamic_cast<SynthPanel*> (&panel) != nullptr || dynamic_cast<SubPanel*> (&panel) != nullptr ||
+           dynamic_cast<RobotPanel*> (&panel) != nullptr || dynamic_cast<AnalogDrumsPanel*> (&panel) != nullptr ||
+           dynamic_cast<VocoderPanel*> (&panel) != nullptr || dynamic_cast<TerrainInstrumentPanel*> (&panel) != nullptr;
 }
 } // namespace
 
@@ -450,8 +460,9 @@ void RackInstrumentPanelController::resetInstrumentToDefaults (RackInstrumentPan
     // These panels reset to their "Init" preset through their preset bar,
     // which loads and stores it and shows its name. Without one (the user
     // deleted it) the new engine's state below stands in.
-    if (hasInitPreset (*panel))
-        if (auto* bar = panel->getPresetBar(); bar != nullptr && bar->selectPresetByName ("Init"))
+    if (resetsThroughInitPreset (*panel))
+        if (auto* bar = panel->getPresetBar();
+            bar != nullptr && Virodad::hasInitPreset (bar->getManager()) && bar->selectPresetByName ("Init"))
             return;
     if (pane.customPanelId.isEmpty())
         return;
@@ -483,13 +494,15 @@ void RackInstrumentPanelController::refreshCustomPanel()
 
 AutomationLaneBinder RackInstrumentPanelController::makeAutomationLaneBinder (std::function<int()> trackIndex) const
 {
-    return {automationPrefix,         std::move (trackIndex),    deps.toggleAutomationLane,
+    return {automationPrefix,       std::move (trackIndex),    deps.toggleAutomationLane,
             deps.addClipAutomation, deps.canAddClipAutomation, deps.hasAutomationLane};
 }
 
-std::function<void (const juce::var&)> RackInstrumentPanelController::makeModulatorPresetLoadedCallback (const RackSlotRef& slot)
+std::function<void (const juce::var&)>
+RackInstrumentPanelController::makeModulatorPresetLoadedCallback (const RackSlotRef& slot)
 {
-    return [this, slot] (const juce::var& v) {
+    return [this, slot] (const juce::var& v)
+    {
         if (slot.owner.trackIndex < 0 && !slot.owner.isMaster())
             return;
         auto i = makeSlotIntent<SetModulatorStateIntent> (slot);
@@ -505,7 +518,8 @@ void RackInstrumentPanelController::connectPresetBarToInstrumentModulators (
     juce::Component::SafePointer<juce::Component> paneRef (&pane);
     auto* p = &pane;
     bar.getModulatorState = [paneRef, p] { return paneRef != nullptr ? p->getModulatorState() : juce::var(); };
-    bar.onLoadModulatorState = [this, paneRef, p, stored = std::move (onModulatorPresetLoaded)] (const juce::var& v) {
+    bar.onLoadModulatorState = [this, paneRef, p, stored = std::move (onModulatorPresetLoaded)] (const juce::var& v)
+    {
         // A new instrument's "Init" leaves the slot's modulators as they are:
         // adding the instrument stays one step.
         if (loadingInitPreset)
@@ -521,7 +535,8 @@ void RackInstrumentPanelController::connectPresetBarToInstrumentModulators (
     };
     bar.onPresetLoaded = [this] { call<void> ("refreshRack", deps.refreshRack); };
     // The sound and the modulators of one preset are one undo step.
-    bar.runPresetLoad = [this] (const std::function<void()>& load) {
+    bar.runPresetLoad = [this] (const std::function<void()>& load)
+    {
         if (deps.runAsOneUndoStep)
             deps.runAsOneUndoStep ("Update internal instrument", load);
         else

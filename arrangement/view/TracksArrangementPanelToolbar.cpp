@@ -200,7 +200,9 @@ void TracksArrangementPanel::refreshToolbarState()
     addClipButton.setEnabled (haveTrack);
     pasteClipsButton.setEnabled (canPaste);
     pasteAliasClipsButton.setEnabled (canPaste);
-    juce::ignoreUnused (tracksWithSelection); // the headers learn theirs from the view model
+    // A header offers clip automation while its lane has a selected clip.
+    for (size_t i = 0; i < headers.size(); ++i)
+        headers[i]->hasSelectedClip = tracksWithSelection.count ((int)i) != 0;
 }
 
 void TracksArrangementPanel::updateFilterButton()

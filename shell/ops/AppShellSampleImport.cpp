@@ -12,9 +12,9 @@
 #include "shell/ops/SampleImportDecode.h"
 
 #include "Common/AppLog.h"
+#include "browser/BrowserDropController.h"
 #include "shell/ops/ImportExportFormatRegistry.h"
 #include "shell/ops/StemImportJob.h"
-#include "browser/BrowserDropController.h"
 #include "shell/state/DialogOps.h"
 #include "widgets/ThemedDialog.h"
 

@@ -8,11 +8,11 @@
 #include "dialogs/ProjectInfoDialog.h"
 #include "shell/ProjectLoadErrorsDialog.h"
 #include "shell/ProjectWindowFixture.h"
-#include "widgets/gestures/SyntheticPointerGesture.h"
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "widgets/CloudSaveAsDialog.h"
 #include "widgets/CommandPalette.h"
 #include "widgets/ThemedDialogContents.h"
+#include "widgets/gestures/SyntheticPointerGesture.h"
 
 #include <gtest/gtest.h>
 
@@ -226,7 +226,7 @@ protected:
         ASSERT_NE (palette, nullptr);
         palette->setQuery (query);
         ASSERT_FALSE (palette->getMatches().empty()) << query;
-        ASSERT_EQ (palette->getItems()[(size_t) palette->getMatches()[0].item].id, id);
+        ASSERT_EQ (palette->getItems()[(size_t)palette->getMatches()[0].item].id, id);
         palette->handleKey (juce::KeyPress (juce::KeyPress::returnKey));
         pumpMessages (5);
     }

@@ -34,6 +34,20 @@ TEST (TracksArrangementPanel, AutomationLaneShownOnlyForAnOpenLaneWithExactlyTha
     panel.setTrackRows (std::vector<TracksArrangementPanel::TrackRow> (1)); // the second row went
     EXPECT_FALSE (panel.isAutomationLaneShown (1, "pan"));
 }
+
+// The header's menu ticks the clip rows the lane shows now, not every one it ever showed.
+TEST (TracksArrangementPanel, TheHeaderLearnsOnlyTheClipRowsShownNow)
+{
+    TracksArrangementPanel panel;
+    panel.setTrackRows (std::vector<TracksArrangementPanel::TrackRow> (2));
+    panel.getLane (0)->showClipAutomationRow ("pan", "Pan", 0.5f);
+    panel.getLane (0)->showClipAutomationRow ("fx:1:mix", "Mix", 0.5f);
+    panel.refreshAutomationLaneList (0);
+    EXPECT_EQ (panel.getHeader (0)->visibleClipLaneIds, (std::set<juce::String>{"fx:1:mix", "pan"}));
+    panel.hideClipAutomationRow (0, "pan");
+    EXPECT_EQ (panel.getHeader (0)->visibleClipLaneIds, (std::set<juce::String>{"fx:1:mix"}));
+    EXPECT_TRUE (panel.getHeader (1)->visibleClipLaneIds.empty());
+}
 } // namespace
 
 namespace

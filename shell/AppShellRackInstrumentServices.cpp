@@ -2,28 +2,28 @@
 // rack intents: the status line, the SFZ choosers' stars and filter, preset
 // steps, the modulator source menu and a rack refresh.
 
-#include "shell/AppShell.h"
-#include "shell/state/WindowOps.h"
-#include "shell/state/RackState.h"
 #include "app/settings/SettingsFile.h"
-#include "shell/state/TabSetsState.h"
-#include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
+#include "shell/AppShell.h"
 #include "shell/ShellControlHost.h"
+#include "shell/state/RackState.h"
+#include "shell/state/TabSetsState.h"
+#include "shell/state/WindowOps.h"
+#include "store/StateStore.h"
 
+#include "browser/BrowserDropController.h"
+#include "browser/BrowserPanel.h"
 #include "instrumentpanels/sfz/SfzInstrumentPanel.h"
 #include "rack/RackChainComponent.h"
-#include "rack/RackSlotHost.h"
-#include "remote/commands/PresetCommands.h"
-#include "store/actions/InstrumentAndEffectSlotActions.h"
-#include "shell/ContentEditorPresenter.h"
-#include "browser/BrowserDropController.h"
 #include "rack/RackPresenter.h"
+#include "rack/RackSlotHost.h"
+#include "rack/RackTabComponent.h"
+#include "remote/commands/PresetCommands.h"
+#include "shell/ContentEditorPresenter.h"
 #include "shell/ShellControlServer.h"
 #include "shell/ops/LiveAudioTakePreview.h"
 #include "shell/ops/TakeRecorder.h"
-#include "rack/RackTabComponent.h"
-#include "browser/BrowserPanel.h"
+#include "store/actions/InstrumentAndEffectSlotActions.h"
 
 void ShellWindowOps::wireRackInstrumentServices (AppShell& shell)
 {
@@ -33,52 +33,66 @@ void ShellWindowOps::wireRackInstrumentServices (AppShell& shell)
 
     // The slot answers its own requests (window, remove, replace, outputs,
     // EQ, automation, mute and solo) with rack intents; these are the rest.
-    s.stepPreset = [safe] (int direction) {
+    s.stepPreset = [safe] (int direction)
+    {
         if (auto* shell = safe.get())
             shell->stepInstrumentPreset (direction);
     };
-    s.showModulatorSourceMenu = [safe] (juce::Rectangle<int> area) {
+    s.showModulatorSourceMenu = [safe] (juce::Rectangle<int> area)
+    {
         if (auto* shell = safe.get(); shell != nullptr && shell->currentTrackIndex >= 0)
             shell->showModulatorSourceMenu (shell->currentTrackIndex, area);
     };
     // The instrument's editor lives in the Rack tab.
-    s.openInSynthTab = [safe] {
+    s.openInSynthTab = [safe]
+    {
         if (auto* shell = safe.get())
             if (const int index = shell->tabSets->bottomTabs.indexOfTab ("Rack"); index >= 0)
                 shell->tabSets->bottomTabs.setCurrentTabIndex (index);
     };
-    s.showStatusMessage = [safe] (const juce::String& text) {
+    s.showStatusMessage = [safe] (const juce::String& text)
+    {
         if (auto* shell = safe.get())
             shell->showStatusMessage (text, 3000);
     };
-    s.commitSfzPanelState = [safe] {
+    s.commitSfzPanelState = [safe]
+    {
         if (auto* shell = safe.get())
             shell->updateInternalInstrumentFromPanel();
     };
-    s.runAsOneUndoStep = [safe] (const juce::String& label, const std::function<void()>& work) {
+    s.runAsOneUndoStep = [safe] (const juce::String& label, const std::function<void()>& work)
+    {
         auto* shell = safe.get();
         if (shell == nullptr)
             return;
         const VirodadStore::StateStore::ScopedTransaction step (shell->store, label);
         work();
     };
-    s.dispatch = [safe] (const VirodadStore::Action& action) {
+    s.dispatch = [safe] (const VirodadStore::Action& action)
+    {
         if (auto* shell = safe.get())
             shell->store.dispatch (action);
     };
     // Later: the request may come from inside a panel the refresh replaces.
-    s.refreshRack = [safe] {
+    s.refreshRack = [safe]
+    {
         if (auto* shell = safe.get())
             shell->requestRackRefresh();
     };
     // The SFZ choosers' stars are the browser's; the filter is a setting.
-    s.starredSfzKeys = [safe] { return safe != nullptr ? safe->browserSlot->getStarredKeys() : std::set<juce::String>{}; };
-    s.toggleSfzStar = [safe] (const juce::String& key) {
+    s.starredSfzKeys = [safe]
+    {
+        return safe != nullptr && safe->browserSlot != nullptr ? safe->browserSlot->getStarredKeys()
+                                                               : std::set<juce::String>{};
+    };
+    s.toggleSfzStar = [safe] (const juce::String& key)
+    {
         if (auto* shell = safe.get())
             shell->toggleBrowserStar (key);
     };
     s.showStarredSfzOnly = [safe] { return safe != nullptr && safe->values.sfzMenuShowStarredOnly; };
-    s.setShowStarredSfzOnly = [safe] (bool on) {
+    s.setShowStarredSfzOnly = [safe] (bool on)
+    {
         if (auto* shell = safe.get())
         {
             shell->values.sfzMenuShowStarredOnly = on;
@@ -113,10 +127,12 @@ void AppShell::updateInternalInstrumentFromPanel()
 void AppShell::requestRackRefresh()
 {
     // Later: the request may come from inside a panel the refresh replaces.
-    juce::MessageManager::callAsync ([safe = juce::WeakReference<AppShell> (this)] {
-        if (auto* shell = safe.get())
-            shell->refreshRackView();
-    });
+    juce::MessageManager::callAsync (
+        [safe = juce::WeakReference<AppShell> (this)]
+        {
+            if (auto* shell = safe.get())
+                shell->refreshRackView();
+        });
 }
 
 // The built-in instrument panel shown in the rack reads its engine again (after undo and redo).

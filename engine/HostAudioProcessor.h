@@ -1,16 +1,17 @@
 #pragma once
 
-#include "Common/MusicalTime.h"
 #include "Common/AutomationLane.h"
+#include "Common/MusicalTime.h"
+#include "Common/PianoRollInteractionSettings.h"
+#include "effects/dsp/PitchToMidiConverter.h"
 #include "engine/AutomationValueList.h"
 #include "engine/EffectSlot.h"
 #include "engine/EngineStateSnapshot.h"
-#include "realtime/NodeRetireBin.h"
 #include "engine/OutputDeclicker.h"
-#include "realtime/PublishedPayload.h"
 #include "engine/Track.h"
 #include "engine/TrackCommand.h"
 #include "engine/TrackCommandBlock.h"
+#include "engine/export/ExportSession.h"
 #include "engine/master/MasterOutputRenderer.h"
 #include "engine/metering/EngineMeterBank.h"
 #include "engine/metering/OutputTaps.h"
@@ -20,11 +21,11 @@
 #include "engine/playback/LoopStateManager.h"
 #include "engine/playback/PreviewTrackSlot.h"
 #include "engine/recording/AudioRecordingLane.h"
-#include "engine/export/ExportSession.h"
 #include "engine/render/RenderRecords.h"
 #include "engine/routing/EngineGraphSnapshot.h"
 #include "engine/transport/BlockSegmentPlan.h"
-#include "effects/dsp/PitchToMidiConverter.h"
+#include "realtime/NodeRetireBin.h"
+#include "realtime/PublishedPayload.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -214,7 +215,7 @@ public:
     // or note starts; the block render only loads them. Nothing to retire.
     std::atomic<int32_t> auditionTrack{-1};
     // One exchange of the audition track, nothing else.
-    void setAuditionTrack (int trackIndex) noexcept { auditionTrack.exchange ((int32_t) trackIndex); }
+    void setAuditionTrack (int trackIndex) noexcept { auditionTrack.exchange ((int32_t)trackIndex); }
     std::atomic<bool> previewLooping{false};
 
     Virodad::PreviewTrackSlot previewTrack;
@@ -345,11 +346,10 @@ public:
     // WAV, FLAC or MP3 file; blocks the calling thread, never the message or audio thread.
     // `pluginsPrepared` and `engineRetires` are a headless render's (as ExportSession::Options).
     using ExportFold = Virodad::ExportFold;
-    bool exportSongToWavFile (const juce::File& file, std::function<bool (double)> progress,
-                              juce::String& errorMessage, double startSeconds, double endSeconds, int32_t bitDepth,
-                              double sampleRate, bool flac, bool mp3, int32_t mp3BitRate, int32_t soloTrackIndex,
-                              bool dither, ExportFold fold, bool realtime, bool pluginsPrepared = false,
-                              bool engineRetires = false);
+    bool exportSongToWavFile (const juce::File& file, std::function<bool (double)> progress, juce::String& errorMessage,
+                              double startSeconds, double endSeconds, int32_t bitDepth, double sampleRate, bool flac,
+                              bool mp3, int32_t mp3BitRate, int32_t soloTrackIndex, bool dither, ExportFold fold,
+                              bool realtime, bool pluginsPrepared = false, bool engineRetires = false);
     // Range length: 0 when start >= end, plus the 2-second tail when asked.
     double getExportLengthSeconds (double startSeconds, double endSeconds, bool withTail);
 
@@ -391,7 +391,6 @@ public:
     std::atomic<int32_t> timeSigNumerator{4};
     std::atomic<int32_t> timeSigDenominator{4};
     std::atomic<double> tuningReference{440.0};
-
 
     OutputDeclicker outputDeclicker;
 
@@ -444,8 +443,8 @@ public:
     LatencyPlan getLatencyPlan() const;
 
     PublishedPayload<EngineGraphSnapshot> engineGraph;
-    uint64_t graphGeneration = 0;           // under the graph lock
-    std::atomic<bool> graphChanged{false};  // set by every publication; the render clears it
+    uint64_t graphGeneration = 0;          // under the graph lock
+    std::atomic<bool> graphChanged{false}; // set by every publication; the render clears it
     std::atomic<uint32_t> deviceInputsInUse{0};
     Virodad::EngineRouting::InputTable inputChannelTable; // message thread
 
@@ -481,7 +480,6 @@ public:
     int64_t samplesPlayed = 0;                 // samples rendered while playing; render only
     int64_t lastClickSamplesPlayed = -1000000; // samplesPlayed at the last click; render only
 
-
     //==============================================================================
     // Block segments: the render cuts each block at loop wraps, stops and tempo
     // points. The transport snapshot is written by every live block and read
@@ -513,8 +511,9 @@ public:
     double getSongLengthSeconds() const;
     // One track of the song rendered offline into a 32-bit float stereo WAV
     // file (engine/export/TrackFreeze.cpp); blocks the calling worker thread.
-    bool renderTrackFreezeToWavFile (int trackIndex, const juce::File& file, const std::function<bool (double)>& progress,
-                                     juce::String& errorMessage, double& lengthSeconds);
+    bool renderTrackFreezeToWavFile (int trackIndex, const juce::File& file,
+                                     const std::function<bool (double)>& progress, juce::String& errorMessage,
+                                     double& lengthSeconds);
 
     // Ends the MIDI preview; with `raiseVoiceReset` the next block resets the
     // voices, and the flag's previous value is returned.
@@ -524,7 +523,7 @@ public:
     // hosted ones at their next block.
     void silenceAllInstruments();
 
-    std::atomic<bool> stoppedAtEnd{false};     // the render stopped at the song end
+    std::atomic<bool> stoppedAtEnd{false}; // the render stopped at the song end
     // Counts the times the render reached the song end, stopping or looping
     // back; only the render writes it, readers compare it with a value they kept.
     std::atomic<uint32_t> songEndPasses{0};
@@ -534,12 +533,15 @@ public:
     std::atomic<bool> transportDiscontinuity{false};
     std::atomic<double> songEnd{0.0};
     std::atomic<bool> songEndValid{false};
-    double songEndBeat = -1.0;    // explicit song end from the project; -1 none
-    double playCursorBeat = 0.0;  // the project's play cursor
+    double songEndBeat = -1.0;   // explicit song end from the project; -1 none
+    double playCursorBeat = 0.0; // the project's play cursor
     int32_t stopMode = stopTwoStage;
-    std::atomic<double> playStartSeconds{-1.0}; // -1 before the first play
+    std::atomic<double> playStartSeconds{-1.0};                                       // -1 before the first play
     std::array<std::atomic<int64_t>, 3> renderMarkers{{{-1000000}, {0}, {-1000000}}}; // kept by the block render
     LoopStateManager loopState;
+    // The user's piano-roll interaction preferences, which the piano rolls
+    // read; written by the shell. Message thread only.
+    Virodad::PianoRollInteractionSettings pianoRollInteraction;
 
     // Project switches stored by the state-to-engine sync (message thread)
     // and loaded by the render and the metronome. Single atomics or plain
@@ -605,7 +607,10 @@ public:
     std::pair<float, float> getTrackMeterLevels (int t) const noexcept { return meterBank.getTrackMeterLevels (t); }
     std::pair<float, float> getTrackRmsSlow (int t) const noexcept { return meterBank.getTrackRmsSlow (t); }
     std::pair<float, float> getTrackRmsFast (int t) const noexcept { return meterBank.getTrackRmsFast (t); }
-    std::pair<float, float> getTrackSecondaryPeaks (int t) const noexcept { return meterBank.getTrackSecondaryPeaks (t); }
+    std::pair<float, float> getTrackSecondaryPeaks (int t) const noexcept
+    {
+        return meterBank.getTrackSecondaryPeaks (t);
+    }
     // The strip meters' second readings: RMS over a 300 ms window, VU with its 65 ms needle time constant.
     std::pair<float, float> getMasterRmsLevels() const noexcept { return meterBank.getMasterRmsSlow(); }
     std::pair<float, float> getMasterVuLevels() const noexcept { return meterBank.getMasterRmsFast(); }
@@ -813,7 +818,6 @@ public:
     // Set by a table change during an offline export; the session republishes the graph.
     std::atomic<bool> graphRepublishAfterExport{false};
 
-
     //==============================================================================
     // Control setters (message thread): each stores atomics the next block reads.
     void startCountIn() noexcept;
@@ -846,7 +850,7 @@ public:
     PitchToMidiConverter pitchToMidi;
     std::atomic<double> testTonePhase{0.0};
     std::atomic<double> testToneFrequency{440.0};
-    std::atomic<bool> voiceResetRequested{false};  // consumed by the next block
+    std::atomic<bool> voiceResetRequested{false};   // consumed by the next block
     std::atomic<bool> positionJumpRequested{false}; // consumed by the next block
 
     //==============================================================================
@@ -883,7 +887,6 @@ public:
     std::atomic<bool> captureOnlyWhilePlaying{true};
     std::array<AudioRecordingLane, maxCaptureLanes> captureLanes;
     int32_t captureLaneCount = 0;
-
 
     //==============================================================================
     // Offline render sessions (engine/export/). Called under the engine lock
@@ -922,8 +925,8 @@ private:
     void skipTrackRender (BlockRenderContext& context, int trackIndex, const BlockTransport& transport) noexcept;
     bool isTrackOutputAudible (int trackIndex) noexcept;
     bool canSkipIdleTrack (const TrackRenderJob& job) const noexcept;
-    void renderStage (BlockRenderContext& context, const int* trackIndices, int count,
-                      const StageRenderContext& stage, int parallelism) noexcept;
+    void renderStage (BlockRenderContext& context, const int* trackIndices, int count, const StageRenderContext& stage,
+                      int parallelism) noexcept;
     // With `graphAsleep` the master chain is not run (the stopped engine's sleep).
     // One block no larger than the render buffers were prepared for.
     void renderPreparedBlock (juce::AudioBuffer<float>& buffer);
@@ -936,8 +939,8 @@ private:
     // cannot be judged (a hosted plug-in): the engine stays awake.
     bool idleBlockedByTracks() const noexcept;
     // After a block: counts quiet samples and decides whether the next block sleeps.
-    void updateIdleSleep (const juce::AudioBuffer<float>& device, int numSamples, double sampleRate,
-                          const void* graph, bool slept, bool wakeReason) noexcept;
+    void updateIdleSleep (const juce::AudioBuffer<float>& device, int numSamples, double sampleRate, const void* graph,
+                          bool slept, bool wakeReason) noexcept;
     // A sleeping block: true every so often, when the tracks are planned again.
     bool idleRecheckDue (int numSamples, double sampleRate) noexcept;
     // A track's output at or above this counts as sound for the sleep.
@@ -949,8 +952,9 @@ private:
     void releaseRoutedNotesOfSkippedTracks (const EngineGraphSnapshot& graph) noexcept;
     void fillInputBuffers (const juce::AudioBuffer<float>& buffer, int n, bool offline) noexcept;
     void shiftInputBuffers (int by, int remaining) noexcept;
-    void mixEffectSlotOutput (const EffectSlot& fx, const juce::AudioBuffer<float>& audio, const TrackRenderResult& result,
-                              float muteFrom, float muteTo, const StageRenderContext& stage) noexcept;
+    void mixEffectSlotOutput (const EffectSlot& fx, const juce::AudioBuffer<float>& audio,
+                              const TrackRenderResult& result, float muteFrom, float muteTo,
+                              const StageRenderContext& stage) noexcept;
     void mixSurroundRoute (juce::AudioBuffer<float>& master, const juce::AudioBuffer<float>& source, int n, int offset,
                            float level, const Virodad::SurroundPanGains& from,
                            const Virodad::SurroundPanGains& to) noexcept;

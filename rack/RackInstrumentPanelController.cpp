@@ -438,7 +438,8 @@ void RackInstrumentPanelController::onInstrumentParameterChanged (RackInstrument
 
 namespace
 {
-bool hasInitPreset (juce::Component& panel)
+// The panels whose defaults are their "Init" preset.
+bool resetsThroughInitPreset (juce::Component& panel)
 {
     return dynamic_cast<SynthPanel*> (&panel) != nullptr || dynamic_cast<SubPanel*> (&panel) != nullptr ||
            dynamic_cast<RobotPanel*> (&panel) != nullptr || dynamic_cast<AnalogDrumsPanel*> (&panel) != nullptr ||
@@ -464,8 +465,9 @@ void RackInstrumentPanelController::resetInstrumentToDefaults (RackInstrumentPan
     // These panels reset to their "Init" preset through their preset bar,
     // which loads and stores it and shows its name. Without one (the user
     // deleted it) the new engine's state below stands in.
-    if (hasInitPreset (*panel))
-        if (auto* bar = panel->getPresetBar(); bar != nullptr && bar->selectPresetByName ("Init"))
+    if (resetsThroughInitPreset (*panel))
+        if (auto* bar = panel->getPresetBar();
+            bar != nullptr && Virodad::hasInitPreset (bar->getManager()) && bar->selectPresetByName ("Init"))
             return;
     if (pane.customPanelId.isEmpty())
         return;

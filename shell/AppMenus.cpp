@@ -81,7 +81,6 @@ juce::PopupMenu AppShell::getMenuForIndex (int index, const juce::String&)
             const bool cloudProject = cloud->cloudWorkflow != nullptr && cloud->cloudWorkflow->cloudProjectId.isNotEmpty();
             addMenuCommand (*this, menu, 107, cloudProject ? "Save Cloud Project" : "Save Project");
             addMenuCommand (*this, menu, 108, "Save Project As...");
-            addMenuCommand (*this, menu, 110, "Save to Cloud...");
             menu.addSeparator();
             menu.addItem (109, "Project Info...\tF11");
             addMenuCommand (*this, menu, 111, "Open Project folder in OS", clipFiles->projectStorage.getProjectFolder().isDirectory());

@@ -25,6 +25,7 @@
 #include "shell/ShellStateListener.h"
 #include "shell/ToolbarIndicators.h"
 #include "shell/UndoHistoryNavigation.h"
+#include "shell/editors/PianoRollEngineAccessFactory.h"
 #include "shell/ops/AudioSafeModeWatch.h"
 #include "shell/ops/AutomationRecording.h"
 #include "shell/ops/AutosaveBackups.h"
@@ -124,6 +125,7 @@
 #include "rack/RackPresenter.h"
 #include "rack/RackTabComponent.h"
 #include "rack/controllers/ControllerRuntimeManager.h"
+#include "realtime/TakeDiskStream.h"
 #include "remote/server/ControlServerStart.h"
 #include "shell/BeatsEditorStoreBinding.h"
 #include "shell/ClipMoveController.h"
@@ -749,6 +751,7 @@ void AppShell::Steps<ShellTag>::tearDown (AppShell& shell)
     shell.typingPiano.releaseAllHeldKeys();
     shell.midiPostsAlive->store (false);
     ShellWindowOps::uninstallControlProviders (shell);
+    Virodad::setTakeStreamTargetProvider ({});
     // A take running at the quit is kept, not thrown away.
     if (shell.transportState->takeRecorder != nullptr)
     {
@@ -762,7 +765,6 @@ void AppShell::Steps<ShellTag>::tearDown (AppShell& shell)
     // The routing view is the mixer's, which may go first.
     shell.arrangementPanel->setRoutingComponent (nullptr);
     shell.arrangementPanel->isSampleEditorActive = nullptr;
-    shell.arrangementPanel->onRulerLaneHidden = nullptr;
     shell.arrangementPresenter.reset();
     Virodad::setShortcutTextProvider ({});
     ShellWindowOps::shutDownStateStore (shell);
@@ -791,6 +793,7 @@ void AppShell::loadSettings()
     const auto report = settings.load (values, context);
     cloud->cloudAccount.email = values.cloudAccountEmail; // the account the kept sign-in belongs to
     Virodad::applyPianoRollSettings (pianoRoll, values);
+    engine.pianoRollInteraction = Virodad::interactionSettingsOf (values.pianoRollInteraction);
     // The standard CLAP folders join a user's list once, at the first load that finds one.
     if (!values.clapPathsSeeded && !values.pluginPaths.isEmpty())
     {

@@ -27,8 +27,13 @@ class AppShell final : public juce::Component,
                        private juce::Timer
 {
 public:
-    // The toolbar labels' look, by the shell's name for it.
+    // The toolbar labels' look and the window's small components, by the
+    // shell's names for them.
     using RawFontLookAndFeel = ::RawFontLookAndFeel;
+    using ToolbarBpmKnob = Virodad::ToolbarBpmKnob;
+    using BottomPanelClipWrapper = Virodad::BottomPanelClipWrapper;
+    using SingerRenderProgressBar = Virodad::SingerRenderProgressBar;
+    using MonitorStreamDrainTimer = Virodad::MonitorStreamDrainTimer;
 
     // The command line's files and switches, in the order the main window passes them.
     AppShell (HostAudioProcessor& engine, juce::AudioDeviceManager& devices, const juce::String& instrumentFile,
@@ -912,7 +917,7 @@ public:
     // Holding B over the piano roll switches it to the pencil while the preference asks.
     void updatePianoRollQuickTool();
     // Left and right step through the mixer's strips while it is the current bottom tab.
-    bool handleMixerArrowKeys (const juce::KeyPress& key);
+    bool handleMixerArrowKeys (const juce::KeyPress& key, juce::Component* originating);
     void pollTypingPiano();
     bool keyStateChanged (bool isKeyDown) override;
     bool keyStateChanged (bool isKeyDown, juce::Component* originatingComponent) override;
@@ -1122,12 +1127,12 @@ public:
     void handleAudioDeviceChanged();
     void publishAudioInputTrims();
     // The open device's input channels as the user named them (shell/ops/AppShellInputChannels.cpp).
-    juce::String getCurrentAudioDeviceName();
+    juce::String getCurrentAudioDeviceName() const;
     std::vector<Virodad::InputChannelEntry> getAudioInputChannelTable();
     juce::uint32 getAudioInputChannelColour (const juce::String& channelName);
     juce::String getAudioInputChannelUserLabel (const juce::String& channelName);
     // The user's label, else the channel's own name.
-    juce::String getAudioInputChannelLabel (const juce::String& channelName);
+    juce::String getAudioInputChannelLabel (const juce::String& channelName) const;
     juce::int64 getLastAutosaveMs() const noexcept;
     std::function<void (const juce::String& title, const juce::String& text)> shellMessageHook;
     // Takes a finished audio export's report instead of the dialog (tests).

@@ -2,21 +2,21 @@
 // bottom tab and panel are in use, fit heights, effect slots by name, and
 // the labels of instruments and audio inputs. Message thread.
 
+#include "app/settings/SettingsFile.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/AppShell.h"
+#include "shell/PluginEditorGuards.h"
 #include "shell/state/EffectWindowOps.h"
 #include "shell/state/RackState.h"
-#include "app/settings/SettingsFile.h"
 #include "shell/state/TabSetsState.h"
-#include "engine/HostAudioProcessor.h"
-#include "shell/PluginEditorGuards.h"
 
+#include "editors/sample/SampleEditorContainer.h"
 #include "instruments/InternalInstrumentRegistry.h"
+#include "rack/RackTabComponent.h"
 #include "shell/ShellLookups.h"
+#include "shell/ShellMixer.h"
 #include "shell/ops/AudioInputChannelSettings.h"
 #include "shell/ops/ContentTabPresence.h"
-#include "shell/ShellMixer.h"
-#include "rack/RackTabComponent.h"
-#include "editors/sample/SampleEditorContainer.h"
 #include "shell/state/ViewOps.h"
 
 juce::String instrumentDisplayNameFor (const juce::String& instrumentId)
@@ -30,10 +30,15 @@ juce::String instrumentDisplayNameFor (const juce::String& instrumentId)
 
 juce::File getCloudCacheFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Virodad").getChildFile ("cloud");
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile ("Virodad")
+        .getChildFile ("cloud");
 }
 
-bool AppShell::isContentTabActive() const { return tabSets->bottomTabs.getCurrentTabName() == "Content"; }
+bool AppShell::isContentTabActive() const
+{
+    return tabSets->bottomTabs.getCurrentTabName() == "Content";
+}
 
 void AppShell::ensureContentTabSelected()
 {
@@ -46,7 +51,10 @@ void AppShell::ensureContentTabSelected()
 
 // The current tab's content height for the menus and the panel, and for
 // the control API's "fit" (the mixer's strips want more there).
-int AppShell::getFitHeightForCurrentTab() const { return ShellViewOps::naturalBottomTabHeight (tabSets->bottomTabs.getCurrentTabName()); }
+int AppShell::getFitHeightForCurrentTab() const
+{
+    return ShellViewOps::naturalBottomTabHeight (tabSets->bottomTabs.getCurrentTabName());
+}
 
 int AppShell::getControlFitHeightForCurrentTab() const
 {
@@ -101,12 +109,12 @@ juce::String AppShell::describeTrackAudioInput (int channelIndex, bool stereo) c
     if (auto* device = devices.getCurrentAudioDevice())
     {
         const auto names = device->getInputChannelNames();
-        const auto label = [&] (int c)
-        { return Virodad::audioInputChannelLabel (values.inputChannels, device->getName(), names[c]); };
+        const auto label = [&] (int c) { return getAudioInputChannelLabel (names[c]); };
         if (stereo && channelIndex + 1 < names.size())
             return label (channelIndex) + " + " + label (channelIndex + 1);
         if (channelIndex < names.size())
             return label (channelIndex);
     }
-    return "In " + juce::String (channelIndex + 1) + (stereo ? " + " + juce::String (channelIndex + 2) : juce::String());
+    return "In " + juce::String (channelIndex + 1) +
+           (stereo ? " + " + juce::String (channelIndex + 2) : juce::String());
 }

@@ -2,39 +2,39 @@
 // from the shell's values and applied through the shell's setters, each of
 // which saves "settings.xml" before it returns.
 
-#include "shell/AppShell.h"
+#include "app/settings/SettingsFile.h"
 #include "remote/ComputerKeyboardNoteMap.h"
+#include "shell/AppShell.h"
+#include "shell/editors/PianoRollEngineAccessFactory.h"
+#include "shell/ops/AutoPreview.h"
+#include "shell/state/BrowserState.h"
+#include "shell/state/DialogState.h"
+#include "shell/state/MidiState.h"
 #include "shell/state/SettingsOps.h"
 #include "shell/state/WindowOps.h"
-#include "shell/ops/AutoPreview.h"
-#include "app/settings/SettingsFile.h"
 #include "store/StateStore.h"
-#include "shell/state/BrowserState.h"
-#include "shell/state/MidiState.h"
-#include "shell/state/DialogState.h"
-#include "widgets/ShortcutRegistry.h"
 #include "widgets/NoteNaming.h"
-#include "shell/editors/PianoRollEngineAccessFactory.h"
+#include "widgets/ShortcutRegistry.h"
 
 #include "Common/AppLog.h"
 #include "Common/TrackColourThemes.h"
 #include "app/audio/StartupMarkers.h"
+#include "browser/BrowserDropController.h"
+#include "browser/BrowserPanel.h"
 #include "cloud/CloudBaseUrl.h"
 #include "cloud/CloudSamplesClient.h"
 #include "dialogs/preferences/PreferenceRows.h"
 #include "dialogs/preferences/RemoteRows.h"
+#include "plugins/PluginCatalog.h"
+#include "rack/RackPresenter.h"
+#include "rack/RackTabComponent.h"
 #include "rack/controllers/ControllerRuntimeManager.h"
 #include "remote/server/ControlServerStart.h"
+#include "shell/ContentEditorPresenter.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 #include "theme/ThemePalette.h"
 #include "theme/Typography.h"
 #include "widgets/ThemedDialog.h"
-#include "shell/ContentEditorPresenter.h"
-#include "browser/BrowserDropController.h"
-#include "rack/RackPresenter.h"
-#include "rack/RackTabComponent.h"
-#include "browser/BrowserPanel.h"
-#include "plugins/PluginCatalog.h"
-#include "store/actions/SelectionTransportProjectActions.h"
 
 namespace
 {
@@ -62,7 +62,8 @@ void ShellWindowOps::buildSettingsDialogs (AppShell& shell)
     d.deviceManager = &shell.devices;
     d.themeWatcher = &shell.dialogs->themeWatcher;
     d.launchDialog = [&shell] (std::unique_ptr<juce::Component> content, const juce::String& title, bool resizable,
-                             juce::Component* around) { return shell.launchDialog (std::move (content), title, resizable, around); };
+                               juce::Component* around)
+    { return shell.launchDialog (std::move (content), title, resizable, around); };
     d.themeColours = [] (const juce::String& name)
     {
         const auto colours = Virodad::trackColorThemeColours (name);
@@ -104,13 +105,14 @@ void ShellWindowOps::buildSettingsDialogs (AppShell& shell)
         if (shell.controllerRuntimes == nullptr)
             return out;
         for (const auto& driver : shell.controllerRuntimes->getDrivers())
-            out.push_back ({driver.id, driver.name, driver.inUserFolder ? juce::StringArray() : driver.tokens,
-                            driver.vendorIds});
+            out.push_back (
+                {driver.id, driver.name, driver.inUserFolder ? juce::StringArray() : driver.tokens, driver.vendorIds});
         return out;
     };
     d.getControllersFolder = [] { return ShellSettingsOps::getControllerScriptsFolder().getFullPathName(); };
     d.getRemoteEnabled = [&shell] { return shell.values.remoteEnabled; };
-    d.getRemoteHasPassword = [&shell] { return shell.hasRemotePassword() && Virodad::localClientTokenForThisRun().isEmpty(); };
+    d.getRemoteHasPassword = [&shell]
+    { return shell.hasRemotePassword() && Virodad::localClientTokenForThisRun().isEmpty(); };
     d.log = [] (const juce::String& line) { Virodad::AppLog::write (line); };
     // A familiar DAW's keys: a key another command holds is never taken from it.
     d.keyBindingRequest = [&shell] (const juce::String& id, const juce::KeyPress& key)
@@ -119,8 +121,8 @@ void ShellWindowOps::buildSettingsDialogs (AppShell& shell)
             return;
         if (const auto holder = shell.shortcuts.findConflict (key, id); holder.isNotEmpty())
         {
-            Virodad::AppLog::write ("[Shortcuts] " + id + " keeps its key: " + key.getTextDescription() + " is bound to "
-                                    + holder);
+            Virodad::AppLog::write ("[Shortcuts] " + id + " keeps its key: " + key.getTextDescription() +
+                                    " is bound to " + holder);
             return;
         }
         shell.shortcuts.setBinding (id, key);
@@ -138,7 +140,7 @@ void ShellWindowOps::buildSettingsDialogs (AppShell& shell)
     g.trackMixerColorTheme = [&shell] { return shell.values.trackMixerColorTheme; };
     s.trackMixerColorTheme = [&shell] (const juce::String& v) { shell.setTrackMixerColorTheme (v, true); };
     g.useProjectAbsoluteColors = [&shell] { return shell.values.useProjectAbsoluteColors; };
-    s.useProjectAbsoluteColors = [&shell] (const bool& on) { shell.setUseProjectAbsoluteColors (on); };
+    s.useProjectAbsoluteColors = [&shell] (bool on) { shell.setUseProjectAbsoluteColors (on); };
     // Secrets: the credential store only, never the settings file or the log.
     g.openAiApiToken = [&shell] { return shell.getAiServiceToken(); };
     s.openAiApiToken = [&shell] (const juce::String& token) { shell.setAiServiceToken (token); };
@@ -175,7 +177,7 @@ void ShellWindowOps::buildSettingsDialogs (AppShell& shell)
     g.octaveNumbering = [&shell] { return shell.values.octaveNumbering; };
     s.octaveNumbering = [&shell] (const juce::String& v) { shell.setOctaveNumbering (v); };
 
-    const std::pair<AppShell::AutoPreview, std::pair<std::function<bool()>*, std::function<void (const bool&)>*>> previews[]{
+    const std::pair<AppShell::AutoPreview, std::pair<std::function<bool()>*, std::function<void (bool)>*>> previews[]{
         {AppShell::AutoPreview::samples, {&g.autoPreviewSamples, &s.autoPreviewSamples}},
         {AppShell::AutoPreview::instruments, {&g.autoPreviewInstruments, &s.autoPreviewInstruments}},
         {AppShell::AutoPreview::midi, {&g.autoPreviewMidi, &s.autoPreviewMidi}},
@@ -183,18 +185,18 @@ void ShellWindowOps::buildSettingsDialogs (AppShell& shell)
     for (const auto& [which, pair] : previews)
     {
         *pair.first = [&shell, which = which] { return ShellSettingsOps::getAutoPreview (shell, which); };
-        *pair.second = [&shell, which = which] (const bool& on) { shell.setAutoPreview (which, on); };
+        *pair.second = [&shell, which = which] (bool on) { shell.setAutoPreview (which, on); };
     }
     g.audioWorkerCountPreference = [&shell] { return shell.values.audioWorkerCountPreference; };
-    s.audioWorkerCountPreference = [&shell] (const int& n) { shell.setAudioWorkerCountPreference (n); };
+    s.audioWorkerCountPreference = [&shell] (int n) { shell.setAudioWorkerCountPreference (n); };
     g.recordingBitDepth = [&shell] { return shell.values.recordingBitDepth; };
-    s.recordingBitDepth = [&shell] (const int& bits) { shell.setRecordingBitDepth (bits); };
+    s.recordingBitDepth = [&shell] (int bits) { shell.setRecordingBitDepth (bits); };
     g.remoteEnabled = [&shell] { return shell.values.remoteEnabled; };
-    s.remoteEnabled = [&shell] (const bool& on) { shell.setRemoteEnabled (on); };
+    s.remoteEnabled = [&shell] (bool on) { shell.setRemoteEnabled (on); };
     g.remoteAllowNetwork = [&shell] { return shell.values.remoteAllowNetwork; };
-    s.remoteAllowNetwork = [&shell] (const bool& on) { shell.setRemoteAllowNetwork (on); };
+    s.remoteAllowNetwork = [&shell] (bool on) { shell.setRemoteAllowNetwork (on); };
     g.remotePort = [&shell] { return shell.values.remotePort; };
-    s.remotePort = [&shell] (const int& port) { shell.setRemotePort (port); };
+    s.remotePort = [&shell] (int port) { shell.setRemotePort (port); };
     g.remotePassword = [&shell] { return shell.getRemotePassword(); };
     s.remotePassword = [&shell] (const juce::String& password)
     {
@@ -202,51 +204,51 @@ void ShellWindowOps::buildSettingsDialogs (AppShell& shell)
         if (password.length() >= Virodad::PreferenceRows::WebServerPasswordPropertyComponent::minimumLength)
             shell.setRemotePassword (password);
     };
-    g.uiScaleFactor = [&shell] { return (float) shell.values.uiScaleFactor; };
-    s.uiScaleFactor = [&shell] (const float& f) { shell.setUiScaleFactor (f); };
+    g.uiScaleFactor = [&shell] { return (float)shell.values.uiScaleFactor; };
+    s.uiScaleFactor = [&shell] (float f) { shell.setUiScaleFactor (f); };
     g.language = [&shell] { return shell.values.language; };
     s.language = [&shell] (const juce::String& v) { shell.setLanguage (v); };
     g.checkForUpdatesAtStartup = [&shell] { return shell.values.checkForUpdatesAtStartup; };
-    s.checkForUpdatesAtStartup = [&shell] (const bool& on) { shell.setCheckForUpdatesAtStartup (on); };
+    s.checkForUpdatesAtStartup = [&shell] (bool on) { shell.setCheckForUpdatesAtStartup (on); };
     g.releaseChannel = [&shell] { return shell.values.releaseChannel; };
     s.releaseChannel = [&shell] (const juce::String& v) { shell.setReleaseChannel (v); };
     g.focusDimPercent = [&shell] { return shell.values.focusDimPercent; };
-    s.focusDimPercent = [&shell] (const int& p) { shell.setFocusDimPercent (p); };
+    s.focusDimPercent = [&shell] (int p) { shell.setFocusDimPercent (p); };
     g.trackLaneTintStrength = [&shell] { return shell.values.trackLaneTintStrength; };
-    s.trackLaneTintStrength = [&shell] (const int& p) { shell.setTrackLaneTintStrength (p, true); };
+    s.trackLaneTintStrength = [&shell] (int p) { shell.setTrackLaneTintStrength (p, true); };
     g.colorTrackHeaders = [&shell] { return shell.values.colorTrackHeaders; };
-    s.colorTrackHeaders = [&shell] (const bool& on) { shell.setColorTrackHeaders (on, true); };
+    s.colorTrackHeaders = [&shell] (bool on) { shell.setColorTrackHeaders (on, true); };
     g.showBackgroundLogo = [&shell] { return shell.values.showBackgroundLogo; };
-    s.showBackgroundLogo = [&shell] (const bool& on) { shell.setShowBackgroundLogo (on, true); };
+    s.showBackgroundLogo = [&shell] (bool on) { shell.setShowBackgroundLogo (on, true); };
     g.showFps = [&shell] { return shell.values.showFps; };
-    s.showFps = [&shell] (const bool& on) { shell.setShowFps (on); };
+    s.showFps = [&shell] (bool on) { shell.setShowFps (on); };
     g.knobValuePopup = [&shell] { return shell.values.knobValuePopup; };
-    s.knobValuePopup = [&shell] (const bool& on) { shell.setKnobValuePopup (on, true); };
+    s.knobValuePopup = [&shell] (bool on) { shell.setKnobValuePopup (on, true); };
     g.pluginWindowsDetached = [&shell] { return shell.values.pluginWindowsDetached; };
-    s.pluginWindowsDetached = [&shell] (const bool& on) { shell.setPluginWindowsDetached (on, true); };
+    s.pluginWindowsDetached = [&shell] (bool on) { shell.setPluginWindowsDetached (on, true); };
     g.lv2EmbedGuis = [&shell] { return shell.values.lv2EmbedGuis; };
-    s.lv2EmbedGuis = [&shell] (const bool& on) { shell.setLv2EmbedGuis (on, true); };
+    s.lv2EmbedGuis = [&shell] (bool on) { shell.setLv2EmbedGuis (on, true); };
     g.clipLoopOnEdgeDrag = [&shell] { return shell.values.clipLoopOnEdgeDrag; };
-    s.clipLoopOnEdgeDrag = [&shell] (const bool& on) { shell.setClipLoopOnEdgeDrag (on, true); };
+    s.clipLoopOnEdgeDrag = [&shell] (bool on) { shell.setClipLoopOnEdgeDrag (on, true); };
     g.clipEdgeSnap = [&shell] { return shell.values.clipEdgeSnap; };
-    s.clipEdgeSnap = [&shell] (const bool& on) { shell.setClipEdgeSnap (on, true); };
+    s.clipEdgeSnap = [&shell] (bool on) { shell.setClipEdgeSnap (on, true); };
     g.clipAutoCrossfade = [&shell] { return shell.values.clipAutoCrossfade; };
-    s.clipAutoCrossfade = [&shell] (const bool& on) { shell.setClipAutoCrossfade (on, true); };
+    s.clipAutoCrossfade = [&shell] (bool on) { shell.setClipAutoCrossfade (on, true); };
     g.midiRecordOffsetMs = [&shell] { return shell.values.midiRecordOffsetMs; };
-    s.midiRecordOffsetMs = [&shell] (const int& ms) { shell.setMidiRecordOffsetMs (ms, true); };
-    g.pianoRollInteraction = [&shell] { return Virodad::interactionSettingsOf (shell.values.pianoRollInteraction); };
+    s.midiRecordOffsetMs = [&shell] (int ms) { shell.setMidiRecordOffsetMs (ms, true); };
+    g.pianoRollInteraction = [&shell] { return shell.engine.pianoRollInteraction; };
     s.pianoRollInteraction = [&shell] (const Virodad::PianoRollInteractionSettings& p)
     { shell.setPianoRollInteractionSettings (fromDialog (p)); };
     g.playheadClickSeekMode = [&shell] { return shell.getPlayheadClickSeekMode(); };
-    s.playheadClickSeekMode = [&shell] (const int& m) { shell.setPlayheadClickSeekMode (m); };
+    s.playheadClickSeekMode = [&shell] (int m) { shell.setPlayheadClickSeekMode (m); };
     g.followPlayheadMode = [&shell] { return shell.getFollowPlayheadMode(); };
-    s.followPlayheadMode = [&shell] (const int& m) { shell.setFollowPlayheadMode (m); };
+    s.followPlayheadMode = [&shell] (int m) { shell.setFollowPlayheadMode (m); };
     g.stopPlayheadMode = [&shell] { return shell.getStopPlayheadMode(); };
-    s.stopPlayheadMode = [&shell] (const int& m) { shell.setStopPlayheadMode (m); };
+    s.stopPlayheadMode = [&shell] (int m) { shell.setStopPlayheadMode (m); };
     g.keyboardPianoEnabled = [&shell] { return shell.values.keyboardPianoEnabled; };
-    s.keyboardPianoEnabled = [&shell] (const bool& on) { shell.setKeyboardPianoEnabled (on); };
+    s.keyboardPianoEnabled = [&shell] (bool on) { shell.setKeyboardPianoEnabled (on); };
     g.kbLayout = [&shell] { return Virodad::keyboardLayoutFromText (shell.values.kbLayout); };
-    s.kbLayout = [&shell] (const int& layout) { shell.setTypingKeyboardLayout (Virodad::keyboardLayoutToText (layout)); };
+    s.kbLayout = [&shell] (int layout) { shell.setTypingKeyboardLayout (Virodad::keyboardLayoutToText (layout)); };
     d.saveSettings = [&shell] { shell.saveSettings(); };
     d.getPluginSearchPaths = [&shell] { return shell.values.pluginPaths; };
     d.setPluginSearchPaths = [&shell] (const juce::StringArray& paths) { shell.values.pluginPaths = paths; };

@@ -73,7 +73,10 @@ void ShellWindowOps::wireRackInstrumentServices (AppShell& shell)
     };
     // The SFZ choosers' stars are the browser's; the filter is a setting.
     s.starredSfzKeys = [safe]
-    { return safe != nullptr ? safe->browserSlot->getStarredKeys() : std::set<juce::String>{}; };
+    {
+        return safe != nullptr && safe->browserSlot != nullptr ? safe->browserSlot->getStarredKeys()
+                                                               : std::set<juce::String>{};
+    };
     s.toggleSfzStar = [safe] (const juce::String& key)
     {
         if (auto* shell = safe.get())

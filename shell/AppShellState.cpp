@@ -1,50 +1,50 @@
 // The shell's application state: the store, the state listener with its
 // hooks, the UI apply stage, and the project lifecycle with its commands.
 
-#include "shell/AppShell.h"
-#include "shell/state/WindowOps.h"
-#include "shell/state/TransportOps.h"
-#include "shell/state/EffectWindowOps.h"
-#include "shell/state/ContentPreviewOps.h"
-#include "shell/state/EqTabState.h"
-#include "shell/state/ClipEditorsState.h"
-#include "shell/state/StatusLineState.h"
-#include "shell/state/RackState.h"
-#include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
-#include "shell/RecentProjectsList.h"
-#include "shell/AutomationWriteEngine.h"
-#include "shell/ContentEditorContainer.h"
-#include "shell/state/TabSetsState.h"
-#include "shell/state/ClipFilesState.h"
-#include "store/StateStore.h"
-#include "theme/AppearanceChoices.h"
-#include "engine/HostAudioProcessor.h"
-#include "shell/PluginEditorGuards.h"
-#include "shell/state/GridSnapState.h"
-#include "shell/state/BrowserState.h"
-#include "shell/StateUiApplier.h"
-#include "shell/ShellStateListener.h"
-#include "shell/ops/PlaySource.h"
-#include "shell/ops/TakeRecorder.h"
-#include "shell/state/MidiState.h"
-#include "shell/state/CloudState.h"
-#include "shell/state/RenderState.h"
-#include "shell/ProjectLifecycleController.h"
-#include "sync/LoadIssue.h"
-#include "shell/BottomBarButtonSet.h"
-#include "shell/BottomBarButtons.h"
-#include "shell/ops/ClipArchive.h"
-#include "shell/ops/PendingInstrumentPrograms.h"
-#include "shell/ops/ProjectSampleFiles.h"
-#include "shell/ops/TrackFreeze.h"
 #include "editors/ContentEditorBase.h"
 #include "editors/PianoRollContainer.h"
+#include "engine/HostAudioProcessor.h"
+#include "shell/AppShell.h"
+#include "shell/AutomationWriteEngine.h"
+#include "shell/BottomBarButtonSet.h"
+#include "shell/BottomBarButtons.h"
+#include "shell/ContentEditorContainer.h"
+#include "shell/PluginEditorGuards.h"
+#include "shell/ProjectLifecycleController.h"
+#include "shell/RecentProjectsList.h"
+#include "shell/ShellStateListener.h"
+#include "shell/StateUiApplier.h"
+#include "shell/ops/ClipArchive.h"
 #include "shell/ops/DrumsTrackBeatsBinding.h"
+#include "shell/ops/PendingInstrumentPrograms.h"
+#include "shell/ops/PlaySource.h"
+#include "shell/ops/ProjectSampleFiles.h"
+#include "shell/ops/TakeRecorder.h"
+#include "shell/ops/TrackFreeze.h"
 #include "shell/ops/WrittenSampleClip.h"
+#include "shell/state/BrowserState.h"
+#include "shell/state/ClipEditorsState.h"
+#include "shell/state/ClipFilesState.h"
+#include "shell/state/CloudState.h"
+#include "shell/state/ContentPreviewOps.h"
+#include "shell/state/EffectWindowOps.h"
+#include "shell/state/EqTabState.h"
+#include "shell/state/GridSnapState.h"
+#include "shell/state/MidiState.h"
+#include "shell/state/RackState.h"
+#include "shell/state/RenderState.h"
+#include "shell/state/StatusLineState.h"
+#include "shell/state/TabSetsState.h"
+#include "shell/state/TransportOps.h"
+#include "shell/state/TransportState.h"
+#include "shell/state/WindowOps.h"
+#include "store/StateStore.h"
+#include "sync/LoadIssue.h"
+#include "theme/AppearanceChoices.h"
 
-#include <cmath>
 #include "shell/ModulatorRebindWatcher.h"
+#include <cmath>
 
 #include "shell/PianoRollAutomationLaneHooks.h"
 #include "shell/ops/CloudProjectWorkflow.h"
@@ -59,47 +59,46 @@
 #include "effects/NonstandardCondition.h"
 
 #include "Common/AppLog.h"
-#include "remote/ControlReplies.h"
-#include "plugins/PluginGestureUndo.h"
-#include "shell/AutoMuteFailedPlugins.h"
-#include "shell/RecordingPianoRoll.h"
-#include "widgets/ThemedDialog.h"
-#include "shell/ShellControlHost.h"
-#include "shell/StateSyncCallbacks.h"
-#include "sync/TransportCoordinator.h"
-#include "store/actions/SelectionTransportProjectActions.h"
-#include "ml/singer/SoulXLocalRuntimeController.h"
-#include "ml/stems/StemSeparationController.h"
-#include "shell/ContentEditorPresenter.h"
-#include "shell/ShellMixer.h"
-#include "widgets/EffectDetailView.h"
-#include "editors/beats/BeatsEditorContainer.h"
-#include "shell/BeatsEditorStoreBinding.h"
-#include "shell/ClipMoveController.h"
-#include "shell/ContentStateApplier.h"
-#include "shell/EffectSelectionHost.h"
-#include "shell/state/DialogOps.h"
-#include "shell/state/ViewOps.h"
-#include "shell/PianoRollStoreBinding.h"
-#include "shell/SampleEditorStoreBinding.h"
-#include "editors/sample/SampleEditorContainer.h"
-#include "shell/BottomBarButtons.h"
-#include "shell/ClipInfoPanel.h"
-#include "widgets/SongwritingPartnerPanel.h"
-#include "store/actions/ClipActions.h"
-#include "store/actions/ProjectSettingsActions.h"
-#include "store/actions/TrackActions.h"
-#include "shell/ShellControlServer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "browser/BrowserDropController.h"
+#include "editors/beats/BeatsEditorContainer.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "ml/singer/SoulXLocalRuntimeController.h"
+#include "ml/stems/StemSeparationController.h"
+#include "plugins/PluginGestureUndo.h"
+#include "remote/ControlReplies.h"
+#include "shell/AutoMuteFailedPlugins.h"
+#include "shell/BeatsEditorStoreBinding.h"
+#include "shell/BottomBarButtons.h"
+#include "shell/ClipInfoPanel.h"
+#include "shell/ClipMoveController.h"
+#include "shell/ContentEditorPresenter.h"
+#include "shell/ContentStateApplier.h"
+#include "shell/EffectSelectionHost.h"
+#include "shell/PianoRollStoreBinding.h"
+#include "shell/RecordingPianoRoll.h"
+#include "shell/SampleEditorStoreBinding.h"
+#include "shell/ShellControlHost.h"
+#include "shell/ShellControlServer.h"
+#include "shell/ShellMixer.h"
+#include "shell/StateSyncCallbacks.h"
+#include "shell/state/DialogOps.h"
+#include "shell/state/ViewOps.h"
+#include "store/actions/ClipActions.h"
+#include "store/actions/ProjectSettingsActions.h"
+#include "store/actions/SelectionTransportProjectActions.h"
+#include "store/actions/TrackActions.h"
+#include "sync/TransportCoordinator.h"
+#include "widgets/EffectDetailView.h"
+#include "widgets/SongwritingPartnerPanel.h"
+#include "widgets/ThemedDialog.h"
 
 // The application state's own steps, which only this file calls.
 namespace
 {
 struct StateTag;
 }
-template <>
-struct AppShell::Steps<StateTag>
+template <> struct AppShell::Steps<StateTag>
 {
     static Virodad::BottomBarButtonPlaces bottomBarButtonPlaces (const AppShell& shell);
     static Virodad::ShellStateListenerHooks makeListenerHooks (AppShell& shell);
@@ -115,7 +114,8 @@ void AppShell::initializeStateStore()
     // The UI apply's hooks point at the content step: it exists first.
     Steps<StateTag>::buildContentEditors (*this);
     stateUiApplier = std::make_unique<Virodad::StateUiApplier> (Steps<StateTag>::makeUiApplierHooks (*this));
-    stateListener = std::make_unique<Virodad::ShellStateListener> (engine, store, stateSync, Steps<StateTag>::makeListenerHooks (*this));
+    stateListener = std::make_unique<Virodad::ShellStateListener> (engine, store, stateSync,
+                                                                   Steps<StateTag>::makeListenerHooks (*this));
     stateListener->initializeStateStore (replayPath);
     savedBaseline = store.getState();
 
@@ -123,7 +123,8 @@ void AppShell::initializeStateStore()
     // which lives as long as the listener; the controller goes first.
     auto& sync = stateListener->getSyncHolder();
     projectLifecycle = std::make_unique<Virodad::ProjectLifecycleController> (
-        *this, engine, sync->formatManager(), store, sync, recentProjects, Steps<StateTag>::makeProjectCallbacks (*this));
+        *this, engine, sync->formatManager(), store, sync, recentProjects,
+        Steps<StateTag>::makeProjectCallbacks (*this));
     projectLifecycle->setTrackPalette (&Virodad::currentTrackColoursArgb());
     controlHost = std::make_unique<Virodad::ShellControlHost> (*this);
 
@@ -136,7 +137,8 @@ void AppShell::initializeStateStore()
     };
     clipCallbacks.refreshClipAutomationView = [this] { updateClipAutomationUi(); };
     clipCallbacks.clipRemoved = [this] (const TrackContent* clip) { forgetRemovedContent (clip); };
-    clipCallbacks.activeClipChanged = [this] (TrackContent* clip) { ShellViewOps::showClipInContentEditors (*this, clip); };
+    clipCallbacks.activeClipChanged = [this] (TrackContent* clip)
+    { ShellViewOps::showClipInContentEditors (*this, clip); };
     clipCallbacks.contentLayoutChanged = [this] (int, juce::int64)
     {
         if (arrangementPanel != nullptr)
@@ -193,15 +195,30 @@ Virodad::ShellClipEditorsState::ShellClipEditorsState (PianoRollEngineAccess pia
 
 Virodad::ShellClipEditorsState::~ShellClipEditorsState() = default;
 
-Virodad::ClipInfoPanel* AppShell::getClipInfoPanel() const noexcept { return clipEditors->clipInfoPanel.get(); }
+Virodad::ClipInfoPanel* AppShell::getClipInfoPanel() const noexcept
+{
+    return clipEditors->clipInfoPanel.get();
+}
 
-Virodad::ContentStateApplier* AppShell::getContentStateApplier() noexcept { return clipEditors->contentApplier.get(); }
+Virodad::ContentStateApplier* AppShell::getContentStateApplier() noexcept
+{
+    return clipEditors->contentApplier.get();
+}
 
-Virodad::ContentEditorContainer* AppShell::getContentEditorContainer() { return &clipEditors->contentEditors; }
+Virodad::ContentEditorContainer* AppShell::getContentEditorContainer()
+{
+    return &clipEditors->contentEditors;
+}
 
-SongwritingPartnerWindow* AppShell::getSongwritingPartnerWindow() const noexcept { return clipEditors->partnerWindow.get(); }
+SongwritingPartnerWindow* AppShell::getSongwritingPartnerWindow() const noexcept
+{
+    return clipEditors->partnerWindow.get();
+}
 
-Virodad::SampleEditorContainer& AppShell::getSampleEditor() noexcept { return *clipEditors->sampleEditor; }
+Virodad::SampleEditorContainer& AppShell::getSampleEditor() noexcept
+{
+    return *clipEditors->sampleEditor;
+}
 
 void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
 {
@@ -217,9 +234,12 @@ void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
     // A loop drawn in an editor previews its clip; a typed name renames it.
     shell.clipEditors->contentEditors.wireEditorCallbacks (&shell.pianoRoll);
     shell.clipEditors->contentEditors.wireEditorCallbacks (shell.clipEditors->sampleEditor.get());
-    shell.clipEditors->contentEditors.setSampleEditorSidePanel (&shell.clipEditors->sampleEditor->getSidebarHost(), Virodad::SampleEditorContainer::sidePanelWidth);
-    shell.clipEditors->sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (*shell.clipEditors->sampleEditor, shell.store, &shell.engine);
-    shell.clipEditors->sampleBinding->knownSampleCopy = [&shell] (const juce::String& path) { return shell.clipFiles->projectSamples.knownCopyOf (path); };
+    shell.clipEditors->contentEditors.setSampleEditorSidePanel (&shell.clipEditors->sampleEditor->getSidebarHost(),
+                                                                Virodad::SampleEditorContainer::sidePanelWidth);
+    shell.clipEditors->sampleBinding = std::make_unique<Virodad::SampleEditorStoreBinding> (
+        *shell.clipEditors->sampleEditor, shell.store, &shell.engine);
+    shell.clipEditors->sampleBinding->knownSampleCopy = [&shell] (const juce::String& path)
+    { return shell.clipFiles->projectSamples.knownCopyOf (path); };
     shell.clipEditors->sampleBinding->acceptsGainEdits = [&shell] { return shell.constructed; };
     shell.clipEditors->sampleBinding->onSidePanelWanted = [&shell]
     {
@@ -240,7 +260,8 @@ void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
         // The pasted audio becomes a file of the project, then the clip's source.
         if (r.audio == nullptr || !(r.sampleRate > 0.0))
             return;
-        const auto file = shell.clipFiles->projectSamples.writeClipSampleFile (r.contentId, r.name, *r.audio, r.sampleRate, 32);
+        const auto file =
+            shell.clipFiles->projectSamples.writeClipSampleFile (r.contentId, r.name, *r.audio, r.sampleRate, 32);
         Virodad::replaceSampleSourceWithFile (shell.store, r.contentId, file, r.sampleRate,
                                               r.audio->getNumSamples() / r.sampleRate, {}, {}, false);
     };
@@ -255,6 +276,7 @@ void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
         Virodad::SampleSourceReplacement request;
         request.contentId = contentId;
         request.sourceFile = file.getFullPathName();
+        request.clipName = file.getFileNameWithoutExtension();
         request.sampleRate = reader->sampleRate;
         request.lengthSeconds = (double)reader->lengthInSamples / reader->sampleRate;
         shell.replaceSampleSource (request);
@@ -267,7 +289,8 @@ void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
         const int before = (int)shell.store.getState().tracks.size();
         if (audio == nullptr || notes.empty() || before >= HostAudioProcessor::maxTracks)
             return;
-        const auto placed = Virodad::voiceNotesClip (notes, shell.engine.getTempoMap(), audio->startBeat, audio->contentStartOffset);
+        const auto placed =
+            Virodad::voiceNotesClip (notes, shell.engine.getTempoMap(), audio->startBeat, audio->contentStartOffset);
         if (placed.notes.size() == 0)
             return;
         const auto name = (audio->name.isNotEmpty() ? audio->name : juce::String ("Voice")) + " notes";
@@ -277,8 +300,8 @@ void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
         { return VirodadStore::makeActionUndoInfo (label, true, merge); };
         {
             const VirodadStore::StateStore::ScopedTransaction step (shell.store, "Copy voice notes to MIDI track");
-            shell.store.dispatch (VirodadStore::AddTrackAction{(int)VirodadStore::TrackState::Type::Instrument, -1, trackId, {},
-                                                         {}, -1, undo ("Add track")});
+            shell.store.dispatch (VirodadStore::AddTrackAction{
+                (int)VirodadStore::TrackState::Type::Instrument, -1, trackId, {}, {}, -1, undo ("Add track")});
             if ((int)shell.store.getState().tracks.size() != before + 1)
                 return;
             shell.store.dispatch (VirodadStore::SetTrackNameAction{before, name, undo ("Rename track")});
@@ -299,8 +322,8 @@ void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
     };
     // A selection made a clip of its own: a file of the project on the source
     // clip's track, at the first bar line after that clip.
-    shell.clipEditors->sampleEditor->onCreateSampleClip = [&shell] (juce::int64 contentId, const juce::AudioBuffer<float>& audio, double rate,
-                                               const juce::String& name)
+    shell.clipEditors->sampleEditor->onCreateSampleClip =
+        [&shell] (juce::int64 contentId, const juce::AudioBuffer<float>& audio, double rate, const juce::String& name)
     {
         if (audio.getNumChannels() < 1 || audio.getNumSamples() < 1 || !(rate > 0.0))
             return;
@@ -319,7 +342,8 @@ void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
         const auto undo = [] (const char* label) { return VirodadStore::makeActionUndoInfo (label, true, false); };
         {
             const VirodadStore::StateStore::ScopedTransaction step (shell.store, "Create clip from selection");
-            shell.store.dispatch (Virodad::writtenSampleClip (track, start, beats, name, file, rate, seconds, shell.store.nextEntityId()));
+            shell.store.dispatch (Virodad::writtenSampleClip (track, start, beats, name, file, rate, seconds,
+                                                              shell.store.nextEntityId()));
             shell.store.dispatch (VirodadStore::SetLoopEnabledAction{false, undo ("Toggle loop")});
             shell.store.dispatch (VirodadStore::SetLoopRangeAction{0.0, -1.0, 0, undo ("Set loop range")});
         }
@@ -329,8 +353,8 @@ void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
     shell.clipEditors->sampleEditor->onShownAudioChanged = [&shell] (juce::int64 contentId)
     {
         auto& loop = shell.engine.loopState;
-        if (shell.activeContent != nullptr && shell.activeContent->uniqueId == contentId && loop.isPreviewMode()
-            && loop.kind.load() == LoopStateManager::samplePreview && loop.source.load() == contentId)
+        if (shell.activeContent != nullptr && shell.activeContent->uniqueId == contentId && loop.isPreviewMode() &&
+            loop.kind.load() == LoopStateManager::samplePreview && loop.source.load() == contentId)
             shell.configureContentPreview (loop.rangeStart.load(), loop.rangeEnd.load());
     };
     // The lanes draw the clip from the engine's audio: show its re-render there too.
@@ -340,8 +364,8 @@ void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
     {
         const auto id = shell.clipEditors->sampleEditor->getContent();
         const auto& transport = shell.store.getState().transport;
-        if (shell.engine.playing.load() && transport.previewMode == (int)Virodad::PlaySource::sampleClip
-            && transport.previewContentId == id)
+        if (shell.engine.playing.load() && transport.previewMode == (int)Virodad::PlaySource::sampleClip &&
+            transport.previewContentId == id)
             shell.stopPlayback();
         else if (id != 0)
             shell.startPlayback (Virodad::PlaySource::sampleClip, id);
@@ -369,8 +393,8 @@ void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
         if (stored == nullptr || stored->type != VirodadStore::ContentState::Type::Notes)
             return;
         const auto& transport = shell.store.getState().transport;
-        if (shell.engine.playing.load() && transport.previewMode == (int)Virodad::PlaySource::notesClip
-            && transport.previewContentId == id)
+        if (shell.engine.playing.load() && transport.previewMode == (int)Virodad::PlaySource::notesClip &&
+            transport.previewContentId == id)
             shell.stopPlayback();
         else
             shell.startPlayback (Virodad::PlaySource::notesClip, id);
@@ -384,22 +408,24 @@ void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
         if (Virodad::pitchRendersSettled (Virodad::pitchRepositoryOf (shell), &shell, [pending] { (*pending)(); }))
             (*pending)();
     };
-    shell.clipEditors->contentEditors.onEditorLoopRangeChanged = [&shell] (Virodad::IContentEditor* editor, double start, double end)
+    shell.clipEditors->contentEditors.onEditorLoopRangeChanged =
+        [&shell] (Virodad::IContentEditor* editor, double start, double end)
     { shell.handleEditorLoopRangeChanged (editor, start, end); };
     // A name typed into an editor's clip name renames the open clip.
     shell.clipEditors->contentEditors.onEditorRenamed = [&shell] (Virodad::IContentEditor*, const juce::String& name)
     {
-        if (shell.activeContent == nullptr || shell.store.getState().findContent (shell.activeContent->uniqueId) == nullptr)
+        if (shell.activeContent == nullptr ||
+            shell.store.getState().findContent (shell.activeContent->uniqueId) == nullptr)
             return;
-        shell.store.dispatch (VirodadStore::RenameContentAction{shell.activeContent->uniqueId, name,
-                                                          VirodadStore::makeActionUndoInfo ("Rename clip", true, false)});
+        shell.store.dispatch (VirodadStore::RenameContentAction{
+            shell.activeContent->uniqueId, name, VirodadStore::makeActionUndoInfo ("Rename clip", true, false)});
         shell.refreshArrangementAndMixerViews();
     };
     // The freeze pill names its track by id: the index is looked up when it is pressed.
     shell.clipEditors->contentEditors.onRefreezeTrack = [&shell] (juce::int64 trackId)
     {
         const auto& state = shell.store.getState();
-        if (const int index = state.findTrackIndex (trackId); index >= 0 && state.tracks[(size_t) index].frozen)
+        if (const int index = state.findTrackIndex (trackId); index >= 0 && state.tracks[(size_t)index].frozen)
             shell.freezeTracks ({index});
     };
     shell.clipEditors->contentEditors.onUnfreezeTrack = [&shell] (juce::int64 trackId)
@@ -409,8 +435,10 @@ void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
     };
     shell.clipEditors->beatsEditor = std::make_unique<BeatsEditorContainer>();
     shell.clipEditors->beatsEditor->setContentLookup (resolve);
-    shell.clipEditors->beatsEditor->setDeviceManager (&shell.devices); // the rows' note pickers hear the program's MIDI inputs
-    shell.clipEditors->beatsBinding = std::make_unique<Virodad::BeatsEditorStoreBinding> (*shell.clipEditors->beatsEditor, shell.store, shell.engine);
+    shell.clipEditors->beatsEditor->setDeviceManager (
+        &shell.devices); // the rows' note pickers hear the program's MIDI inputs
+    shell.clipEditors->beatsBinding =
+        std::make_unique<Virodad::BeatsEditorStoreBinding> (*shell.clipEditors->beatsEditor, shell.store, shell.engine);
     ShellWindowOps::wireBeatsEditorShellCallbacks (shell);
     shell.clipEditors->contentEditors.registerEditor (shell.clipEditors->beatsEditor.get());
     shell.clipEditors->contentEditors.wireEditorCallbacks (shell.clipEditors->beatsEditor.get());
@@ -435,7 +463,8 @@ void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
     parts.contentEditors = &shell.clipEditors->contentEditors;
     parts.shownClip = [&shell] { return shell.activeContent; };
     parts.findClip = [&shell] (juce::int64 id) { return shell.findEngineClip (id); };
-    parts.showRecordingTake = [&shell] { Virodad::showRecordingTake (shell.pianoRoll, shell.midiState->liveMidiRecording); };
+    parts.showRecordingTake = [&shell]
+    { Virodad::showRecordingTake (shell.pianoRoll, shell.midiState->liveMidiRecording); };
     parts.currentTrackIndex = &shell.currentTrackIndex;
     parts.refreshClipAutomationParameters = [&shell] { shell.refreshPianoRollClipAutomationParameters(); };
     parts.syncEditorTrackColour = [&shell] { shell.syncEditorTrackColour(); };
@@ -445,8 +474,8 @@ void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
             shell.clipEditors->sidePanels->updateContentSidePanelToggle (state);
     };
     shell.clipEditors->contentApplier = std::make_unique<Virodad::ContentStateApplier> (std::move (parts));
-    shell.clipEditors->pianoRollBinding = std::make_unique<Virodad::PianoRollStoreBinding> (shell.pianoRoll, shell.store,
-                                                                         [&shell] { return shell.clipEditors->contentApplier.get(); });
+    shell.clipEditors->pianoRollBinding = std::make_unique<Virodad::PianoRollStoreBinding> (
+        shell.pianoRoll, shell.store, [&shell] { return shell.clipEditors->contentApplier.get(); });
     ShellWindowOps::wirePianoRollStoreBinding (shell);
     // Clip-automation values read and typed as the track's targets read them.
     const auto clipTrack = [&shell]
@@ -456,11 +485,16 @@ void AppShell::Steps<StateTag>::buildContentEditors (AppShell& shell)
     };
     shell.pianoRoll.getLane().formatAutomationValue = [&shell, clipTrack] (const juce::String& id, float value)
     { return shell.formatAutomationValue (clipTrack(), id, value); };
-    shell.pianoRoll.getLane().parseAutomationValue = [&shell, clipTrack] (const juce::String& id, const juce::String& text)
+    shell.pianoRoll.getLane().parseAutomationValue =
+        [&shell, clipTrack] (const juce::String& id, const juce::String& text)
     { return shell.parseAutomationValueText (clipTrack(), id, text); };
     Virodad::PianoRollAutomationLaneHooks laneHooks;
     laneHooks.shownClip = [&shell]
-    { return shell.activeContent != nullptr && shell.activeContent->type == TrackContent::notesKind ? shell.activeContent : nullptr; };
+    {
+        return shell.activeContent != nullptr && shell.activeContent->type == TrackContent::notesKind
+                   ? shell.activeContent
+                   : nullptr;
+    };
     laneHooks.ownerTrack = clipTrack;
     laneHooks.presenter = [&shell] { return shell.arrangementPresenter.get(); };
     laneHooks.showStatus = [&shell] (const juce::String& text) { shell.showStatusMessage (text, 2000); };
@@ -499,20 +533,25 @@ Virodad::ShellStateListener::Hooks AppShell::Steps<StateTag>::makeListenerHooks 
     };
     h.collaborationActive = [&shell]
     {
-        const auto* session = shell.cloud->cloudWorkflow != nullptr ? shell.cloud->cloudWorkflow->getSession() : nullptr;
+        const auto* session =
+            shell.cloud->cloudWorkflow != nullptr ? shell.cloud->cloudWorkflow->getSession() : nullptr;
         return session != nullptr && session->isActive();
     };
     h.refreshCollaboratorLocks = [&shell] { shell.refreshLockOverlays(); };
-    h.archiveProjectClips = [&shell] (const VirodadStore::AppState& state) { shell.persistProjectClipSnapshots (state); };
-    h.publishControlStateEvents = [&shell] (const VirodadStore::AppState& state) { shell.publishControlStateEvents (state); };
-    shell.clipFiles->clipArchive.clipsFolder = [&shell] { return shell.ensureProjectStorage() ? shell.clipFiles->projectStorage.getClipsFolder() : juce::File(); };
+    h.archiveProjectClips = [&shell] (const VirodadStore::AppState& state)
+    { shell.persistProjectClipSnapshots (state); };
+    h.publishControlStateEvents = [&shell] (const VirodadStore::AppState& state)
+    { shell.publishControlStateEvents (state); };
+    shell.clipFiles->clipArchive.clipsFolder = [&shell]
+    { return shell.ensureProjectStorage() ? shell.clipFiles->projectStorage.getClipsFolder() : juce::File(); };
     shell.clipFiles->clipArchive.onWritten = [&shell] (const Virodad::ClipArchive::Written& written)
     {
         shell.browserState->deviceCatalogue.addProjectClip (written.archiveId, written.clipName, written.kindName,
-                                          written.file.getFullPathName());
+                                                            written.file.getFullPathName());
     };
-    shell.clipFiles->clipArchive.onWriteFailed = [] (const juce::String& code, const juce::String& summary, const juce::String& details,
-                                    const juce::String& source) { reportNonstandardCondition (code, summary, details, source); };
+    shell.clipFiles->clipArchive.onWriteFailed = [] (const juce::String& code, const juce::String& summary,
+                                                     const juce::String& details, const juce::String& source)
+    { reportNonstandardCondition (code, summary, details, source); };
     h.describeUiTimings = [&shell]
     {
         if (!shell.uiRanDirectly.load())
@@ -533,8 +572,10 @@ Virodad::ShellStateListener::Hooks AppShell::Steps<StateTag>::makeListenerHooks 
         juce::ignoreUnused (rebindWatcher);
         auto& contents = sync.contentRepository();
         contents.setContentRemovedCallback (Virodad::makeContentRemovedCallback (shell));
-        contents.setProjectLoadingQuery ([&shell] { return shell.stateListener != nullptr && shell.stateListener->isProjectLoading(); });
-        Virodad::installSampleEditorContentHooks (contents, shell.clipEditors->sampleEditor.get(), [&shell] { return shell.shuttingDown; });
+        contents.setProjectLoadingQuery (
+            [&shell] { return shell.stateListener != nullptr && shell.stateListener->isProjectLoading(); });
+        Virodad::installSampleEditorContentHooks (contents, shell.clipEditors->sampleEditor.get(),
+                                                  [&shell] { return shell.shuttingDown; });
     };
     return h;
 }
@@ -556,7 +597,9 @@ Virodad::StateUiApplier::Hooks AppShell::Steps<StateTag>::makeUiApplierHooks (Ap
                     return;
                 safe->stalePlay = false;
                 // A take the transport left behind ends as a stop ends it, never silently.
-                if (safe->transportState->takeRecorder != nullptr && (safe->transportState->takeRecorder->isActive() || safe->transportState->takeRecorder->isCountingIn()))
+                if (safe->transportState->takeRecorder != nullptr &&
+                    (safe->transportState->takeRecorder->isActive() ||
+                     safe->transportState->takeRecorder->isCountingIn()))
                 {
                     ShellTransportOps::followEngineFinishedPlaying (*safe);
                     return;
@@ -576,8 +619,9 @@ Virodad::StateUiApplier::Hooks AppShell::Steps<StateTag>::makeUiApplierHooks (Ap
     {
         const auto* sync = shell.stateListener != nullptr ? shell.stateListener->getSyncHolder().get() : nullptr;
         const auto& tracks = shell.store.getState().tracks;
-        if (sync != nullptr && shell.currentTrackIndex >= 0 && shell.currentTrackIndex < (int) tracks.size())
-            Virodad::bindDrumsTrackPattern (shell.engine.getTrack (shell.currentTrackIndex), tracks[(size_t) shell.currentTrackIndex], *sync,
+        if (sync != nullptr && shell.currentTrackIndex >= 0 && shell.currentTrackIndex < (int)tracks.size())
+            Virodad::bindDrumsTrackPattern (shell.engine.getTrack (shell.currentTrackIndex),
+                                            tracks[(size_t)shell.currentTrackIndex], *sync,
                                             shell.clipEditors->beatsBinding.get(),
                                             shell.activeContent != nullptr ? shell.activeContent->uniqueId : 0);
     };
@@ -601,7 +645,7 @@ Virodad::StateUiApplier::Hooks AppShell::Steps<StateTag>::makeUiApplierHooks (Ap
     h.afterPlay = [&shell] { shell.onTransportStarted(); };
     // A stop that came with the state (not the shell's own stop, e.g. a
     // collaborator's) ends the lit keys and the live automation passes too.
-    h.afterStop = [&shell] { (void) shell.onTransportStopped(); };
+    h.afterStop = [&shell] { (void)shell.onTransportStopped(); };
     return h;
 }
 
@@ -655,7 +699,8 @@ Virodad::ProjectLifecycleController::Callbacks AppShell::Steps<StateTag>::makePr
         if (shell.clipEditors->beatsEditor != nullptr)
             shell.clipEditors->beatsEditor->applyEditorSettings (scheme, cellWidth, voices);
     };
-    c.onShowLoadIssues = [safe = juce::WeakReference<AppShell> (&shell)] (const ProjectPersistence::LoadIssueList& issues)
+    c.onShowLoadIssues =
+        [safe = juce::WeakReference<AppShell> (&shell)] (const ProjectPersistence::LoadIssueList& issues)
     {
         if (auto* shell = safe.get())
             shell->showProjectLoadIssuesDialog (issues);
@@ -763,7 +808,8 @@ Virodad::BottomBarButtonPlaces AppShell::Steps<StateTag>::bottomBarButtonPlaces 
     context.bottomPanelVisible = shell.values.bottomPanelVisible && shell.tabSets->bottomTabs.isVisible();
     context.currentTab = shell.tabSets->bottomTabs.getCurrentTabName();
     context.tabCanOpenInWindow = shell.tabSets->bottomTabs.canPopOut (context.currentTab);
-    context.contentSidePanelOffered = shell.clipEditors->sidePanels != nullptr && shell.clipEditors->sidePanels->isContentSidePanelAvailable();
+    context.contentSidePanelOffered =
+        shell.clipEditors->sidePanels != nullptr && shell.clipEditors->sidePanels->isContentSidePanelAvailable();
     context.rackTabExists = shell.tabSets->bottomTabs.indexOfTab ("Rack") >= 0;
     context.rackShowsMasterChain = shell.rackState->rackShowsMaster;
     const auto bar = shell.tabSets->bottomTabs.getBounds().withHeight (shell.tabSets->bottomTabs.getTabBarDepth());
@@ -779,7 +825,10 @@ void AppShell::placeBottomBarButtons()
 
 // The bottom bar's "Bypass all effects on this track" button: 24 x 20 at
 // the tab bar's right end while the Rack tab shows a track's rack, else hidden.
-void AppShell::layoutRackBypassAllButton() { bottomBarButtons.placeRackBypassAll (Steps<StateTag>::bottomBarButtonPlaces (*this).rackBypassAll); }
+void AppShell::layoutRackBypassAllButton()
+{
+    bottomBarButtons.placeRackBypassAll (Steps<StateTag>::bottomBarButtonPlaces (*this).rackBypassAll);
+}
 
 //==============================================================================
 // The shell's stop: a count-in and a running take end, the engine stops
@@ -819,9 +868,10 @@ void AppShell::newProject()
 {
     if (nativeDialogOpen || shuttingDown)
         return;
-    confirmDiscardUnsavedChanges (juce::translate ("Create New Project"),
-                                  juce::translate ("Create new project, are you sure? Any unsaved changes will be lost."),
-                                  [this] { projectLifecycle->newProject(); });
+    confirmDiscardUnsavedChanges (
+        juce::translate ("Create New Project"),
+        juce::translate ("Create new project, are you sure? Any unsaved changes will be lost."),
+        [this] { projectLifecycle->newProject(); });
 }
 
 void AppShell::loadProject()
@@ -890,11 +940,12 @@ void AppShell::confirmDiscardUnsavedChanges (const juce::String& title, const ju
         {
             // Past the dialog's own answer, so what follows may open its own dialog.
             if (yes && safe != nullptr && !safe->shuttingDown)
-                safe->runAfterDialogDismissal ([safe, proceed]
-                                               {
-                                                   if (safe != nullptr)
-                                                       safe->guardUnconfirmedCloudSave (proceed);
-                                               });
+                safe->runAfterDialogDismissal (
+                    [safe, proceed]
+                    {
+                        if (safe != nullptr)
+                            safe->guardUnconfirmedCloudSave (proceed);
+                    });
         },
         this, juce::translate ("Yes"), juce::translate ("No"));
 }
@@ -918,7 +969,8 @@ void AppShell::clearActiveContentEditors()
     ShellViewOps::refreshArrangement (*this);
     // An empty "Content" tab is not what the user is left looking at. The tab
     // itself stays: opening a clip and the control API select it by name.
-    if (tabSets->bottomTabs.getCurrentTabName() == "Content" && !tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
+    if (tabSets->bottomTabs.getCurrentTabName() == "Content" &&
+        !tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
         if (const int index = tabSets->bottomTabs.indexOfTab (getDefaultBottomTabName()); index >= 0)
             tabSets->bottomTabs.setCurrentTabIndex (index, false);
     if (clipEditors->beatsBinding != nullptr)
@@ -948,7 +1000,8 @@ void ShellViewOps::showClipInContentEditors (AppShell& shell, TrackContent* clip
     // Runs after every state change that leaves a clip selected: the editors
     // are bound again only when the clip or its recording flag changed, so an
     // edit elsewhere neither reloads nor scrolls them.
-    const bool fresh = clip == nullptr || clip != shell.activeContent || clip->isRecording != shell.activeContentRecording;
+    const bool fresh =
+        clip == nullptr || clip != shell.activeContent || clip->isRecording != shell.activeContentRecording;
     shell.activeContent = clip;
     shell.arrangementPanel->setActiveContent (clip != nullptr ? clip->uniqueId : 0);
     shell.activeContentRecording = clip != nullptr && clip->isRecording;
@@ -996,4 +1049,7 @@ juce::var AppShell::executeControlCommand (const juce::String& method, const juc
     return controlHost->executeControlCommand (method, params);
 }
 
-Virodad::ShellStateListener& AppShell::getStateListener() noexcept { return *stateListener; }
+Virodad::ShellStateListener& AppShell::getStateListener() noexcept
+{
+    return *stateListener;
+}

@@ -2,13 +2,13 @@
 // MIDI queue, held notes let go when the focus leaves the shell, and the
 // piano roll's hold-B pencil. Message thread.
 
-#include "shell/AppShell.h"
-#include "shell/state/ClipEditorsState.h"
 #include "app/settings/SettingsFile.h"
-#include "engine/HostAudioProcessor.h"
-#include "shell/ops/TypingPianoKeys.h"
 #include "editors/PianoRollContainer.h"
+#include "engine/HostAudioProcessor.h"
+#include "shell/AppShell.h"
 #include "shell/MainToolbar.h"
+#include "shell/ops/TypingPianoKeys.h"
+#include "shell/state/ClipEditorsState.h"
 
 #include "editors/PianoRollComponent.h"
 #include "shell/HeldKeys.h"
@@ -22,8 +22,8 @@ void AppShell::sendTypingNoteOn (int note, int velocity)
         return;
     note = juce::jlimit (0, 127, note);
     const auto snapshot = engine.readStateSnapshot();
-    juce::Logger::writeToLog ("[MIDI_TRACE][UI typing noteOn] note=" + juce::String (note) + " vel="
-                              + juce::String (velocity) + " currentTrack=" + juce::String (snapshot.selectedTrackIndex));
+    juce::Logger::writeToLog ("[MIDI_TRACE][UI typing noteOn] note=" + juce::String (note) + " vel=" +
+                              juce::String (velocity) + " currentTrack=" + juce::String (snapshot.selectedTrackIndex));
     if (toolbar.midiActivity != nullptr)
         toolbar.midiActivity->flashIn();
     pianoRoll.getRoll().setKeyActive (note, true);
@@ -35,8 +35,8 @@ void AppShell::sendTypingNoteOff (int note)
     // Not gated: a note begun while keys went to the piano always ends.
     note = juce::jlimit (0, 127, note);
     const auto snapshot = engine.readStateSnapshot();
-    juce::Logger::writeToLog ("[MIDI_TRACE][UI typing noteOff] note=" + juce::String (note)
-                              + " currentTrack=" + juce::String (snapshot.selectedTrackIndex));
+    juce::Logger::writeToLog ("[MIDI_TRACE][UI typing noteOff] note=" + juce::String (note) +
+                              " currentTrack=" + juce::String (snapshot.selectedTrackIndex));
     pianoRoll.getRoll().setKeyActive (note, false);
     engine.queueLiveMidi (juce::MidiMessage::noteOff (1, note));
 }
@@ -77,16 +77,18 @@ void AppShell::updatePianoRollQuickTool()
     auto& roll = pianoRoll.getRoll();
     const bool bHeld = Virodad::HeldKeys::isDown ('b') || Virodad::HeldKeys::isDown ('B');
     // A click in the roll focuses its container, so the focus is looked for there.
-    const bool wanted = isTypingPianoPollingWanted() && !shouldRouteKeysToTypingPiano (nullptr)
-                        && !isTextInputEventContext (nullptr) && pianoRoll.hasKeyboardFocus (true) && bHeld;
+    const bool wanted = isTypingPianoPollingWanted() && !shouldRouteKeysToTypingPiano (nullptr) &&
+                        !isTextInputEventContext (nullptr) && pianoRoll.hasKeyboardFocus (true) && bHeld;
     if (wanted && !clipEditors->pianoRollQuickToolOn)
     {
-        if (!values.pianoRollInteraction.momentaryPencilB || roll.getTool() == Virodad::PianoRollComponent::pencilTool)
+        if (engine.pianoRollInteraction.momentaryPencilB == 0 ||
+            roll.getTool() == Virodad::PianoRollComponent::pencilTool)
             return;
         clipEditors->pianoRollQuickToolRestore = roll.getTool();
         clipEditors->pianoRollQuickToolOn = true;
         roll.setTool (Virodad::PianoRollComponent::pencilTool);
     }
     else if (!wanted)
-        Virodad::returnLentPianoRollTool (roll, clipEditors->pianoRollQuickToolOn, clipEditors->pianoRollQuickToolRestore);
+        Virodad::returnLentPianoRollTool (roll, clipEditors->pianoRollQuickToolOn,
+                                          clipEditors->pianoRollQuickToolRestore);
 }

@@ -1,9 +1,9 @@
 #include "shell/BeatsEditorStoreBinding.h"
 
 #include "editors/beats/BeatsEditorContainer.h"
-#include "engine/beats/KitBeatsEngine.h"
 #include "engine/HostAudioProcessor.h"
 #include "engine/Track.h"
+#include "engine/beats/KitBeatsEngine.h"
 #include "shell/AppShell.h"
 #include "store/Action.h"
 #include "store/StateStore.h"
@@ -47,6 +47,9 @@ BeatsEditorStoreBinding::BeatsEditorStoreBinding (BeatsEditorContainer& e, Virod
     editor.onPatternChanged = [this] (juce::int64 clipId, int steps, const juce::String& cells,
                                       const juce::String& velocities, const juce::String& pans)
     {
+        // A clip the engine no longer holds (removed meanwhile) takes no pattern.
+        if (!engineHoldsClip (clipId))
+            return;
         VirodadStore::SetBeatsPatternAction action;
         action.contentId = clipId;
         action.gridData = cells;
@@ -120,6 +123,16 @@ BeatsEditorStoreBinding::~BeatsEditorStoreBinding()
     editor.onKitEdited = nullptr;
     editor.onKitListChanged = nullptr;
     editor.onEditorSettingsChanged = nullptr;
+}
+
+bool BeatsEditorStoreBinding::engineHoldsClip (juce::int64 clipId) const
+{
+    for (int i = 0; i < HostAudioProcessor::maxTracks; ++i)
+        if (const auto* track = engine.getTrack (i))
+            for (const auto* clip : track->contents)
+                if (clip != nullptr && clip->uniqueId == clipId)
+                    return true;
+    return false;
 }
 
 int BeatsEditorStoreBinding::trackIndexOf (juce::int64 clipId) const

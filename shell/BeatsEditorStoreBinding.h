@@ -46,6 +46,7 @@ public:
 
 private:
     int trackIndexOf (juce::int64 clipId) const;
+    bool engineHoldsClip (juce::int64 clipId) const;
     void recordEngineState (juce::int64 clipId, bool mergeable);
 
     BeatsEditorContainer& editor;

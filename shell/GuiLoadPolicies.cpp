@@ -1,7 +1,6 @@
 #include "shell/GuiLoadPolicies.h"
 
 #include "platform/UserInputQueue.h"
-#include "widgets/GuiLoadWake.h"
 #include "widgets/UiFrameClock.h"
 
 namespace Virodad
@@ -22,7 +21,7 @@ void FrameDivisorGovernor::addSample (double wallMs, double paintMs)
         return;
     wallSum += wallMs;
     paintSum += paintMs;
-    if (wallSum < (double) windowMs)
+    if (wallSum < (double)windowMs)
         return;
 
     const double share = juce::jlimit (0.0, 1.0, paintSum / wallSum);
@@ -52,7 +51,7 @@ void GuiStarvationWatch::addSample (double wallMs, double busyMs)
         accumulatedMs += wallMs;
     else
         accumulatedMs = juce::jmax (0.0, accumulatedMs - 2.0 * wallMs);
-    if (accumulatedMs < (double) sustainMs)
+    if (accumulatedMs < (double)sustainMs)
         return;
     accumulatedMs = 0.0;
     if (onStarved)
@@ -93,7 +92,6 @@ void MainWindowPaintMeter::endFrame()
     {
         GuiLoadMonitor::paintMicrosTotal += static_cast<juce::int64> (elapsed * 1000.0);
         GuiLoadMonitor::paintFramesTotal += 1;
-        wakeRestingGuiLoadMonitors();
     }
 }
 } // namespace Virodad

@@ -1,17 +1,46 @@
 #include "shell/InstrumentSelectorComponent.h"
 
+#include "Common/DeviceStarKey.h"
 #include "Common/EditorRoutines.h"
 #include "instruments/InternalInstrumentRegistry.h"
 #include "shell/PluginSelectorLists.h"
 
 #include <utility>
 
-InstrumentSelectorComponent::InstrumentSelectorComponent (std::vector<Option> o, bool starredOnly,
-                                                          std::function<void (bool)> onStarredOnlyChanged,
-                                                          std::function<void (const Selection&)> selection,
-                                                          std::function<void (const juce::String&)> onStarToggled,
-                                                          const juce::String& hiddenTypes,
-                                                          std::function<void (const juce::String&)> onHiddenTypesChanged)
+std::vector<InstrumentSelectorComponent::Option>
+InstrumentSelectorComponent::buildOptions (const std::vector<PluginMenuEntry>& entries,
+                                           const std::set<juce::String>& favourites)
+{
+    std::vector<Option> options;
+    for (const auto& [id, displayName] : InternalInstrumentRegistry::instance().listAvailable())
+    {
+        Option o;
+        o.kind = 2;
+        o.name = displayName;
+        o.id = id;
+        o.starKey = Virodad::deviceStarKey ("instrument", displayName, "internal-instrument:" + id);
+        o.starred = favourites.count (o.starKey) > 0;
+        options.push_back (o);
+    }
+    for (const auto& entry : entries)
+    {
+        Option o;
+        o.kind = 1;
+        o.name = entry.name;
+        o.path = entry.path;
+        o.index = entry.index;
+        o.keywords = entry.categories;
+        o.starKey = Virodad::InstrumentOptions::instrumentStarKey (entry);
+        o.starred = favourites.count (o.starKey) > 0;
+        options.push_back (o);
+    }
+    return options;
+}
+
+InstrumentSelectorComponent::InstrumentSelectorComponent (
+    std::vector<Option> o, bool starredOnly, std::function<void (bool)> onStarredOnlyChanged,
+    std::function<void (const Selection&)> selection, std::function<void (const juce::String&)> onStarToggled,
+    const juce::String& hiddenTypes, std::function<void (const juce::String&)> onHiddenTypesChanged)
     : PluginSelectorComponentBase (std::move (o), starredOnly, std::move (onStarredOnlyChanged),
                                    std::move (onStarToggled), std::move (onHiddenTypesChanged)),
       onSelection (std::move (selection))
@@ -28,7 +57,7 @@ InstrumentSelectorComponent::InstrumentSelectorComponent (std::vector<Option> o,
 
 bool InstrumentSelectorComponent::isBuiltInOption (int item) const
 {
-    return valid (item) && options[(size_t) item].kind == 2;
+    return valid (item) && options[(size_t)item].kind == 2;
 }
 
 void InstrumentSelectorComponent::rebuildEntries()
@@ -55,13 +84,13 @@ void InstrumentSelectorComponent::rebuildEntries()
             entries.insert (entries.end(), builtIns.begin(), builtIns.end());
         }
         bool header = false;
-        for (int i = 0; i < (int) catalogue.size(); ++i)
+        for (int i = 0; i < (int)catalogue.size(); ++i)
         {
-            if (catalogue[(size_t) i].kind != 1 || !Virodad::passesDeviceFilters (catalogue[(size_t) i], filters))
+            if (catalogue[(size_t)i].kind != 1 || !Virodad::passesDeviceFilters (catalogue[(size_t)i], filters))
                 continue;
             if (!std::exchange (header, true))
                 entries.push_back ({0, -1, "PLUGIN INSTRUMENTS"});
-            entries.push_back ({2, i, catalogue[(size_t) i].name});
+            entries.push_back ({2, i, catalogue[(size_t)i].name});
         }
     }
     if (entries.empty())
@@ -71,7 +100,7 @@ void InstrumentSelectorComponent::rebuildEntries()
 
 juce::String InstrumentSelectorComponent::getItemTag (int item)
 {
-    return item >= 0 && item < (int) badges.size() ? badges[(size_t) item] : juce::String();
+    return item >= 0 && item < (int)badges.size() ? badges[(size_t)item] : juce::String();
 }
 
 bool InstrumentSelectorComponent::isItemEmphasised (int item)
@@ -83,7 +112,7 @@ void InstrumentSelectorComponent::itemChosen (int item)
 {
     if (!valid (item))
         return;
-    const auto& o = options[(size_t) item];
+    const auto& o = options[(size_t)item];
     handOver (onSelection, Selection{o.kind, o.path, o.id, o.name, o.index});
 }
 
@@ -111,7 +140,7 @@ void InstrumentSelectionPopup::show (std::vector<Virodad::InstrumentOptions::Plu
             area = target->getScreenBounds();
 
     const auto& registry = InternalInstrumentRegistry::instance();
-    auto options = Virodad::InstrumentOptions::buildOptions (registry.listAvailable(), entries, starredKeys);
+    auto options = InstrumentSelectorComponent::buildOptions (entries, starredKeys);
     for (auto& o : options)
         if (const auto found = registry.find (o.id); o.kind == 2 && found != registry.end())
             o.category = found->second.category;

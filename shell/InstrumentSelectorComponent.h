@@ -19,12 +19,19 @@ class InstrumentSelectorComponent : public PluginSelectorComponentBase<Virodad::
 {
 public:
     using Option = Virodad::InstrumentOptions::Option;
+    using PluginMenuEntry = Virodad::InstrumentOptions::PluginMenuEntry;
     using Selection = InstrumentSelectorSelection;
+
+    // The built-in instruments of the registry in its order, then the
+    // entries, each starred when its key is among the favourites.
+    static std::vector<Option> buildOptions (const std::vector<PluginMenuEntry>& entries,
+                                             const std::set<juce::String>& favourites);
 
     InstrumentSelectorComponent (std::vector<Option> options, bool starredOnly,
                                  std::function<void (bool)> onStarredOnlyChanged,
                                  std::function<void (const Selection&)> onSelection,
-                                 std::function<void (const juce::String&)> onStarToggled, const juce::String& hiddenTypes,
+                                 std::function<void (const juce::String&)> onStarToggled,
+                                 const juce::String& hiddenTypes,
                                  std::function<void (const juce::String&)> onHiddenTypesChanged);
 
     void rebuildEntries() override;

@@ -56,8 +56,10 @@ void LoadingOverlay::visibilityChanged()
 
 void LoadingOverlay::setProgress (double fraction, bool indeterminate)
 {
+    // Unknown progress only raises the flag: the value stays within 0..1.
     noProgress = indeterminate;
-    progress = indeterminate ? -1.0 : juce::jlimit (0.0, 1.0, fraction);
+    if (fraction >= 0.0)
+        progress = juce::jlimit (0.0, 1.0, fraction);
 }
 
 juce::Rectangle<int> LoadingOverlay::getCardBounds() const
@@ -81,7 +83,8 @@ void LoadingOverlay::paint (juce::Graphics& g)
 void LoadingOverlay::resized()
 {
     const auto card = getCardBounds();
-    const auto at = [&card] (int x, int y, int w, int h) { return juce::Rectangle<int> (card.getX() + x, card.getY() + y, w, h); };
+    const auto at = [&card] (int x, int y, int w, int h)
+    { return juce::Rectangle<int> (card.getX() + x, card.getY() + y, w, h); };
     spinner.setBounds (at (16, 41, 36, 36));
     title.setBounds (at (66, 14, 298, 24));
     status.setBounds (at (66, 44, 298, 34));

@@ -142,14 +142,13 @@ RackIntentPlan planDelete (const Target& t, std::vector<int> indices, RackSlotKi
     const bool midi = kind == RackSlotKind::MidiEffect;
     plan.transaction = midi ? "Delete MIDI effect slots" : "Delete effect slots";
     // Highest first, so the remaining indices stay valid.
+    plan.removalTrack = t.master ? -1 : t.track;
     for (auto it = indices.rbegin(); it != indices.rend(); ++it)
     {
         if (midi)
             plan.actions.push_back (RemoveMidiEffectAction{t.track, *it, undoable (plan.transaction)});
-        else if (t.master)
-            plan.actions.push_back (RemoveMasterEffectAction{*it, undoable (plan.transaction)});
         else
-            plan.actions.push_back (RemoveEffectAction{t.track, *it, undoable (plan.transaction)});
+            plan.effectRemovals.push_back (*it);
     }
     return plan;
 }
@@ -205,13 +204,15 @@ RackIntentPlan planRackIntent (const AppState& s, int selected, const RackIntent
             {
                 if (!slotExists (s, t, i.slotKind, i.slotIndex))
                     return {};
-                if (i.slotKind == RackSlotKind::Instrument)
-                    return single (RemoveInstrumentAction{trackIndex, undoable ("Remove instrument")});
                 if (i.slotKind == RackSlotKind::MidiEffect)
                     return single (RemoveMidiEffectAction{trackIndex, i.slotIndex, undoable ("Remove MIDI effect")});
-                if (t.master)
-                    return single (RemoveMasterEffectAction{i.slotIndex, undoable ("Remove master effect")});
-                return single (RemoveEffectAction{trackIndex, i.slotIndex, undoable ("Remove effect")});
+                RackIntentPlan plan;
+                plan.removalTrack = t.master ? -1 : trackIndex;
+                if (i.slotKind == RackSlotKind::Instrument)
+                    plan.removesInstrument = true;
+                else
+                    plan.effectRemovals.push_back (i.slotIndex);
+                return plan;
             }
             else if constexpr (std::is_same_v<I, MoveSlotIntent>)
             {
@@ -255,6 +256,8 @@ RackIntentPlan planRackIntent (const AppState& s, int selected, const RackIntent
                     auto deletion = planDelete (t, i.slotIndices, i.slotKind);
                     plan.transaction = deletion.transaction;
                     plan.actions = std::move (deletion.actions);
+                    plan.removalTrack = deletion.removalTrack;
+                    plan.effectRemovals = std::move (deletion.effectRemovals);
                 }
                 return plan;
             }

@@ -23,6 +23,12 @@ struct RackIntentPlan
     bool clipboardChanged = false;
     // A plug-in dropped on the master: the rack turns to the master afterwards.
     bool showsMasterRack = false;
+    // Audio effects the shell removes one by one, highest first, after the
+    // actions: each with its editor windows and its lanes (track -1: the master).
+    int removalTrack = -1;
+    std::vector<int> effectRemovals;
+    // The instrument of removalTrack comes off through the shell's removal.
+    bool removesInstrument = false;
 };
 
 // The target track of an owner: its index when inside the track list, else

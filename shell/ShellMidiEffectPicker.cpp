@@ -1,12 +1,12 @@
+#include "app/settings/SettingsFile.h"
+#include "browser/BrowserPanel.h"
 #include "plugins/PluginCatalog.h"
 #include "rack/BuiltInDeviceCatalogue.h"
+#include "rack/RackTabComponent.h"
 #include "shell/AppShell.h"
-#include "app/settings/SettingsFile.h"
+#include "shell/state/MidiOps.h"
 #include "store/StateStore.h"
 #include "widgets/MidiEffectPicker.h"
-#include "rack/RackTabComponent.h"
-#include "browser/BrowserPanel.h"
-#include "shell/state/MidiOps.h"
 
 // The MIDI-effect picker over the built-in MIDI effects, with the browser's
 // stars and the stored filter choices (ShellMidiEffectPicker.cpp); without
@@ -44,12 +44,13 @@ void AppShell::showMidiEffectSelectionPopup (juce::Rectangle<int> anchorArea,
                 return;
             const auto& tracks = shell->store.getState().tracks;
             const int index = shell->currentTrackIndex;
-            if (index < 0 || index >= (int) tracks.size())
+            if (index < 0 || index >= (int)tracks.size())
                 return;
-            ShellMidiOps::addChosenMidiEffect (*shell, index, (int) tracks[(size_t) index].midiEffects.size(), chosen);
+            ShellMidiOps::addChosenMidiEffect (*shell, index, (int)tracks[(size_t)index].midiEffects.size(), chosen);
         };
     Virodad::showMidiEffectPicker (
-        builtIns, plugins, browserSlot->getStarredKeys(), values.midiEffectMenuShowStarredOnly,
+        builtIns, plugins, browserSlot != nullptr ? browserSlot->getStarredKeys() : std::set<juce::String>{},
+        values.midiEffectMenuShowStarredOnly,
         [safe] (bool on)
         {
             if (auto* shell = safe.get())

@@ -1,47 +1,48 @@
 // The preferences the settings dialogs change that the shell keeps itself:
 // each setter validates, applies at once and saves.
 
-#include "shell/AppShell.h"
-#include "shell/state/ClipEditorsState.h"
-#include "shell/state/RackState.h"
 #include "Common/StopPlayheadMode.h"
-#include "shell/ops/AutoPreview.h"
 #include "app/settings/SettingsFile.h"
-#include "shell/state/AutosaveState.h"
-#include "store/StateStore.h"
-#include "engine/HostAudioProcessor.h"
-#include "shell/ops/TypingPianoKeys.h"
 #include "editors/PianoRollComponent.h"
 #include "editors/PianoRollContainer.h"
+#include "engine/HostAudioProcessor.h"
+#include "shell/AppShell.h"
 #include "shell/MainToolbar.h"
-#include "widgets/OutputVisualizer.h"
 #include "shell/ShellTitleBar.h"
-#include "widgets/NoteNaming.h"
+#include "shell/editors/PianoRollEngineAccessFactory.h"
+#include "shell/ops/AutoPreview.h"
+#include "shell/ops/TypingPianoKeys.h"
+#include "shell/state/AutosaveState.h"
+#include "shell/state/ClipEditorsState.h"
+#include "shell/state/RackState.h"
+#include "store/StateStore.h"
 #include "theme/Typography.h"
 #include "widgets/BackgroundLogo.h"
+#include "widgets/NoteNaming.h"
+#include "widgets/OutputVisualizer.h"
 
 #include "remote/ComputerKeyboardNoteMap.h"
 
 #include "Common/AppLog.h"
 #include "Common/FollowPlayheadMode.h"
 #include "Common/TrackColourThemes.h"
+#include "app/FramePacing.h"
 #include "app/settings/SettingsFormat.h"
-#include "theme/AppearanceChoices.h"
-#include "theme/BackgroundArtwork.h"
-#include "shell/TranslationFiles.h"
-#include "shell/ops/DrumKitColours.h"
-#include "shell/ShellMixer.h"
-#include "editors/beats/BeatsEditorContainer.h"
-#include "rack/RackTabComponent.h"
-#include "editors/sample/SampleEditorContainer.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "browser/BrowserPanel.h"
-#include "shell/ShellControlServer.h"
-#include "app/FramePacing.h"
-#include "shell/DiscreteMonitorOutputs.h"
+#include "editors/beats/BeatsEditorContainer.h"
+#include "editors/sample/SampleEditorContainer.h"
 #include "engine/master/MasterLayoutTable.h"
-#include "shell/state/ViewOps.h"
+#include "rack/RackTabComponent.h"
+#include "shell/DiscreteMonitorOutputs.h"
+#include "shell/ShellControlServer.h"
+#include "shell/ShellMixer.h"
+#include "shell/TranslationFiles.h"
+#include "shell/ops/DrumKitColours.h"
 #include "shell/state/SettingsOps.h"
+#include "shell/state/ViewOps.h"
+#include "theme/AppearanceChoices.h"
+#include "theme/BackgroundArtwork.h"
 
 // The preferences dialogs' setters of the shell's own values (ShellPreferenceCallbacks.cpp);
 // each clamps or canonicalises, applies and saves.
@@ -166,9 +167,15 @@ void AppShell::setShowFps (bool on)
     saveSettings();
 }
 
-const juce::String& AppShell::getRemotePassword() const noexcept { return settings.remotePassword; }
+const juce::String& AppShell::getRemotePassword() const noexcept
+{
+    return settings.remotePassword;
+}
 
-bool AppShell::hasRemotePassword() const noexcept { return settings.remotePassword.isNotEmpty(); }
+bool AppShell::hasRemotePassword() const noexcept
+{
+    return settings.remotePassword.isNotEmpty();
+}
 
 void AppShell::setRemotePassword (const juce::String& password)
 {
@@ -182,7 +189,10 @@ void AppShell::setRemotePassword (const juce::String& password)
     saveSettings();
 }
 
-const juce::String& AppShell::getAiServiceToken() const noexcept { return settings.aiServiceToken; }
+const juce::String& AppShell::getAiServiceToken() const noexcept
+{
+    return settings.aiServiceToken;
+}
 
 void AppShell::setAiServiceToken (const juce::String& token)
 {
@@ -205,7 +215,10 @@ const juce::StringArray clickSeekNames{"Off", "EmptySpaceOnly", "Anywhere"};
 const juce::StringArray monitorNames{"Discrete", "Binaural", "StereoFold"};
 } // namespace
 
-int AppShell::getPlayheadClickSeekMode() const { return modeOf (values.playheadClickSeekMode, clickSeekNames, 1); }
+int AppShell::getPlayheadClickSeekMode() const
+{
+    return modeOf (values.playheadClickSeekMode, clickSeekNames, 1);
+}
 
 void AppShell::setPlayheadClickSeekMode (int mode)
 {
@@ -214,7 +227,10 @@ void AppShell::setPlayheadClickSeekMode (int mode)
     saveSettings();
 }
 
-int AppShell::getFollowPlayheadMode() const { return Virodad::parseFollowPlayheadMode (values.followPlayheadMode); }
+int AppShell::getFollowPlayheadMode() const
+{
+    return Virodad::parseFollowPlayheadMode (values.followPlayheadMode);
+}
 
 void AppShell::setFollowPlayheadMode (int mode)
 {
@@ -223,7 +239,10 @@ void AppShell::setFollowPlayheadMode (int mode)
     saveSettings();
 }
 
-int AppShell::getStopPlayheadMode() const { return Virodad::stopPlayheadModeFromText (values.stopPlayheadMode); }
+int AppShell::getStopPlayheadMode() const
+{
+    return Virodad::stopPlayheadModeFromText (values.stopPlayheadMode);
+}
 
 void AppShell::setStopPlayheadMode (int mode)
 {
@@ -238,10 +257,14 @@ bool ShellSettingsOps::getAutoPreview (const AppShell& shell, Virodad::AutoPrevi
 {
     switch (which)
     {
-    case AppShell::AutoPreview::samples: return shell.values.autoPreviewSamples;
-    case AppShell::AutoPreview::instruments: return shell.values.autoPreviewInstruments;
-    case AppShell::AutoPreview::midi: return shell.values.autoPreviewMidi;
-    case AppShell::AutoPreview::trackPresets: return shell.values.autoPreviewTrackPresets;
+    case AppShell::AutoPreview::samples:
+        return shell.values.autoPreviewSamples;
+    case AppShell::AutoPreview::instruments:
+        return shell.values.autoPreviewInstruments;
+    case AppShell::AutoPreview::midi:
+        return shell.values.autoPreviewMidi;
+    case AppShell::AutoPreview::trackPresets:
+        return shell.values.autoPreviewTrackPresets;
     }
     return false;
 }
@@ -250,10 +273,18 @@ void AppShell::setAutoPreview (AutoPreview which, bool on)
 {
     switch (which)
     {
-    case AutoPreview::samples: values.autoPreviewSamples = on; break;
-    case AutoPreview::instruments: values.autoPreviewInstruments = on; break;
-    case AutoPreview::midi: values.autoPreviewMidi = on; break;
-    case AutoPreview::trackPresets: values.autoPreviewTrackPresets = on; break;
+    case AutoPreview::samples:
+        values.autoPreviewSamples = on;
+        break;
+    case AutoPreview::instruments:
+        values.autoPreviewInstruments = on;
+        break;
+    case AutoPreview::midi:
+        values.autoPreviewMidi = on;
+        break;
+    case AutoPreview::trackPresets:
+        values.autoPreviewTrackPresets = on;
+        break;
     }
     if (browserSlot != nullptr)
         browserSlot->setAutoPreview (values.autoPreviewSamples, values.autoPreviewInstruments, values.autoPreviewMidi,
@@ -279,7 +310,10 @@ void AppShell::setTypingKeyboardLayout (const juce::String& layout)
     saveSettings();
 }
 
-int AppShell::getSurroundMonitorMode() const { return modeOf (values.monitorMode, monitorNames, 2); }
+int AppShell::getSurroundMonitorMode() const
+{
+    return modeOf (values.monitorMode, monitorNames, 2);
+}
 
 void AppShell::setSurroundMonitorMode (int mode, bool save)
 {
@@ -308,8 +342,9 @@ void AppShell::setPlaybackTimeFont (const juce::String& font, bool save)
     ShellSettingsOps::saveIf (*this, save);
 }
 
-// The piano roll's interaction preferences: stored, the roll's tool set
-// from the default tool (0 multitool, 1 pencil), saved.
+// The piano roll's interaction preferences: kept on the engine (which the
+// piano rolls read) and in the settings, the roll's tool set from the
+// default tool (0 multitool, 1 pencil), saved.
 const Virodad::PianoRollInteraction& AppShell::getPianoRollInteractionSettings() const noexcept
 {
     return values.pianoRollInteraction;
@@ -318,6 +353,7 @@ const Virodad::PianoRollInteraction& AppShell::getPianoRollInteractionSettings()
 void AppShell::setPianoRollInteractionSettings (const Virodad::PianoRollInteraction& settings)
 {
     values.pianoRollInteraction = settings;
+    engine.pianoRollInteraction = Virodad::interactionSettingsOf (settings);
     auto& roll = pianoRoll.getRoll();
     // The preference counts multitool 0 and pencil 1; the roll its own way.
     roll.setTool (settings.defaultTool == 1 ? Virodad::PianoRollComponent::pencilTool
@@ -370,8 +406,8 @@ void AppShell::setTrackMixerColorTheme (const juce::String& name, bool save)
     refreshArrangementAndMixerViews();
     syncEditorTrackColour();
     // Only a selected track with an engine slot has a rack whose colours moved.
-    if (currentTrackIndex >= 0 && currentTrackIndex < HostAudioProcessor::maxTracks
-        && engine.getTrack (currentTrackIndex) != nullptr)
+    if (currentTrackIndex >= 0 && currentTrackIndex < HostAudioProcessor::maxTracks &&
+        engine.getTrack (currentTrackIndex) != nullptr)
         refreshRackView();
     repaint();
     ShellSettingsOps::saveIf (*this, save);

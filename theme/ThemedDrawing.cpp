@@ -145,7 +145,7 @@ bool shadowedButtonMissesClip (const juce::Graphics& g, const juce::Component& b
 {
     const auto bounds = button.getLocalBounds();
     // One more pixel for the antialiased edge of the outermost ring.
-    const int overflow = buttonShadowOverflow ((float) bounds.getWidth(), (float) bounds.getHeight()) + 1;
+    const int overflow = buttonShadowOverflow ((float)bounds.getWidth(), (float)bounds.getHeight()) + 1;
     return !g.clipRegionIntersects (bounds.expanded (overflow));
 }
 
@@ -169,30 +169,16 @@ juce::Colour blendedButtonBorder (juce::Colour colour)
     return ThemePalette::instance().button.border.interpolatedWith (colour.withAlpha (1.0f), 0.5f);
 }
 
-namespace
-{
-void strokeGlow (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width,
-                 juce::PathStrokeType::JointStyle joints, juce::PathStrokeType::EndCapStyle ends)
+void strokeGlowPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width)
 {
     auto stroke = [&] (float w, juce::Colour c)
     {
         g.setColour (c);
-        g.strokePath (path, juce::PathStrokeType (w, joints, ends));
+        g.strokePath (path, juce::PathStrokeType (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     };
     stroke (2.0f * width, colour.withAlpha (0.2f));
     stroke (width, colour.brighter (0.25f));
     stroke (0.5f * width, juce::Colours::white.withAlpha (0.7f));
-}
-} // namespace
-
-void strokeGlowPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width)
-{
-    strokeGlow (g, path, colour, width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-}
-
-void strokeGlowPolyline (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width)
-{
-    strokeGlow (g, path, colour, width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 }
 
 void fillPathWithFadeGradient (juce::Graphics& g, const juce::Path& path, juce::Rectangle<float> bounds,

@@ -33,9 +33,6 @@ juce::Colour buttonShadowColour();
 juce::Colour blendedButtonBorder (juce::Colour colour);
 
 void strokeGlowPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width);
-// The same glow along a dense polyline (a point every pixel or two), where
-// mitered joins and flat ends look the same and cost the rasteriser far less.
-void strokeGlowPolyline (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width);
 void fillPathWithFadeGradient (juce::Graphics& g, const juce::Path& path, juce::Rectangle<float> bounds,
                                juce::Colour colour);
 void fillPathWithLevelGradient (juce::Graphics& g, const juce::Path& path, juce::Rectangle<float> bounds, float levelY,

@@ -1,66 +1,10 @@
 #include "widgets/GuiLoadMonitor.h"
-#include "widgets/GuiLoadWake.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace Virodad
 {
-namespace
-{
-// Monitors resting after an idle window, and how to wake them. Message
-// thread only; a monitor leaves the list when it wakes, stops or is destroyed.
-struct RestingMonitor
-{
-    const void* owner = nullptr;
-    std::function<void()> wake;
-};
-
-std::vector<RestingMonitor>& restingMonitors()
-{
-    static std::vector<RestingMonitor> list;
-    return list;
-}
-
-// The list's size for a paint on the renderer's thread, which only reads it.
-std::atomic<int> restingCount{0};
-
-void forgetResting (const void* owner)
-{
-    auto& list = restingMonitors();
-    list.erase (std::remove_if (list.begin(), list.end(), [owner] (const auto& r) { return r.owner == owner; }), list.end());
-    restingCount = static_cast<int> (list.size());
-}
-
-const RestingMonitor* findResting (const void* owner)
-{
-    for (const auto& r : restingMonitors())
-        if (r.owner == owner)
-            return &r;
-    return nullptr;
-}
-} // namespace
-
-void wakeRestingGuiLoadMonitors()
-{
-    if (restingCount.load() == 0)
-        return;
-    if (!juce::MessageManager::existsAndIsCurrentThread())
-    {
-        juce::MessageManager::callAsync ([] { wakeRestingGuiLoadMonitors(); });
-        return;
-    }
-    const auto wakes = restingMonitors(); // a wake edits the list
-    for (const auto& r : wakes)
-        r.wake();
-}
-
-int countRestingGuiLoadMonitors()
-{
-    return static_cast<int> (restingMonitors().size());
-}
-
 GuiInputLatencyMeter::~GuiInputLatencyMeter()
 {
     uninstall();
@@ -87,7 +31,6 @@ void GuiInputLatencyMeter::record (juce::Time eventTime)
     const auto latency =
         static_cast<double> (juce::Time::getCurrentTime().toMilliseconds() - eventTime.toMilliseconds());
     recordLatency (latency, juce::Time::getMillisecondCounterHiRes());
-    wakeRestingGuiLoadMonitors();
 }
 
 void GuiInputLatencyMeter::recordLatency (double latencyMs, double nowMs)
@@ -126,14 +69,12 @@ GuiLoadMonitor::GuiLoadMonitor (int interval, int window)
 
 GuiLoadMonitor::~GuiLoadMonitor()
 {
-    forgetResting (this);
     stopTimer();
     latencyMeter.uninstall();
 }
 
 void GuiLoadMonitor::start()
 {
-    forgetResting (this);
     primed = false;
     wallSum = paintSum = 0.0;
     frameSum = 0;
@@ -143,7 +84,6 @@ void GuiLoadMonitor::start()
 
 void GuiLoadMonitor::stop()
 {
-    forgetResting (this);
     stopTimer();
     latencyMeter.uninstall();
 }
@@ -152,22 +92,7 @@ void GuiLoadMonitor::timerCallback()
 {
     const auto frames = paintFramesTotal.load();
     const auto micros = paintMicrosTotal.load();
-    const bool wasPrimed = primed;
     takeSample (juce::Time::getMillisecondCounterHiRes(), micros, frames);
-    // A closed window that painted nothing and heard no input: sampling
-    // would only add zeros (wake-ups of an idle program), so the timer stops
-    // until a paint or an input event wakes it. The first sample after that
-    // spans the whole rest, so the window's sums come out the same.
-    const bool windowClosed = wasPrimed && wallSum == 0.0;
-    if (!windowClosed || findResting (this) != nullptr || snapshot.framesPerSecond != 0.0 || snapshot.inputSamples != 0)
-        return;
-    restingMonitors().push_back ({this, [this]
-                                  {
-                                      forgetResting (this);
-                                      startTimer (sampleIntervalMs);
-                                  }});
-    restingCount = static_cast<int> (restingMonitors().size());
-    stopTimer();
 }
 
 void GuiLoadMonitor::takeSample (double now, juce::int64 paintMicros, juce::int64 paintFrames)

@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-IconPickerPopup::IconButton::IconButton (juce::String name, juce::Image img) : iconName (std::move (name)), image (std::move (img))
+IconPickerPopup::IconButton::IconButton (juce::String name, juce::Image img)
+    : iconName (std::move (name)), image (std::move (img))
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
@@ -77,8 +78,8 @@ void IconPickerPopup::loadIcons()
         return;
     }
     auto files = dir.findChildFiles (juce::File::findFiles, false, "*.png");
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-               { return a.getFullPathName() < b.getFullPathName(); });
+    std::sort (files.begin(), files.end(),
+               [] (const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });
     std::printf ("[IconPickerPopup] Found %d icon files\n", files.size());
     for (const auto& file : files)
         if (const auto image = juce::ImageCache::getFromFile (file); image.isValid())
@@ -110,11 +111,11 @@ int IconPickerPopup::heightFor (int buttonCount, int userAreaHeight)
 
 void IconPickerPopup::paint (juce::Graphics& g)
 {
-    // The picker's own ground, as the colour picker beside it has, not the call-out box's.
-    g.fillAll (ThemePalette::instance().app.colorPicker.background);
+    // No ground of its own: the call-out box's shows.
     g.setColour (ThemePalette::instance().app.pluginWindow.titleText);
     g.setFont (juce::Font (11.0f, juce::Font::bold));
-    g.drawText ("Select Track Icon", juce::Rectangle<int> (8, 8, getWidth() - 16, 16), juce::Justification::centred, true);
+    g.drawText ("Select Track Icon", juce::Rectangle<int> (8, 8, getWidth() - 16, 16), juce::Justification::centred,
+                true);
 }
 
 void IconPickerPopup::resized()

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-// The option list of the instrument picker: built-in instruments first, then
-// the hosted plug-ins, each with the key it is kept under in the favourites.
+// The options of the instrument picker (built-in instruments first, then the
+// hosted plug-ins) and the key a plug-in is kept under in the favourites.
 namespace Virodad::InstrumentOptions
 {
 struct PluginMenuEntry
@@ -31,10 +31,6 @@ struct Option
 
 juce::String instrumentStarKey (const PluginMenuEntry& entry);
 
-// builtIns: (id, display name) in registry order.
-std::vector<Option> buildOptions (const std::vector<std::pair<juce::String, juce::String>>& builtIns,
-                                  const std::vector<PluginMenuEntry>& entries,
-                                  const std::set<juce::String>& favourites);
 } // namespace Virodad::InstrumentOptions
 
 // What the instrument picker reports when an entry is chosen (namespace level

@@ -96,8 +96,6 @@ public:
     virtual juce::String getMappingDisplayName() const { return {}; }
     virtual juce::String getControllerTargetId() const { return targetId; }
     virtual void setModulationOffset (float) {}
-    // The id modulator connections name this control by; empty: not a target.
-    virtual juce::String getModulationId() const { return {}; }
     virtual juce::Component* getComponent() = 0;
     virtual void applyRelativeChange (double amount, bool isPercent) = 0;
     virtual void setValueFromMapping (double value, double normalised, bool useNormalised) = 0;
@@ -109,6 +107,8 @@ public:
     virtual void cancelTakeover() {}
     virtual double getDisplayedNormalisedValue() const { return getNormalisedValue(); }
     virtual bool hasSkewedRange() const { return false; }
+    // The id modulator connections name this control by; empty: not a target.
+    virtual juce::String getModulationId() const { return {}; }
 
     void setControllerTargetId (const juce::String& id);
     juce::String getMappingId();

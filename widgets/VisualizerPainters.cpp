@@ -108,7 +108,10 @@ void paintLoudnessBar (juce::Graphics& g, juce::Rectangle<int> bar, float averag
 }
 } // namespace
 
-float vuFraction (float level) noexcept { return dbFraction (level, -48.0f, 54.0f); }
+float vuFraction (float level) noexcept
+{
+    return dbFraction (level, -48.0f, 54.0f);
+}
 float loudnessFraction (float level) noexcept
 {
     return meterFractionFromDb (level > 0.0f ? 20.0f * std::log10 (level) : -50.0f);
@@ -162,8 +165,8 @@ void paintOutputSpectrum (juce::Graphics& g, juce::Rectangle<float> area, const 
     EditorDisplay::buildSpectrumPath (curve, spectrumPoints, levels, spectrumPoints, area);
 
     const auto accent = palette.accent.primary;
-    g.setGradientFill (juce::ColourGradient (accent.withAlpha (0.45f), x, y, accent.darker (1.5f).withAlpha (0.08f), x,
-                                             y + h, false));
+    g.setGradientFill (
+        juce::ColourGradient (accent.withAlpha (0.45f), x, y, accent.darker (1.5f).withAlpha (0.08f), x, y + h, false));
     g.fillPath (closePathAlongBottom (curve, area));
     g.setColour (accent);
     g.strokePath (curve, juce::PathStrokeType (1.2f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
@@ -202,8 +205,7 @@ const ReverbModeInfo& reverbModeInfo (int mode) noexcept
 
 namespace
 {
-constexpr int gatedMode = 5, reflectionsMode = 6, modulatedMode = 7, springMode = 3, shimmerMode = 8,
-              expanseMode = 9;
+constexpr int gatedMode = 5, reflectionsMode = 6, modulatedMode = 7, springMode = 3, shimmerMode = 8, expanseMode = 9;
 
 float decayTime (const ReverbModeView& v) noexcept
 {
@@ -237,7 +239,7 @@ void reverbModeDecayCurve (juce::Graphics& g, juce::Rectangle<float> area, float
     fill.startNewSubPath (x, y + h);
     for (int i = 0; i <= points; ++i)
     {
-        const float t = (float) i / (float) points * span;
+        const float t = (float)i / (float)points * span;
         float level = d60 > 9000.0f ? 0.0f : juce::jlimit (-60.0f, 0.0f, -60.0f * t / d60);
         const float fade = std::exp (-t / rippleDecay);
         if (mode == modulatedMode)
@@ -246,7 +248,7 @@ void reverbModeDecayCurve (juce::Graphics& g, juce::Rectangle<float> area, float
             level += 1.2f * std::sin (18.0f * t) * fade;
         level = juce::jlimit (-60.0f, 0.0f, level);
         const float shown = t > gateTime ? 60.0f : -level;
-        const juce::Point<float> p (x + (float) i / (float) points * w, y + h * juce::jlimit (0.0f, 1.0f, shown / 60.0f));
+        const juce::Point<float> p (x + (float)i / (float)points * w, y + h * juce::jlimit (0.0f, 1.0f, shown / 60.0f));
         if (i == 0)
             line.startNewSubPath (p);
         else
@@ -410,7 +412,7 @@ void paintReverb2Ribbon (juce::Graphics& g, juce::Rectangle<float> area, const R
     // Both curves in one path: three strokes a frame instead of six (the
     // rasteriser is most of a frame's cost).
     upper.addPath (lower);
-    strokeGlowPolyline (g, upper, accent, 1.0f);
+    strokeGlowPath (g, upper, accent, 1.0f);
 }
 
 // ---- bitcrusher ---------------------------------------------------------------------

@@ -8,8 +8,8 @@
 // setters and the public members. Message thread only.
 
 #include "arrangement/headers/StripMeterState.h"
-#include "arrangement/headers/TrackHeaderMenu.h"
 #include "arrangement/headers/TrackAutomationOptions.h"
+#include "arrangement/headers/TrackHeaderMenu.h"
 #include "arrangement/presenter/ArrangementModes.h"
 #include "widgets/GlyphButtons.h"
 #include "widgets/MappedKnob.h"
@@ -127,6 +127,7 @@ public:
     int getFreezeState() const noexcept { return freezeState; }
     bool isCollapsed() const noexcept { return collapsed; }
     int getMeterRepaintCount() const noexcept { return meterRepaints; }
+    int getLayoutCount() const noexcept { return layouts; }
     juce::Rectangle<int> getIconBounds() const noexcept { return iconBounds; }
     double getLiveVolumePosition() const noexcept { return liveVolumePosition; }
     double getLivePanPosition() const noexcept { return livePanPosition; }
@@ -183,7 +184,7 @@ private:
     juce::Rectangle<int> iconBounds;
     Virodad::StripMeterState stripMeter;
     Virodad::StripMeterMode meterMode = Virodad::StripMeterMode::peak;
-    int meterRepaints = 0;
+    int meterRepaints = 0, layouts = 0;
     double liveVolumePosition = -1.0, livePanPosition = -1.0;
     int dragStartY = 0;
     bool dragging = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/MusicalTime.h"
+#include "arrangement/headers/TrackInfoComponent.h"
 #include "arrangement/presenter/ArrangementPanelPort.h"
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/view/ArrangementDropState.h"
@@ -9,7 +10,6 @@
 #include "arrangement/view/DropLengthEstimates.h"
 #include "arrangement/view/TrackRowSplitter.h"
 #include "arrangement/view/WheelIgnoringViewport.h"
-#include "arrangement/headers/TrackInfoComponent.h"
 #include "browser/TrackPresetManager.h"
 #include "widgets/CommandSet.h"
 #include "widgets/GlyphButtons.h"
@@ -218,6 +218,10 @@ public:
     void applyAutomationRowsFromViewModel (int track, const Virodad::Arrangement::TrackAutomationVM& rowsOfTrack);
     void refreshAutomationLaneList (int track);
     void setSelectedTrack (int track);
+    // No track selected: the master row is, and nothing is sent.
+    void clearSelection();
+    // Every clip of every lane selected; the store follows.
+    void selectAllClips();
     // The clip shown in the bottom editor (0: none) and the first track lane
     // that holds it (-1 when none does).
     void setActiveContent (juce::int64 contentId);
@@ -306,8 +310,19 @@ public:
     juce::Button& getToolbarButton (int index);
     enum ToolbarButton
     {
-        addTrackTool, addInstrumentTrackTool, addAudioTrackTool, addDrumsTrackTool, addBusTrackTool, deleteTrackTool,
-        filterTool, addClipTool, cutClipsTool, copyClipsTool, pasteClipsTool, pasteAliasClipsTool, deleteClipsTool,
+        addTrackTool,
+        addInstrumentTrackTool,
+        addAudioTrackTool,
+        addDrumsTrackTool,
+        addBusTrackTool,
+        deleteTrackTool,
+        filterTool,
+        addClipTool,
+        cutClipsTool,
+        copyClipsTool,
+        pasteClipsTool,
+        pasteAliasClipsTool,
+        deleteClipsTool,
         toolbarButtonCount
     };
     // The track-info column: dragged by the column splitter within 150..400.
@@ -340,12 +355,11 @@ public:
     void setTempoLaneHeight (int height);
     int getTempoLaneHeight() const;
     RulerLaneStack& getRulerLanes() noexcept { return *rulerLanes; }
-    std::function<void (int row)> onRulerLaneHidden; // a lane's own "Hide" item hid its row
     // A "lanes/" anchor: the component that shows it (a ruler lane, or the panel
     // for a row header), its area there and, when asked, its beat position in the
     // lanes' pixel scale; false when it is invalid, hidden or outside the view.
     bool getRulerLaneTarget (const juce::String& anchor, juce::Component*& component, juce::Rectangle<float>& area,
-                                    double* beatX = nullptr);
+                             double* beatX = nullptr);
 
     // First form of the automation question: an open lane of exactly that id.
     bool isAutomationLaneShown (int trackIndex, const juce::String& parameterId) const;
@@ -362,7 +376,10 @@ public:
 
     // The assumed length of a dragged MIDI file or sample: from the cache, or
     // 4 beats while its estimate runs on the panel's pool (repainted when it lands).
-    double estimateMidiDropLengthBeats (const juce::File& file) { return dropLengths.estimateMidiDropLengthBeats (file); }
+    double estimateMidiDropLengthBeats (const juce::File& file)
+    {
+        return dropLengths.estimateMidiDropLengthBeats (file);
+    }
     double estimateSampleDropLengthBeats (const juce::String& path, const juce::String& type)
     {
         return dropLengths.estimateSampleDropLengthBeats (path, type);
@@ -384,7 +401,7 @@ public:
     void wireEmptyAreas();
 
     // ---- keyboard commands (the panel's own set, never published)
-    bool keyboardPianoActive = false; // the letter keys play notes then
+    bool keyboardPianoActive = false;           // the letter keys play notes then
     std::function<bool()> isSampleEditorActive; // owner callback: Delete belongs to the sample editor then
     const Virodad::CommandSet& getCommands() const { return commands; }
     Virodad::CommandSet& getCommands() { return commands; } // the shortcut registry rebinds its keys
@@ -505,7 +522,7 @@ private:
     template <typename Record> void send (Record&& record)
     {
         // Applying the presenter's state must never send anything back.
-        if (! applyingViewModel)
+        if (!applyingViewModel)
             sendIntent (std::forward<Record> (record));
     }
     template <typename Record> void sendDrop (Record&& record)
@@ -533,7 +550,6 @@ private:
     void buildToolbar();
     void layoutToolbar (juce::Rectangle<int> header);
     void updateFilterButton();
-    void setFilterButtonImages();
     void setSoloForGesture (int track, bool on);
     void setMuteForGesture (int track, bool on);
     // Solo or mute on the row's gesture group: one undo step for two or more rows.
@@ -584,7 +600,7 @@ private:
     ZoomStripLookAndFeel zoomLook; // before the slider, which lets go of it first
     ZoomBarSlider zoomSlider;
     Virodad::ZoomToFitButton zoomToFitButton;
-    Virodad::PopOutGlyphButton popOutButton; // the routing view's "Open in window"
+    Virodad::PopOutGlyphButton popOutButton;     // the routing view's "Open in window"
     juce::Component* routingComponent = nullptr; // the owner's, never deleted here
     // A press on a child gives the panel the keys once it is released: taken
     // during the press it would cut a button's own click short. A listener of
@@ -621,7 +637,7 @@ private:
     double selectedSnapBeats = 1.0, snapBeats = 1.0;
     double barBeats = 4.0; // one bar of the song's signature in beats: the "1/1" grid
     Virodad::MeterMap meters;
-    double tempoBpm = 120.0, songEndBeat = -1.0, loopStart = -1.0, loopEnd = -1.0;
+    double tempoBpm = 120.0, songEndBeat = 16.0, loopStart = -1.0, loopEnd = -1.0;
     double playheadBeat = -1.0;
     bool playing = false;
     int followMode = 1;

@@ -18,8 +18,8 @@ public:
     // The width the tabs stay within (the info column's), set by the layout.
     int infoWidth = TracksArrangementPanel::defaultInfoColumnWidth;
     int tabSpacing = 5;
-    // The track view is the only one this panel shows; the other tabs stay unoffered.
-    bool routingTabOffered = false, synthTabOffered = false;
+    // The routing tab is offered from the start; the synth tab has no view to show.
+    bool routingTabOffered = true, synthTabOffered = false;
     int selectedTab = 0;
     std::function<void (TrackAreaView)> onViewChanged;
 

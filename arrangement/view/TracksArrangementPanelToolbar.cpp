@@ -4,8 +4,8 @@
 
 #include "arrangement/view/TracksArrangementPanelParts.h"
 #include "theme/ResourceImages.h"
-#include "widgets/CommandShortcuts.h"
 #include "theme/ThemePalette.h"
+#include "widgets/CommandShortcuts.h"
 
 namespace Arr = Virodad::Arrangement;
 
@@ -16,12 +16,12 @@ namespace
 // icons down on every paint doubled the cost of a full arrangement frame.
 void setButtonImage (juce::ImageButton& button, const juce::Image& image, float normal, float over)
 {
-    if (! image.isValid())
+    if (!image.isValid())
         return;
     double scale = 1.0;
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         scale = std::max (1.0, display->scale);
-    const int side = (int) std::ceil (24.0 * scale);
+    const int side = (int)std::ceil (24.0 * scale);
     const auto sized = image.getWidth() > side ? image.rescaled (side, side * image.getHeight() / image.getWidth(),
                                                                  juce::Graphics::highResamplingQuality)
                                                : image;
@@ -76,7 +76,6 @@ void TracksArrangementPanel::buildToolbar()
         headerBar->addAndMakeVisible (tool.button);
     }
     filterIcon = Virodad::loadResourceImage ("filter.png");
-    setFilterButtonImages();
     filterButton.onClick = [this] { showTrackFilterMenu(); };
     headerBar->addAndMakeVisible (filterButton);
 
@@ -112,11 +111,12 @@ void TracksArrangementPanel::buildToolbar()
 
 juce::Button& TracksArrangementPanel::getToolbarButton (int index)
 {
-    juce::Button* const all[]{&addTrackButton,     &addInstrumentTrackButton, &addAudioTrackButton, &addDrumsTrackButton,
-                              &addBusTrackButton,  &deleteTrackButton,        &filterButton,        &addClipButton,
-                              &cutClipsButton,     &copyClipsButton,          &pasteClipsButton,    &pasteAliasClipsButton,
-                              &deleteClipsButton};
-    return *all[juce::jlimit (0, (int) toolbarButtonCount - 1, index)];
+    juce::Button* const all[]{
+        &addTrackButton,    &addInstrumentTrackButton, &addAudioTrackButton, &addDrumsTrackButton,
+        &addBusTrackButton, &deleteTrackButton,        &filterButton,        &addClipButton,
+        &cutClipsButton,    &copyClipsButton,          &pasteClipsButton,    &pasteAliasClipsButton,
+        &deleteClipsButton};
+    return *all[juce::jlimit (0, (int)toolbarButtonCount - 1, index)];
 }
 
 void TracksArrangementPanel::layoutToolbar (juce::Rectangle<int> header)
@@ -128,7 +128,7 @@ void TracksArrangementPanel::layoutToolbar (juce::Rectangle<int> header)
     {
         fits = fits && x + width <= limit;
         b.setVisible (fits);
-        if (! fits)
+        if (!fits)
         {
             b.setBounds ({});
             return;
@@ -140,7 +140,7 @@ void TracksArrangementPanel::layoutToolbar (juce::Rectangle<int> header)
     // Left group: from 8 px past the view tab up to the info column width.
     const int groupStart = headerBar->tabAreaRight() + 8, groupEnd = infoColumnWidth;
     juce::Button* const leftTools[]{&addInstrumentTrackButton, &addAudioTrackButton, &addDrumsTrackButton,
-                                    &addBusTrackButton, &deleteTrackButton, &filterButton};
+                                    &addBusTrackButton,        &deleteTrackButton,   &filterButton};
     if (groupEnd - groupStart <= 8)
     {
         addTrackButton.setVisible (false);
@@ -180,18 +180,19 @@ void TracksArrangementPanel::layoutToolbar (juce::Rectangle<int> header)
 void TracksArrangementPanel::refreshToolbarState()
 {
     refreshZoomToFitToggle();
-    deleteTrackButton.setEnabled (! selectedTrackIndexes().empty());
+    deleteTrackButton.setEnabled (!selectedTrackIndexes().empty());
     bool anyClipSelected = false;
     std::set<int> tracksWithSelection;
-    forEachLane ([&] (TrackLaneComponent& l)
-                 {
-                     for (const auto& c : l.getClips())
-                         if (c.selected)
-                         {
-                             anyClipSelected = true;
-                             tracksWithSelection.insert (l.trackIndex);
-                         }
-                 });
+    forEachLane (
+        [&] (TrackLaneComponent& l)
+        {
+            for (const auto& c : l.getClips())
+                if (c.selected)
+                {
+                    anyClipSelected = true;
+                    tracksWithSelection.insert (l.trackIndex);
+                }
+        });
     for (auto* b : {&cutClipsButton, &copyClipsButton, &deleteClipsButton})
         b->setEnabled (anyClipSelected);
     const bool haveTrack = selectedTrack >= 0 && selectedTrack < rows.trackCount();
@@ -199,13 +200,9 @@ void TracksArrangementPanel::refreshToolbarState()
     addClipButton.setEnabled (haveTrack);
     pasteClipsButton.setEnabled (canPaste);
     pasteAliasClipsButton.setEnabled (canPaste);
-    juce::ignoreUnused (tracksWithSelection); // the headers learn theirs from the view model
-}
-
-void TracksArrangementPanel::setFilterButtonImages()
-{
-    filterButton.setTooltip (TRANS ("Filter visible track types"));
-    setButtonImage (filterButton, filterIcon, 0.7f, 0.9f);
+    // A header offers clip automation while its lane has a selected clip.
+    for (size_t i = 0; i < headers.size(); ++i)
+        headers[i]->hasSelectedClip = tracksWithSelection.count ((int)i) != 0;
 }
 
 void TracksArrangementPanel::updateFilterButton()

@@ -64,7 +64,9 @@ const std::vector<Category>& categories()
     static const std::vector<Category> list{
         {"audioSettings",
          "Audio settings",
-         {{"sampleRecording", "Sample recording"}, {"midiRecording", "MIDI recording"}, {"audioEngine", "Audio engine"}}},
+         {{"sampleRecording", "Sample recording"},
+          {"midiRecording", "MIDI recording"},
+          {"audioEngine", "Audio engine"}}},
         {"userInterface",
          "User interface",
          {{"theme", "Theme"},
@@ -168,7 +170,7 @@ PreferencesDialog::~PreferencesDialog()
 
 void PreferencesDialog::selectPage (const juce::String& pageId)
 {
-    std::function<juce::TreeViewItem* (juce::TreeViewItem&)> find = [&] (juce::TreeViewItem& item) -> juce::TreeViewItem*
+    std::function<juce::TreeViewItem*(juce::TreeViewItem&)> find = [&] (juce::TreeViewItem& item) -> juce::TreeViewItem*
     {
         if (item.getUniqueName() == pageId && !item.mightContainSubItems())
             return &item;
@@ -198,7 +200,8 @@ void PreferencesDialog::paint (juce::Graphics& g)
 void PreferencesDialog::resized()
 {
     auto inner = getLocalBounds();
-    inner = juce::Rectangle<int> (16, 16, juce::jmax (0, inner.getWidth() - 32), juce::jmax (0, inner.getHeight() - 32));
+    inner =
+        juce::Rectangle<int> (16, 16, juce::jmax (0, inner.getWidth() - 32), juce::jmax (0, inner.getHeight() - 32));
     tree.setBounds (inner.removeFromLeft (juce::jmin (192, inner.getWidth())));
     inner.removeFromLeft (juce::jmin (12, inner.getWidth()));
     if (shortcutsEditor != nullptr)
@@ -226,8 +229,9 @@ juce::String PreferencesDialog::latencySummaryText() const
 {
     const double automatic = outputLatencyMsProvider ? outputLatencyMsProvider() : 0.0;
     const double user = settings.midiRecordOffsetMs;
-    return TRANS ("Automatic correction:") + " " + correctionText (automatic) + "\n" + TRANS ("User adjustment:") + " "
-           + correctionText (user) + "\n" + TRANS ("Effective correction:") + " " + correctionText (automatic + user);
+    return TRANS ("Automatic correction:") + " " + correctionText (automatic) + "\n" + TRANS ("User adjustment:") +
+           " " + correctionText (user) + "\n" + TRANS ("Effective correction:") + " " +
+           correctionText (automatic + user);
 }
 
 void PreferencesDialog::adoptAccentsFromTheme (const juce::String& themeName)
@@ -239,9 +243,8 @@ void PreferencesDialog::adoptAccentsFromTheme (const juce::String& themeName)
         return;
     const juce::Colour candidates[]{colours.front(), colours.back(), colours[colours.size() / 2]};
     juce::Colour* stored[]{&settings.themePrimaryColor, &settings.themeSecondaryColor, &settings.themeTertiaryColor};
-    std::function<void (const juce::Colour&)>* hooks[]{&settings.hooks.themePrimaryColor,
-                                                       &settings.hooks.themeSecondaryColor,
-                                                       &settings.hooks.themeTertiaryColor};
+    std::function<void (const juce::Colour&)>* hooks[]{
+        &settings.hooks.themePrimaryColor, &settings.hooks.themeSecondaryColor, &settings.hooks.themeTertiaryColor};
     bool changed = false;
     for (int i = 0; i < 3; ++i)
         if (*stored[i] != candidates[i])
@@ -268,34 +271,34 @@ void PreferencesDialog::valueChanged (juce::Value& value)
     auto& s = settings;
     auto& h = settings.hooks;
     const auto is = [&value] (const juce::Value& member) { return value.refersToSameSourceAs (member); };
-    const auto flag = [&] (const juce::Value& member, bool& stored, const std::function<void (const bool&)>& hook)
+    const auto flag = [&] (const juce::Value& member, bool& stored, const std::function<void (bool)>& hook)
     {
         if (!is (member))
             return false;
-        stored = (bool) value.getValue();
+        stored = (bool)value.getValue();
         if (hook)
             hook (stored);
         return true;
     };
 
-    if (flag (autoPreviewSamplesValue, s.autoPreviewSamples, h.autoPreviewSamples)
-        || flag (autoPreviewInstrumentsValue, s.autoPreviewInstruments, h.autoPreviewInstruments)
-        || flag (autoPreviewMidiValue, s.autoPreviewMidi, h.autoPreviewMidi)
-        || flag (autoPreviewTrackPresetsValue, s.autoPreviewTrackPresets, h.autoPreviewTrackPresets)
-        || flag (checkForUpdatesAtStartupValue, s.checkForUpdatesAtStartup, h.checkForUpdatesAtStartup)
-        || flag (useProjectAbsoluteColorsValue, s.useProjectAbsoluteColors, h.useProjectAbsoluteColors)
-        || flag (colorTrackHeadersValue, s.colorTrackHeaders, h.colorTrackHeaders)
-        || flag (showBackgroundLogoValue, s.showBackgroundLogo, h.showBackgroundLogo)
-        || flag (showFpsValue, s.showFps, h.showFps) || flag (knobValuePopupValue, s.knobValuePopup, h.knobValuePopup)
-        || flag (pluginWindowsDetachedValue, s.pluginWindowsDetached, h.pluginWindowsDetached)
-        || flag (clipLoopOnEdgeDragValue, s.clipLoopOnEdgeDrag, h.clipLoopOnEdgeDrag)
-        || flag (clipEdgeSnapValue, s.clipEdgeSnap, h.clipEdgeSnap)
-        || flag (clipAutoCrossfadeValue, s.clipAutoCrossfade, h.clipAutoCrossfade)
-        || flag (keyboardPianoEnabledValue, s.keyboardPianoEnabled, h.keyboardPianoEnabled))
+    if (flag (autoPreviewSamplesValue, s.autoPreviewSamples, h.autoPreviewSamples) ||
+        flag (autoPreviewInstrumentsValue, s.autoPreviewInstruments, h.autoPreviewInstruments) ||
+        flag (autoPreviewMidiValue, s.autoPreviewMidi, h.autoPreviewMidi) ||
+        flag (autoPreviewTrackPresetsValue, s.autoPreviewTrackPresets, h.autoPreviewTrackPresets) ||
+        flag (checkForUpdatesAtStartupValue, s.checkForUpdatesAtStartup, h.checkForUpdatesAtStartup) ||
+        flag (useProjectAbsoluteColorsValue, s.useProjectAbsoluteColors, h.useProjectAbsoluteColors) ||
+        flag (colorTrackHeadersValue, s.colorTrackHeaders, h.colorTrackHeaders) ||
+        flag (showBackgroundLogoValue, s.showBackgroundLogo, h.showBackgroundLogo) ||
+        flag (showFpsValue, s.showFps, h.showFps) || flag (knobValuePopupValue, s.knobValuePopup, h.knobValuePopup) ||
+        flag (pluginWindowsDetachedValue, s.pluginWindowsDetached, h.pluginWindowsDetached) ||
+        flag (clipLoopOnEdgeDragValue, s.clipLoopOnEdgeDrag, h.clipLoopOnEdgeDrag) ||
+        flag (clipEdgeSnapValue, s.clipEdgeSnap, h.clipEdgeSnap) ||
+        flag (clipAutoCrossfadeValue, s.clipAutoCrossfade, h.clipAutoCrossfade) ||
+        flag (keyboardPianoEnabledValue, s.keyboardPianoEnabled, h.keyboardPianoEnabled))
         return;
 
     const auto text = value.getValue().toString();
-    const auto number = (int) value.getValue();
+    const auto number = (int)value.getValue();
     if (is (audioWorkerCountPreferenceValue))
     {
         s.audioWorkerCountPreference = normaliseWorkerCount (number);
@@ -333,8 +336,8 @@ void PreferencesDialog::valueChanged (juce::Value& value)
         s.language = text;
         if (h.language)
             h.language (s.language);
-        Virodad::ThemedDialog::showMessage (TRANS ("Language"),
-                                            TRANS ("Language will take effect after restarting the application."), this);
+        Virodad::ThemedDialog::showMessage (
+            TRANS ("Language"), TRANS ("Language will take effect after restarting the application."), this);
     }
     else if (is (releaseChannelValue))
     {
@@ -414,7 +417,7 @@ void PreferencesDialog::dispatchPianoRollChange (juce::Value& value)
         }
     if (value.refersToSameSourceAs (momentaryPencilBValue))
     {
-        p.momentaryPencilB = (bool) value.getValue() ? 1 : 0;
+        p.momentaryPencilB = (bool)value.getValue() ? 1 : 0;
         p.activePreset = "custom";
         report();
         refreshSelectedPropertiesAsync ("pianoRollInteraction");
@@ -426,7 +429,7 @@ void PreferencesDialog::dispatchPianoRollChange (juce::Value& value)
     for (const auto& [member, stored] : display)
         if (value.refersToSameSourceAs (*member))
         {
-            *stored = (bool) value.getValue();
+            *stored = (bool)value.getValue();
             report();
             return;
         }

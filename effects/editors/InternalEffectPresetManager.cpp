@@ -25,6 +25,14 @@ listInternalEffectPresetFiles (const InternalEffectPresetManager& manager)
 
 namespace Virodad
 {
+bool hasInitPreset (const InternalEffectPresetManager& manager)
+{
+    for (const auto& e : listInternalEffectPresetFiles (manager))
+        if (e.name == "Init")
+            return true;
+    return false;
+}
+
 juce::File presetFileFor (const InternalEffectPresetManager& manager, const juce::String& name,
                           const juce::String& category)
 {

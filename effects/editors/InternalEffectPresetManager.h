@@ -31,6 +31,10 @@ listInternalEffectPresetFiles (const InternalEffectPresetManager& manager);
 
 namespace Virodad
 {
+// Whether the device's presets (installed or the user's, any folder) hold
+// one named "Init".
+bool hasInitPreset (const InternalEffectPresetManager& manager);
+
 // user device folder [/ category] / (name + ".json")
 juce::File presetFileFor (const InternalEffectPresetManager& manager, const juce::String& name,
                           const juce::String& category);

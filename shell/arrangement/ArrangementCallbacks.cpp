@@ -2,48 +2,48 @@
 // services, attached to the panel, refreshed after every applied state, and
 // the playhead handed to the panel on the frame clock.
 
+#include "app/settings/SettingsFile.h"
+#include "editors/PianoRollContainer.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/AppShell.h"
-#include "shell/state/WindowOps.h"
-#include "shell/state/ClipboardOps.h"
+#include "shell/AutomationWriteEngine.h"
+#include "shell/BottomBarButtons.h"
+#include "shell/ContentEditorContainer.h"
+#include "shell/ShellStateListener.h"
+#include "shell/ops/TrackFreeze.h"
 #include "shell/state/ClipCreationOps.h"
 #include "shell/state/ClipEditorsState.h"
+#include "shell/state/ClipboardOps.h"
 #include "shell/state/RackState.h"
-#include "app/settings/SettingsFile.h"
-#include "shell/AutomationWriteEngine.h"
-#include "shell/ContentEditorContainer.h"
 #include "shell/state/TabSetsState.h"
+#include "shell/state/WindowOps.h"
 #include "store/StateStore.h"
-#include "engine/HostAudioProcessor.h"
-#include "shell/ShellStateListener.h"
-#include "shell/BottomBarButtons.h"
-#include "shell/ops/TrackFreeze.h"
-#include "editors/PianoRollContainer.h"
 
 #include "arrangement/presenter/ArrangementPresenter.h"
-#include "shell/ShellMeterModes.h"
-#include "shell/ToolbarSnapshot.h"
+#include "arrangement/view/LaneRowReveal.h"
+#include "arrangement/view/RulerLaneStack.h"
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "browser/BrowserDropController.h"
+#include "editors/beats/BeatsEditorContainer.h"
+#include "editors/sample/SampleEditorContainer.h"
 #include "engine/Track.h"
 #include "engine/TrackContent.h"
-#include "sync/TransportCoordinator.h"
+#include "rack/RackPresenter.h"
+#include "rack/RackTabComponent.h"
+#include "shell/ArrangementEditController.h"
+#include "shell/BeatsEditorStoreBinding.h"
+#include "shell/ClipMoveController.h"
 #include "shell/ContentEditorPresenter.h"
+#include "shell/ContentStateApplier.h"
+#include "shell/ShellMeterModes.h"
+#include "shell/ShellMixer.h"
+#include "shell/ToolbarSnapshot.h"
 #include "shell/ops/ContentTabPresence.h"
 #include "shell/ops/OfflineRenderTransport.h"
 #include "shell/ops/PlaySource.h"
-#include "shell/ShellMixer.h"
-#include "browser/BrowserDropController.h"
-#include "editors/beats/BeatsEditorContainer.h"
-#include "rack/RackPresenter.h"
-#include "shell/BeatsEditorStoreBinding.h"
-#include "shell/ArrangementEditController.h"
-#include "shell/ClipMoveController.h"
-#include "shell/ContentStateApplier.h"
-#include "rack/RackTabComponent.h"
-#include "editors/sample/SampleEditorContainer.h"
-#include "arrangement/view/TracksArrangementPanel.h"
-#include "arrangement/view/RulerLaneStack.h"
-#include "arrangement/view/LaneRowReveal.h"
-#include "shell/state/ViewOps.h"
 #include "shell/state/DialogOps.h"
+#include "shell/state/ViewOps.h"
+#include "sync/TransportCoordinator.h"
 
 #include <algorithm>
 
@@ -52,8 +52,7 @@ namespace
 {
 struct ArrangementTag;
 }
-template <>
-struct AppShell::Steps<ArrangementTag>
+template <> struct AppShell::Steps<ArrangementTag>
 {
     static void buildContentEditorPresenter (AppShell& shell);
 };
@@ -72,7 +71,7 @@ void ShellWindowOps::buildArrangement (AppShell& shell)
         if (custom.isNotEmpty())
             return juce::Colour::fromString (custom).withAlpha (1.0f);
         const auto& cycle = TrackLaneComponent::trackColourCycle();
-        return cycle[(size_t) (((index % 12) + 12) % 12)];
+        return cycle[(size_t)(((index % 12) + 12) % 12)];
     };
     // One selection for the store, the engine and every view (it set only the
     // shell's index, and the next state change selected the old track again).
@@ -113,11 +112,12 @@ void ShellWindowOps::buildArrangement (AppShell& shell)
     d.refreshViews = [&shell] { ShellViewOps::refreshArrangement (shell); };
     // A header's meter menu: the setting, which every view then shows.
     d.setStripMeterMode = [&shell] (Virodad::StripMeterMode mode)
-    { shell.setStripMeterMode (Virodad::meterModeName ((int) mode, Virodad::stripMeterModeNames), true); };
+    { shell.setStripMeterMode (Virodad::meterModeName ((int)mode, Virodad::stripMeterModeNames), true); };
     d.setAutomationLaneSize = [&shell] (Virodad::AutomationLaneSize size)
-    { shell.setAutomationLaneSize (Virodad::automationLaneSizeName ((int) size), true); };
+    { shell.setAutomationLaneSize (Virodad::automationLaneSizeName ((int)size), true); };
     // The arrangement's "Lanes" menu: the setting, the panel and the menus follow.
-    d.setLaneVisible = [&shell] (Virodad::Arrangement::LaneRow row, bool visible) { shell.setLaneVisible ((int) row, visible); };
+    d.setLaneVisible = [&shell] (Virodad::Arrangement::LaneRow row, bool visible)
+    { shell.setLaneVisible ((int)row, visible); };
     d.showAddTrackDialog = [&shell] { shell.showAddTrackDialog(); };
     // The mixer's track-preset form, from the header's "Save as preset...".
     d.showTrackPresetSavePopup = [&shell] (int track, juce::Rectangle<int> screenAnchor)
@@ -136,7 +136,8 @@ void ShellWindowOps::buildArrangement (AppShell& shell)
     d.showInstrumentSelectionPopup = [&shell] { shell.showInstrumentPickerForNewTrack(); };
     d.showInstrumentChooser = [&shell] (juce::Rectangle<int> area, int track) { shell.loadInstrument (area, track); };
     d.showAudioInputMenu = [&shell] (int track, juce::Rectangle<int> area) { shell.showAudioInputMenu (track, area); };
-    d.showModulatorSourceMenu = [&shell] (int track, juce::Rectangle<int> area) { shell.showModulatorSourceMenu (track, area); };
+    d.showModulatorSourceMenu = [&shell] (int track, juce::Rectangle<int> area)
+    { shell.showModulatorSourceMenu (track, area); };
     d.openBeatsEditor = [&shell] (int track) { shell.openBeatsEditorForTrack (track); };
     // Both moves and the move by id go through the one clip controller.
     d.moveClip = [&shell] (int track, TrackContent* clip, int target, double beat)
@@ -156,8 +157,8 @@ void ShellWindowOps::buildArrangement (AppShell& shell)
         if (shell.clipMoveController != nullptr)
             shell.clipMoveController->moveClipToTrackById (id, target, beat);
     };
-    d.importMidiNotes = [&shell] (int track, double beat, const juce::String& name, const juce::var& notes, double length)
-    { shell.createAiClipAtBeat (track, beat, name, notes, length); };
+    d.importMidiNotes = [&shell] (int track, double beat, const juce::String& name, const juce::var& notes,
+                                  double length) { shell.createAiClipAtBeat (track, beat, name, notes, length); };
     d.addOrSelectTrack = [&shell] (int64_t id, const juce::String& name, const juce::String& kind)
     {
         if (shell.browserDropController != nullptr)
@@ -203,16 +204,17 @@ void ShellWindowOps::buildArrangement (AppShell& shell)
     d.ensureTrackCapacity = [&shell] { return shell.ensureTrackCapacity (1); };
     // The notice follows the mixer's filter, the one the bottom bar's button sets.
     d.notifyTrackHiddenByFilter = [&shell] (VirodadStore::TrackState::Type type)
-    { shell.notifyIfNewTrackHiddenByFilter ((int) type); };
+    { shell.notifyIfNewTrackHiddenByFilter ((int)type); };
     // The freeze marks are cached by track index: a moved track must not show its old row's.
     d.beforeTrackMoved = [&shell] { shell.freezeStatusCache = {}; };
     d.reloadSampleEditor = [&shell] (int64_t id)
     {
-        if (shell.clipEditors->sampleEditor != nullptr && id != 0 && shell.clipEditors->sampleEditor->getContent() == id)
+        if (shell.clipEditors->sampleEditor != nullptr && id != 0 &&
+            shell.clipEditors->sampleEditor->getContent() == id)
             shell.clipEditors->sampleEditor->reloadContent();
     };
     // A new document's lanes are rebuilt even where its automation matches the old one's.
-    d.documentGeneration = [&shell] { return (uint64_t) shell.getStateGeneration(); };
+    d.documentGeneration = [&shell] { return (uint64_t)shell.getStateGeneration(); };
     d.createTrackFromClipFile = [&shell] (const juce::File& file, double beat)
     { shell.createTrackFromClipFile (file.getFullPathName(), beat); };
     d.addSampleFilesAsTracks = [&shell] (const juce::Array<juce::File>& files, double beat)
@@ -223,17 +225,22 @@ void ShellWindowOps::buildArrangement (AppShell& shell)
     d.convertClipToNotes = [&shell] (int track, TrackContent* clip) { shell.convertClipToNotesClip (track, clip); };
     d.detectChords = [&shell] (int track, TrackContent* clip) { shell.detectChordsForClip (track, clip); };
     d.beforeTrackRemoved = [&shell] (int track) { shell.releaseTrackClipsFromEditors (track); };
-    d.showTrackColourPicker = [&shell] (int track, juce::Rectangle<int> area) { shell.showTrackColorPicker (track, area); };
+    d.showTrackColourPicker = [&shell] (int track, juce::Rectangle<int> area)
+    { shell.showTrackColorPicker (track, area); };
     d.showMultiTrackColourPicker = [&shell] (std::vector<int> tracks, juce::Rectangle<int> area)
     { shell.showMultiTrackColorPicker (std::move (tracks), area); };
     d.showMasterColourPicker = [&shell] (juce::Rectangle<int> area) { shell.showMasterBusColorPicker (area); };
     d.showMidiInputMenu = [&shell] (int track, juce::Rectangle<int> area) { shell.showMidiInputMenu (track, area); };
-    d.attachClipToSongwritingPartner = [&shell] (int track, TrackContent* clip) { shell.attachClipToSongwritingPartner (track, clip); };
+    d.attachClipToSongwritingPartner = [&shell] (int track, TrackContent* clip)
+    { shell.attachClipToSongwritingPartner (track, clip); };
     d.placeRecorderTake = [&shell] (int64_t id, int track, double beat, double selStart, double selEnd)
     { shell.placeRecorderTake (id, track, beat, selStart, selEnd); };
     d.extractStems = [&shell] (int track, TrackContent* clip) { shell.showDemucsStemExtractionDialog (track, clip); };
     d.flashSampleDropRejected = [&shell] (const juce::String& path, juce::Point<int> at)
-    { shell.animateBrowserSampleDropRejected (path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false), at); };
+    {
+        shell.animateBrowserSampleDropRejected (
+            path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false), at);
+    };
     d.flashInstrumentDropRejected = [&shell] (const juce::String& name, juce::Point<int> at)
     { shell.animateInstrumentDropRejected (name, at); };
     d.openExportDialog = [&shell] (int track) { shell.openExportDialog (track); };
@@ -241,7 +248,7 @@ void ShellWindowOps::buildArrangement (AppShell& shell)
     d.unfreezeTracks = [&shell] (const std::vector<int>& tracks) { shell.unfreezeTracks (tracks); };
     // The headers' freeze mark: current, or changed since the render.
     d.freezeState = [&shell] (const VirodadStore::TrackState& t) { return shell.getFreezeStatus (t); };
-    d.bounceTrack = [&shell] (int track, bool inPlace) { shell.bounceTrack (track, ! inPlace); };
+    d.bounceTrack = [&shell] (int track, bool inPlace) { shell.bounceTrack (track, !inPlace); };
     d.sendContentEditorIntent = [&shell] (const Virodad::ContentEditor::ContentEditorIntent& intent)
     {
         if (shell.contentPresenter != nullptr)
@@ -249,10 +256,13 @@ void ShellWindowOps::buildArrangement (AppShell& shell)
     };
     // Automation lanes: their names and fill baselines, the lanes shown from a
     // header's menu, the status line after an edit and the knob moves recorded.
-    d.automationParameterName = [&shell] (int track, const juce::String& id) { return shell.getAutomationParamName (track, id); };
-    d.automationDefaultValue = [&shell] (int track, const juce::String& id) { return shell.getAutomationBaselineValue (track, id); };
+    d.automationParameterName = [&shell] (int track, const juce::String& id)
+    { return shell.getAutomationParamName (track, id); };
+    d.automationDefaultValue = [&shell] (int track, const juce::String& id)
+    { return shell.getAutomationBaselineValue (track, id); };
     d.showAutomationLane = [&shell] (int track, const juce::String& id) { shell.showAutomationLane (track, id); };
-    d.showClipAutomationLane = [&shell] (int track, const juce::String& id) { shell.addClipAutomationLane (track, id); };
+    d.showClipAutomationLane = [&shell] (int track, const juce::String& id)
+    { shell.addClipAutomationLane (track, id); };
     d.toggleClipAutomationLane = [&shell] (int track, const juce::String& id)
     {
         const auto* lane = shell.arrangementPanel->getLane (track);
@@ -263,7 +273,7 @@ void ShellWindowOps::buildArrangement (AppShell& shell)
     };
     d.toggleAutomationLanes = [&shell] (int track, bool shown) { shell.setAutomationShown (track, shown); };
     d.showAutomationPointStatus = [&shell] (int track, const juce::String& id, const juce::String& action, double beat,
-                                          std::optional<float> value)
+                                            std::optional<float> value)
     { shell.showAutomationEditStatus (track, id, action, beat, value); };
     d.recordParameterAutomation = [&shell] (int track, const juce::String& id, float value)
     { shell.recordParameterAutomation (track, id, value); };
@@ -279,54 +289,62 @@ void ShellWindowOps::buildArrangement (AppShell& shell)
     shell.arrangementPresenter->attach (*shell.arrangementPanel);
     // The toolbar's and the lanes' copy and cut are the Edit menu's, so the
     // application clipboard knows clips were copied last and offers their paste.
-    shell.arrangementPanel->onIntent = [&shell, toPresenter = shell.arrangementPanel->onIntent] (const Virodad::Arrangement::ArrangementIntent& intent)
+    shell.arrangementPanel->onIntent =
+        [&shell, toPresenter = shell.arrangementPanel->onIntent] (const Virodad::Arrangement::ArrangementIntent& intent)
     {
         const bool copy = std::holds_alternative<Virodad::Arrangement::CopyClipsIntent> (intent);
-        if ((copy || std::holds_alternative<Virodad::Arrangement::CutClipsIntent> (intent)) && shell.arrangementEditController != nullptr)
-            copySelectedTrackContent (*shell.arrangementEditController, ! copy);
+        if ((copy || std::holds_alternative<Virodad::Arrangement::CutClipsIntent> (intent)) &&
+            shell.arrangementEditController != nullptr)
+            copySelectedTrackContent (*shell.arrangementEditController, !copy);
         else if (toPresenter)
             toPresenter (intent);
     };
-    shell.arrangementPanel->getAutomatableParameters = [&shell] (int track) { return shell.getAutomatableParamsForTrack (track); };
+    shell.arrangementPanel->getAutomatableParameters = [&shell] (int track)
+    { return shell.getAutomatableParamsForTrack (track); };
     // What the lanes' menus offer: paste with clips on the clipboard, a modulator
     // source for an instrument with a modulator input, paste of a copied automation lane,
     // a conversion of an audio clip.
-    shell.arrangementPanel->hasClipInClipboard = [&shell] { return ShellClipboardOps::hasPasteableTrackContent (shell); };
+    shell.arrangementPanel->hasClipInClipboard = [&shell]
+    { return ShellClipboardOps::hasPasteableTrackContent (shell); };
     // Audio clips offer a conversion only where a back end can run one.
     shell.arrangementPanel->canTranscribeAudio = [&shell]
     { return shell.transcriptionBackend.notes != nullptr || shell.transcriptionBackend.drums != nullptr; };
     shell.arrangementPanel->isTrackFrozen = [&shell] (int track)
     {
         const auto& tracks = shell.store.getState().tracks;
-        return track >= 0 && track < (int) tracks.size() && tracks[(size_t) track].frozen;
+        return track >= 0 && track < (int)tracks.size() && tracks[(size_t)track].frozen;
     };
     shell.arrangementPanel->hasModulatorSources = [&shell] (int track)
     {
         auto* t = shell.engine.getTrack (track);
-        return track >= 0 && t != nullptr && t->builtInInstrument != nullptr && t->builtInInstrument->usesModulatorInput();
+        return track >= 0 && t != nullptr && t->builtInInstrument != nullptr &&
+               t->builtInInstrument->usesModulatorInput();
     };
     shell.arrangementPanel->hasAutomationClipboard = [&shell]
     { return shell.arrangementPresenter != nullptr && shell.arrangementPresenter->hasAutomationClipboard(); };
     // Automation points read and typed in the units of the track's targets.
     shell.arrangementPanel->formatAutomationValue = [&shell] (int track, const juce::String& id, float value)
     { return shell.formatAutomationValue (track, id, value); };
-    shell.arrangementPanel->parseAutomationValue = [&shell] (int track, const juce::String& id, const juce::String& text)
+    shell.arrangementPanel->parseAutomationValue =
+        [&shell] (int track, const juce::String& id, const juce::String& text)
     { return shell.parseAutomationValueText (track, id, text); };
     // A shared session's locks and edit scopes; without one every edit is allowed.
-    shell.arrangementPanel->getResourceLockState = [&shell] (const juce::String& scope) { return shell.getResourceLockState (scope); };
-    shell.arrangementPanel->requestResourceLock = [&shell] (const juce::String& scope, bool take) { shell.requestResourceLock (scope, take); };
-    shell.arrangementPanel->canEditResource = [&shell] (const juce::String& scope) { return shell.checkCollabEditScope (scope); };
+    shell.arrangementPanel->getResourceLockState = [&shell] (const juce::String& scope)
+    { return shell.getResourceLockState (scope); };
+    shell.arrangementPanel->requestResourceLock = [&shell] (const juce::String& scope, bool take)
+    { shell.requestResourceLock (scope, take); };
+    shell.arrangementPanel->canEditResource = [&shell] (const juce::String& scope)
+    { return shell.checkCollabEditScope (scope); };
     // Sample drops on a sampler or slicer track light the row as a replace.
     shell.arrangementPanel->getTrackInstrumentId = [&shell] (int track) { return shell.getTrackInstrumentId (track); };
     // Delete and Backspace go to the sample editor while it is the bottom editor.
-    shell.arrangementPanel->isSampleEditorActive = [&shell] { return shell.clipEditors->contentEditors.getActiveEditor() == shell.clipEditors->sampleEditor.get(); };
+    shell.arrangementPanel->isSampleEditorActive = [&shell]
+    { return shell.clipEditors->contentEditors.getActiveEditor() == shell.clipEditors->sampleEditor.get(); };
     for (int row = 0; row < 5; ++row) // ruler, markers, time signature, tempo, harmony
         shell.arrangementPanel->setRulerLaneVisible (row, shell.isLaneVisible (row));
     shell.arrangementPanel->setTempoLaneHeight (shell.values.tempoLaneHeight);
     shell.arrangementPanel->setInfoColumnWidth (shell.values.trackInfoWidth);
     shell.arrangementPanel->onInfoColumnWidthChanged = [&shell] (int width) { shell.values.trackInfoWidth = width; };
-    // The lane's own "Hide" item: the panel has hidden it already.
-    shell.arrangementPanel->onRulerLaneHidden = [&shell] (int row) { shell.setLaneVisible (row, false); };
 }
 
 void AppShell::Steps<ArrangementTag>::buildContentEditorPresenter (AppShell& shell)
@@ -336,7 +354,8 @@ void AppShell::Steps<ArrangementTag>::buildContentEditorPresenter (AppShell& she
     c.store = &shell.store;
     c.container = &shell.clipEditors->contentEditors;
     c.transport = shell.transportCoordinator.get();
-    c.endLiveAutomation = [&shell] { Virodad::endLiveAutomationAtPlayhead (shell.automationWriteEngine, shell.engine); };
+    c.endLiveAutomation = [&shell]
+    { Virodad::endLiveAutomationAtPlayhead (shell.automationWriteEngine, shell.engine); };
     c.findContent = [&shell] (juce::int64 id) -> TrackContent*
     {
         const auto* sync = shell.stateListener != nullptr ? shell.stateListener->getSyncHolder().get() : nullptr;
@@ -349,13 +368,7 @@ void AppShell::Steps<ArrangementTag>::buildContentEditorPresenter (AppShell& she
             shell.activeContent = nullptr; // a chosen clip becomes active when its state is applied
     };
     c.clearNoteSelection = [&shell] { shell.pianoRoll.getRoll().deselectAll(); };
-    c.ensureContentTab = [&shell]
-    {
-        Virodad::ensureContentTab (shell.tabSets->bottomTabs);
-        if (!shell.tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
-            if (const int tab = shell.tabSets->bottomTabs.indexOfTab ("Content"); tab >= 0)
-                shell.tabSets->bottomTabs.setCurrentTabIndex (tab);
-    };
+    c.ensureContentTab = [&shell] { shell.ensureContentTabSelected(); };
     c.showContentTab = [&shell] { shell.showContentTab(); };
     c.pianoRoll = &shell.pianoRoll;
     c.sampleEditor = shell.clipEditors->sampleEditor.get();
@@ -370,18 +383,19 @@ void AppShell::Steps<ArrangementTag>::buildContentEditorPresenter (AppShell& she
         const auto isPatternOfSelectedTrack = [&shell] (juce::int64 id)
         {
             const auto& tracks = shell.store.getState().tracks;
-            if (shell.currentTrackIndex < 0 || shell.currentTrackIndex >= (int) tracks.size())
+            if (shell.currentTrackIndex < 0 || shell.currentTrackIndex >= (int)tracks.size())
                 return false;
-            const auto& track = tracks[(size_t) shell.currentTrackIndex];
-            return track.type == VirodadStore::TrackState::Type::Drums
-                   && std::find (track.contentIds.begin(), track.contentIds.end(), id) != track.contentIds.end();
+            const auto& track = tracks[(size_t)shell.currentTrackIndex];
+            return track.type == VirodadStore::TrackState::Type::Drums &&
+                   std::find (track.contentIds.begin(), track.contentIds.end(), id) != track.contentIds.end();
         };
         if (clip != nullptr)
         {
             shell.clipEditors->beatsBinding->setEngine (kit);
             shell.clipEditors->beatsBinding->bindContent (clip);
         }
-        else if (const auto shown = shell.clipEditors->beatsBinding->getShownContentId(); shown != 0 && !isPatternOfSelectedTrack (shown))
+        else if (const auto shown = shell.clipEditors->beatsBinding->getShownContentId();
+                 shown != 0 && !isPatternOfSelectedTrack (shown))
         {
             shell.clipEditors->beatsBinding->bindContent (nullptr);
             shell.clipEditors->beatsBinding->setEngine (nullptr);
@@ -415,7 +429,8 @@ void AppShell::Steps<ArrangementTag>::buildContentEditorPresenter (AppShell& she
             if (const int tab = shell.tabSets->bottomTabs.indexOfTab ("Content"); tab >= 0)
                 shell.tabSets->bottomTabs.setCurrentTabIndex (tab, false);
     };
-    c.hideContentTab = [&shell] { Virodad::hideContentTab (shell.tabSets->bottomTabs, shell.getDefaultBottomTabName()); };
+    c.hideContentTab = [&shell]
+    { Virodad::hideContentTab (shell.tabSets->bottomTabs, shell.getDefaultBottomTabName()); };
     shell.contentPresenter = std::make_unique<Virodad::ContentEditorPresenter> (std::move (c));
 }
 
@@ -424,7 +439,7 @@ void ShellViewOps::refreshArrangement (AppShell& shell)
     if (shell.arrangementPresenter == nullptr || shell.shuttingDown)
         return;
     const auto& state = shell.store.getState();
-    shell.arrangementPanel->setTrackCount ((int) state.tracks.size());
+    shell.arrangementPanel->setTrackCount ((int)state.tracks.size());
     shell.arrangementPanel->setLoopRange (state.project.loopStartBeat, state.project.loopEndBeat);
     shell.arrangementPanel->setSongEndBeat (state.project.songEndBeat);
     shell.arrangementPanel->setContentEndBeat (state.projectLengthBeats());
@@ -437,9 +452,10 @@ void ShellViewOps::refreshArrangement (AppShell& shell)
     auto chosen = state.editorView.selectedTrackIndices;
     std::sort (chosen.begin(), chosen.end());
     chosen.erase (std::unique (chosen.begin(), chosen.end()), chosen.end());
-    const bool rowsShowStoredSelection = chosen.size() > 1 && shell.arrangementPanel->selectedTrackIndexes() == chosen
-                                         && std::binary_search (chosen.begin(), chosen.end(), shell.currentTrackIndex);
-    if (shell.currentTrackIndex != shell.arrangementPanel->getSelectedTrack() && ! rowsShowStoredSelection)
+    const bool rowsShowStoredSelection = chosen.size() > 1 &&
+                                         shell.arrangementPanel->selectedTrackIndexes() == chosen &&
+                                         std::binary_search (chosen.begin(), chosen.end(), shell.currentTrackIndex);
+    if (shell.currentTrackIndex != shell.arrangementPanel->getSelectedTrack() && !rowsShowStoredSelection)
         shell.arrangementPanel->setSelectedTrack (shell.currentTrackIndex);
 }
 
@@ -447,16 +463,19 @@ void ShellViewOps::updateArrangementPlayhead (AppShell& shell)
 {
     // A preview counts its own position from 0: the song's line stays at the
     // store's transport position and does not follow.
-    if (Virodad::playingSource (shell.engine.loopState.isPreviewMode(), (int) shell.engine.loopState.playMode.load())
-        != Virodad::PlaySource::song)
+    if (Virodad::playingSource (shell.engine.loopState.isPreviewMode(), (int)shell.engine.loopState.playMode.load()) !=
+        Virodad::PlaySource::song)
     {
-        shell.arrangementPanel->setPlayheadBeat (juce::jmax (0.0, shell.store.getState().transport.positionBeats), false);
+        shell.arrangementPanel->setPlayheadBeat (juce::jmax (0.0, shell.store.getState().transport.positionBeats),
+                                                 false);
         return;
     }
     const bool playing = shell.engine.playing.load();
     // The rate the engine renders at, as the time display and the clip editors read it.
-    const double seconds = (double) shell.engine.positionSamples.load() / juce::jmax (1.0, shell.engine.getEngineSampleRate());
-    shell.arrangementPanel->setPlayheadBeat (juce::jmax (0.0, shell.engine.getTempoMap().secondsToBeat (seconds)), playing);
+    const double seconds =
+        (double)shell.engine.positionSamples.load() / juce::jmax (1.0, shell.engine.getEngineSampleRate());
+    shell.arrangementPanel->setPlayheadBeat (juce::jmax (0.0, shell.engine.getTempoMap().secondsToBeat (seconds)),
+                                             playing);
 }
 
 // "Load Clip From File...": the chooser offers what the track can hold; the
@@ -470,7 +489,8 @@ void AppShell::loadClipFromFile (int track, double beat)
     const juce::String pattern = t->kind == 1   ? "*.wav;*.flac;*.aif;*.aiff;*.mp3;*.ogg;*.kelvclip"
                                  : t->kind == 2 ? "*.kelvclip"
                                                 : "*.mid;*.midi;*.kelvclip";
-    ShellDialogOps::launchShellFileChooser (*this,
+    ShellDialogOps::launchShellFileChooser (
+        *this,
         std::make_unique<juce::FileChooser> ("Load Clip From File...",
                                              juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
                                              pattern, true),

@@ -4,24 +4,26 @@
 
 namespace Virodad
 {
-PianoRollEngineAccess makePianoRollEngineAccess (HostAudioProcessor& engine, const PianoRollInteractionSettings& settings)
+PianoRollEngineAccess makePianoRollEngineAccess (HostAudioProcessor& engine)
 {
     PianoRollEngineAccess a;
     auto* e = &engine;
     a.previewNoteOn = [e] (int note, int velocity)
     {
-        e->queueLiveMidi (juce::MidiMessage::noteOn (1, juce::jlimit (0, 127, note), (juce::uint8) juce::jlimit (0, 127, velocity)));
+        e->queueLiveMidi (
+            juce::MidiMessage::noteOn (1, juce::jlimit (0, 127, note), (juce::uint8)juce::jlimit (0, 127, velocity)));
     };
-    a.previewNoteOff = [e] (int note) { e->queueLiveMidi (juce::MidiMessage::noteOff (1, juce::jlimit (0, 127, note))); };
+    a.previewNoteOff = [e] (int note)
+    { e->queueLiveMidi (juce::MidiMessage::noteOff (1, juce::jlimit (0, 127, note))); };
     a.getTempo = [e] { return e->readStateSnapshot().tempo; };
     a.getTempoAtBeat = [e] (double beat) { return e->getTempoMap().tempoAtBeat (beat); };
-    a.getBeatsPerBar = [e] { return (int) e->readStateSnapshot().beatsPerBar; };
+    a.getBeatsPerBar = [e] { return (int)e->readStateSnapshot().beatsPerBar; };
     a.isPlaying = [e] { return e->playing.load(); };
     // The notes clip's preview loop is the loop state's first mode.
     a.getEngineFlag = [e]
     { return e->loopState.active.load() == 1 && e->loopState.kind.load() == LoopStateManager::midiPreview; };
     a.raiseEngineRequest = [e] { e->transportDiscontinuity.store (true); };
-    a.getInteractionSettings = [s = &settings] { return *s; };
+    a.getInteractionSettings = [e] { return e->pianoRollInteraction; };
     // Both ends written one after the other, the listener told; a running preview keeps going.
     a.setRangeStart = [e] (double start) { e->loopState.rescaleLoop (start, e->loopState.rangeEnd.load(), 1.0); };
     a.setRangeEnd = [e] (double end)

@@ -2,24 +2,25 @@
 // dropped on the arrangement; each new clip is selected, which brings it into
 // its editor in the Content tab.
 
+#include "editors/PianoRollContainer.h"
+#include "engine/HostAudioProcessor.h"
 #include "shell/AppShell.h"
+#include "shell/ContentEditorContainer.h"
+#include "shell/ShellStateListener.h"
 #include "shell/state/ClipCreationOps.h"
 #include "shell/state/ClipEditorsState.h"
-#include "shell/ContentEditorContainer.h"
 #include "store/StateStore.h"
-#include "engine/HostAudioProcessor.h"
-#include "shell/ShellStateListener.h"
-#include "editors/PianoRollContainer.h"
 
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "browser/BrowserPanel.h"
 #include "effects/NonstandardCondition.h"
+#include "shell/BottomBarButtons.h"
+#include "shell/ContentStateApplier.h"
 #include "shell/ops/ClipCreation.h"
+#include "shell/state/ViewOps.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
 #include "sync/StateStoreSync.h"
-#include "shell/ContentStateApplier.h"
-#include "browser/BrowserPanel.h"
-#include "arrangement/view/TracksArrangementPanel.h"
-#include "shell/state/ViewOps.h"
 
 #include <cmath>
 
@@ -55,7 +56,8 @@ TrackContent* AppShell::findBeatsContentById (juce::int64 contentId) const
     return clip != nullptr && clip->type == TrackContent::beatsKind ? clip : nullptr;
 }
 
-juce::int64 ShellClipCreationOps::createClipAtBeat (AppShell& shell, int trackIndex, int kind, double start, double length, const juce::String& name)
+juce::int64 ShellClipCreationOps::createClipAtBeat (AppShell& shell, int trackIndex, int kind, double start,
+                                                    double length, const juce::String& name)
 {
     const auto id = shell.store.nextEntityId();
     VirodadStore::CreateContentAction create;
@@ -97,10 +99,14 @@ void AppShell::focusPianoRollOnContent (TrackContent* clip)
     clipEditors->contentEditors.showEditorForContent (clip->uniqueId);
     if (pianoRoll.getContent() != clip->uniqueId)
         pianoRoll.showContent (clip);
+    // A clip being recorded into is not edited by hand meanwhile.
+    pianoRoll.getRoll().setInteractionLocked (clip->isRecording);
     if (clipEditors->contentApplier != nullptr)
         clipEditors->contentApplier->refreshGhostNotesIfContentChanged();
     pianoRoll.autoScrollToNotes();
     syncEditorTrackColour();
+    if (clipEditors->sidePanels != nullptr)
+        clipEditors->sidePanels->updateContentSidePanelToggle (store.getState());
 }
 
 // New clips at a beat (shell/ops/AppShellClipCreation.cpp): a beats clip on a
@@ -112,10 +118,10 @@ void AppShell::handleAddBeatsContentAtBeat (int trackIndex, double beat, double 
     if (track == nullptr)
         return;
     const auto shape = Virodad::beatsClipShape (lengthBeats);
-    const double start = Virodad::findFreeClipStart (clipRanges (*track), Virodad::snapToQuarterBeat (beat),
-                                                     shape.lengthBeats);
+    const double start =
+        Virodad::findFreeClipStart (clipRanges (*track), Virodad::snapToQuarterBeat (beat), shape.lengthBeats);
     const auto id = ShellClipCreationOps::createClipAtBeat (*this, trackIndex, 3, start, shape.lengthBeats,
-                                      Virodad::beatsClipName (track->contents.size()));
+                                                            Virodad::beatsClipName (track->contents.size()));
     auto* clip = findEngineClip (id);
     if (clip == nullptr)
     {
@@ -136,7 +142,8 @@ void AppShell::handleAddNotesContentAtBeat (int trackIndex, double beat, double 
         return;
     const double length = lengthBeats > 0.0 ? lengthBeats : 4.0;
     const double start = Virodad::findFreeClipStart (clipRanges (*track), Virodad::snapToQuarterBeat (beat), length);
-    const auto id = ShellClipCreationOps::createClipAtBeat (*this, trackIndex, 0, start, length, Virodad::notesClipName (track->contents.size()));
+    const auto id = ShellClipCreationOps::createClipAtBeat (*this, trackIndex, 0, start, length,
+                                                            Virodad::notesClipName (track->contents.size()));
     auto* clip = findEngineClip (id);
     if (clip == nullptr)
     {
@@ -151,14 +158,14 @@ void AppShell::handleAddNotesContentAtBeat (int trackIndex, double beat, double 
 // The toolbar's add-clip: over the project loop when there is one, else at the playhead.
 void ShellClipCreationOps::addClipOnTrack (AppShell& shell, int trackIndex)
 {
-    const auto* track = trackIndex >= 0 && trackIndex < HostAudioProcessor::maxTracks ? shell.engine.getTrack (trackIndex)
-                                                                                       : nullptr;
+    const auto* track =
+        trackIndex >= 0 && trackIndex < HostAudioProcessor::maxTracks ? shell.engine.getTrack (trackIndex) : nullptr;
     if (track == nullptr || (track->kind != 0 && track->kind != 2))
         return;
     const auto& state = shell.store.getState();
     const auto& project = state.project;
-    const bool overLoop = project.loopOwnerContentId == 0 && project.loopStartBeat >= 0.0
-                          && project.loopEndBeat > project.loopStartBeat;
+    const bool overLoop =
+        project.loopOwnerContentId == 0 && project.loopStartBeat >= 0.0 && project.loopEndBeat > project.loopStartBeat;
     const double start = std::max (0.0, overLoop ? project.loopStartBeat : state.transport.positionBeats);
     const double length = overLoop ? project.loopEndBeat - project.loopStartBeat : 0.0;
     juce::Array<const TrackContent*> before;
@@ -196,7 +203,8 @@ void AppShell::createAiClipAtBeat (int trackIndex, double beat, const juce::Stri
     juce::int64 id = 0;
     {
         const VirodadStore::StateStore::ScopedTransaction step (store, "Create AI clip");
-        id = ShellClipCreationOps::createClipAtBeat (*this, trackIndex, 0, Virodad::snapToQuarterBeat (beat), length, clipName);
+        id = ShellClipCreationOps::createClipAtBeat (*this, trackIndex, 0, Virodad::snapToQuarterBeat (beat), length,
+                                                     clipName);
         VirodadStore::SetContentNotesAction setNotes;
         setNotes.contentId = id;
         setNotes.notesData = juce::var (generated.notes);

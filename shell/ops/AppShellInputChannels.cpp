@@ -1,8 +1,8 @@
 // The open audio device's input channels as the user named and coloured them
 // in the inputs panel; the settings keep them per device. Message thread.
 
-#include "shell/AppShell.h"
 #include "app/settings/SettingsFile.h"
+#include "shell/AppShell.h"
 #include "shell/ops/InputSourceMenus.h"
 
 #include "engine/inputs/DeviceInputs.h"
@@ -11,7 +11,7 @@
 
 // The open device's input channels as the user named and coloured them
 // (shell/ops/AppShellInputChannels.cpp); defaults without a device.
-juce::String AppShell::getCurrentAudioDeviceName()
+juce::String AppShell::getCurrentAudioDeviceName() const
 {
     return Virodad::currentAudioDeviceName (devices);
 }
@@ -28,15 +28,17 @@ std::vector<Virodad::InputChannelEntry> AppShell::getAudioInputChannelTable()
 
 juce::uint32 AppShell::getAudioInputChannelColour (const juce::String& channelName)
 {
-    return Virodad::findAudioInputChannelSettings (values.inputChannels, getCurrentAudioDeviceName(), channelName).colour;
+    return Virodad::findAudioInputChannelSettings (values.inputChannels, getCurrentAudioDeviceName(), channelName)
+        .colour;
 }
 
 juce::String AppShell::getAudioInputChannelUserLabel (const juce::String& channelName)
 {
-    return Virodad::findAudioInputChannelSettings (values.inputChannels, getCurrentAudioDeviceName(), channelName).label;
+    return Virodad::findAudioInputChannelSettings (values.inputChannels, getCurrentAudioDeviceName(), channelName)
+        .label;
 }
 
-juce::String AppShell::getAudioInputChannelLabel (const juce::String& channelName)
+juce::String AppShell::getAudioInputChannelLabel (const juce::String& channelName) const
 {
     return Virodad::audioInputChannelLabel (values.inputChannels, getCurrentAudioDeviceName(), channelName);
 }

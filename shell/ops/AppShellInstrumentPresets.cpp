@@ -19,6 +19,9 @@ void AppShell::stepInstrumentPreset (int step)
     if (host == nullptr)
         return;
     const int trackIndex = engine.currentTrackIndex;
+    // No current track: nothing steps, so nothing is told.
+    if (trackIndex < 0)
+        return;
     host->stepInstrumentPreset (step);
     publishPluginPresetTopic (trackIndex);
 }

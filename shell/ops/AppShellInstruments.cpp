@@ -161,6 +161,8 @@ void AppShell::removeInstrumentFromTrack (int trackIndex)
     remove.trackIndex = trackIndex;
     remove.undo = VirodadStore::makeActionUndoInfo ("Remove instrument", true, false);
     store.dispatch (remove);
+    refreshRackView();
+    refreshArrangementAndMixerViews();
 }
 
 // The user preset of the built-in instrument whose name best matches the General MIDI program.

@@ -3,44 +3,43 @@
 // held notes released when the window is left.
 
 #include "shell/AppShell.h"
-#include "shell/state/ClipboardOps.h"
-#include "shell/state/WindowOps.h"
-#include "shell/state/ClipEditorsState.h"
-#include "shell/state/MidiState.h"
-#include "shell/state/CommandsState.h"
 #include "shell/ops/ShellKeyRouting.h"
+#include "shell/state/ClipEditorsState.h"
+#include "shell/state/ClipboardOps.h"
+#include "shell/state/CommandsState.h"
+#include "shell/state/MidiState.h"
+#include "shell/state/WindowOps.h"
 
-#include <juce_gui_extra/juce_gui_extra.h>
 #include "app/settings/SettingsFile.h"
-#include "shell/ContentEditorContainer.h"
-#include "shell/state/TabSetsState.h"
-#include "store/StateStore.h"
-#include "engine/HostAudioProcessor.h"
-#include "shell/PluginEditorGuards.h"
-#include "shell/state/TutorialState.h"
-#include "shell/PianoRollQuickTool.h"
 #include "arrangement/view/TracksArrangementPanel.h"
-#include "shell/ops/TypingPianoKeys.h"
 #include "editors/PianoRollContainer.h"
+#include "engine/HostAudioProcessor.h"
+#include "shell/ContentEditorContainer.h"
+#include "shell/PianoRollQuickTool.h"
+#include "shell/PluginEditorGuards.h"
+#include "shell/ops/TypingPianoKeys.h"
+#include "shell/state/TabSetsState.h"
+#include "shell/state/TutorialState.h"
+#include "store/StateStore.h"
+#include <juce_gui_extra/juce_gui_extra.h>
 
 #include "Common/AppLog.h"
 #include "editors/AppClipboard.h"
-#include "shell/ArrangementEditController.h"
-#include "remote/ComputerKeyboardNoteMap.h"
-#include "widgets/tutorial/TutorialInputShield.h"
-#include "widgets/MappedControlHelpers.h"
-#include "widgets/NoteSelector.h"
-#include "shell/ShellMixer.h"
 #include "editors/beats/BeatsEditorContainer.h"
 #include "editors/sample/SampleEditorContainer.h"
+#include "remote/ComputerKeyboardNoteMap.h"
+#include "shell/ArrangementEditController.h"
+#include "shell/ShellMixer.h"
+#include "widgets/MappedControlHelpers.h"
+#include "widgets/NoteSelector.h"
+#include "widgets/tutorial/TutorialInputShield.h"
 
 // The key routing's stages, which only this file fills.
 namespace
 {
 struct KeyTag;
 }
-template <>
-struct AppShell::Steps<KeyTag>
+template <> struct AppShell::Steps<KeyTag>
 {
     static Virodad::ShellKeyStages makeKeyStages (AppShell& shell, juce::Component* originating, bool listenerForm);
 };
@@ -73,9 +72,11 @@ bool countsAsTextInput (const juce::Component* component)
 {
     for (auto* c = component; c != nullptr; c = c->getParentComponent())
     {
-        if (dynamic_cast<const juce::TextEditor*> (c) != nullptr || dynamic_cast<const juce::CodeEditorComponent*> (c) != nullptr)
+        if (dynamic_cast<const juce::TextEditor*> (c) != nullptr ||
+            dynamic_cast<const juce::CodeEditorComponent*> (c) != nullptr)
             return true;
-        if (auto* label = dynamic_cast<const juce::Label*> (c); label != nullptr && label->getCurrentTextEditor() != nullptr)
+        if (auto* label = dynamic_cast<const juce::Label*> (c);
+            label != nullptr && label->getCurrentTextEditor() != nullptr)
             return true;
     }
     return false;
@@ -101,16 +102,17 @@ bool AppShell::isTextInputEventContext (const juce::Component* originating)
     return from != nullptr && holdsFocusedTextInput (*from->getTopLevelComponent());
 }
 
-bool AppShell::handleMixerArrowKeys (const juce::KeyPress& key)
+bool AppShell::handleMixerArrowKeys (const juce::KeyPress& key, juce::Component* originating)
 {
     const bool arrow = key.isKeyCode (juce::KeyPress::leftKey) || key.isKeyCode (juce::KeyPress::rightKey);
-    if (!arrow || key.getModifiers().isAnyModifierKeyDown() || mixer == nullptr || isTextInputEventContext (nullptr))
+    if (!arrow || key.getModifiers().isAnyModifierKeyDown() || mixer == nullptr ||
+        isTextInputEventContext (originating))
         return false;
     // Only while the user works in the mixer: its own window, or the bottom tabs showing it.
     const bool addressed = tabSets->bottomTabs.poppedOutTabNames().contains ("Mixer")
                                ? mixer->getPanel().hasKeyboardFocus (true)
-                               : values.bottomPanelVisible && tabSets->bottomTabs.hasKeyboardFocus (true)
-                                     && tabSets->bottomTabs.getCurrentTabName() == "Mixer";
+                               : values.bottomPanelVisible && tabSets->bottomTabs.hasKeyboardFocus (true) &&
+                                     tabSets->bottomTabs.getCurrentTabName() == "Mixer";
     if (!addressed)
         return false;
     // Left and Right step the mixer's selection through its shown channels and the master.
@@ -155,19 +157,21 @@ bool AppShell::shouldRouteKeysToTypingPiano (juce::Component* originating) const
     // The keyboard focus in a window of another kind (a dialog, the preferences)
     // keeps its keys there; a plug-in editor or a popped-out tab counts as the shell's.
     if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        focused != nullptr && !isInPoppedOutTabWindow (focused) && focused->getTopLevelComponent() != getTopLevelComponent())
+        focused != nullptr && !isInPoppedOutTabWindow (focused) &&
+        focused->getTopLevelComponent() != getTopLevelComponent())
         return isEditorWindowOf (editorWindows, focused->getTopLevelComponent());
     return true;
 }
 
-Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell, juce::Component* originating, bool listenerForm)
+Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell, juce::Component* originating,
+                                                                bool listenerForm)
 {
     Virodad::ShellKeyStages s;
     // Through the listener come the main window's own leftover keys and those
     // of the shell's other windows; of these only a popped-out tab stands for
     // the main window (an effect detail window or the lobby must not edit the project).
-    const bool otherWindow = listenerForm && originating != nullptr
-                             && originating->getTopLevelComponent() != shell.getTopLevelComponent();
+    const bool otherWindow =
+        listenerForm && originating != nullptr && originating->getTopLevelComponent() != shell.getTopLevelComponent();
     const bool fromTabWindow = otherWindow && shell.isInPoppedOutTabWindow (originating);
     const bool mainSetHears = !otherWindow || fromTabWindow;
     s.listenerForm = listenerForm;
@@ -180,12 +184,17 @@ Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell,
     s.releaseTypingKeys = [&shell] { shell.typingPiano.releaseAllHeldKeys(); };
     if (mainSetHears)
         s.routesToTypingPiano = [&shell, originating] { return shell.shouldRouteKeysToTypingPiano (originating); };
-    s.isPianoKey = [&shell] (const juce::KeyPress& k)
-    { return shell.typingPiano.isPianoKey (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
+    s.isPianoKey = [&shell] (const juce::KeyPress& k) {
+        return shell.typingPiano.isPianoKey (k.getKeyCode(),
+                                             Virodad::TypingPianoKeys::modifierFlags (k.getModifiers()));
+    };
     s.typingPiano = [&shell] (const juce::KeyPress& k)
     { return shell.typingPiano.keyDown (k.getKeyCode(), Virodad::TypingPianoKeys::modifierFlags (k.getModifiers())); };
     auto mainSet = [&shell] (const juce::KeyPress& k, int pass)
-    { return shell.commandKeyHandler ? shell.commandKeyHandler (k, pass) : shell.commands->mainCommands.handleKeyPress (k, pass); };
+    {
+        return shell.commandKeyHandler ? shell.commandKeyHandler (k, pass)
+                                       : shell.commands->mainCommands.handleKeyPress (k, pass);
+    };
     auto& floatingSet = shell.commands->floatingWindowCommands;
     // Another window's keys meet the floating-window bindings first (their
     // commands run through the registry); the main set hears only the main
@@ -196,7 +205,8 @@ Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell,
         s.floatingBindings = [&floatingSet] (const juce::KeyPress& k) { return floatingSet.handleKeyPress (k, 1); };
     if (mainSetHears)
         s.normalBindings = [mainSet] (const juce::KeyPress& k) { return mainSet (k, 1); };
-    s.mixerArrows = [&shell] (const juce::KeyPress& k) { return shell.handleMixerArrowKeys (k); };
+    s.mixerArrows = [&shell, originating] (const juce::KeyPress& k)
+    { return shell.handleMixerArrowKeys (k, originating); };
     // The clip editors are reachable from the Content tab of the bottom panel
     // when it is the active panel, or from the popped-out Content tab.
     auto reachable = [&shell, originating] (juce::Component* editor)
@@ -223,7 +233,10 @@ Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell,
     s.sampleEditorEditKeys = [&shell, editorTakes] (const juce::KeyPress& k)
     { return editorTakes (*shell.clipEditors->sampleEditor) && shell.clipEditors->sampleEditor->keyPressed (k); };
     s.beatsGridEditKeys = [&shell, editorTakes] (const juce::KeyPress& k)
-    { return shell.clipEditors->beatsEditor != nullptr && editorTakes (*shell.clipEditors->beatsEditor) && shell.clipEditors->beatsEditor->getGrid().keyPressed (k); };
+    {
+        return shell.clipEditors->beatsEditor != nullptr && editorTakes (*shell.clipEditors->beatsEditor) &&
+               shell.clipEditors->beatsEditor->getGrid().keyPressed (k);
+    };
     s.mappedControls = [] (const juce::KeyPress& k) { return MappedControlHelpers::dispatchKeyPress (k); };
     s.deleteSelectedClips = [&shell] { shell.deleteSelectedClips(); };
 
@@ -232,7 +245,8 @@ Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell,
     s.beatsEditorReachable = [reachable, &shell] { return reachable (shell.clipEditors->beatsEditor.get()); };
     s.clipboardHoldsNotes = [] { return appClipboard().kind == 2; };
     s.pianoRollClipboardKeys = [&shell] (const juce::KeyPress& k) { return shell.pianoRoll.getRoll().keyPressed (k); };
-    s.sampleEditorClipboardKeys = [&shell] (const juce::KeyPress& k) { return shell.clipEditors->sampleEditor->keyPressed (k); };
+    s.sampleEditorClipboardKeys = [&shell] (const juce::KeyPress& k)
+    { return shell.clipEditors->sampleEditor->keyPressed (k); };
     s.beatsGridClipboardKeys = [&shell] (const juce::KeyPress& k)
     { return shell.clipEditors->beatsEditor != nullptr && shell.clipEditors->beatsEditor->getGrid().keyPressed (k); };
     s.selectAllClips = [&shell]
@@ -257,19 +271,19 @@ Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell,
 bool AppShell::keyPressed (const juce::KeyPress& key)
 {
     if (Virodad::AppLog::isVerbose())
-        Virodad::AppLog::write ("AppShell::keyPressed - Key pressed: " + juce::String (key.getKeyCode())
-                                + " Modifiers: " + juce::String (key.getModifiers().getRawFlags()));
+        Virodad::AppLog::write ("AppShell::keyPressed - Key pressed: " + juce::String (key.getKeyCode()) +
+                                " Modifiers: " + juce::String (key.getModifiers().getRawFlags()));
     lastKeyStage = Virodad::routeShellKey (Steps<KeyTag>::makeKeyStages (*this, nullptr, false), key);
-    return lastKeyStage != Virodad::ShellKeyStage::none && lastKeyStage != Virodad::ShellKeyStage::inactive
-           && lastKeyStage != Virodad::ShellKeyStage::clipboardPassThrough;
+    return lastKeyStage != Virodad::ShellKeyStage::none && lastKeyStage != Virodad::ShellKeyStage::inactive &&
+           lastKeyStage != Virodad::ShellKeyStage::clipboardPassThrough;
 }
 
 bool AppShell::keyPressed (const juce::KeyPress& key, juce::Component* originating)
 {
     // The window's listener routes the clipboard keys itself.
     lastKeyStage = Virodad::routeShellKey (Steps<KeyTag>::makeKeyStages (*this, originating, true), key);
-    return lastKeyStage != Virodad::ShellKeyStage::none && lastKeyStage != Virodad::ShellKeyStage::inactive
-           && lastKeyStage != Virodad::ShellKeyStage::clipboardPassThrough;
+    return lastKeyStage != Virodad::ShellKeyStage::none && lastKeyStage != Virodad::ShellKeyStage::inactive &&
+           lastKeyStage != Virodad::ShellKeyStage::clipboardPassThrough;
 }
 
 bool AppShell::keyStateChanged (bool isKeyDown)
@@ -294,10 +308,10 @@ void AppShell::pollTypingPiano()
     // Nothing held and nothing down: the window system is not asked for the modifiers.
     if (!typingPiano.pollCouldChange (isDown))
         return;
-    typingPiano.pollHeldKeys (isTypingPianoPollingWanted() && shouldRouteKeysToTypingPiano (findTypingPianoFocusWindow())
-                                  && juce::Process::isForegroundProcess(),
-                              Virodad::TypingPianoKeys::modifierFlags (juce::ModifierKeys::getCurrentModifiersRealtime()),
-                              isDown);
+    typingPiano.pollHeldKeys (
+        isTypingPianoPollingWanted() && shouldRouteKeysToTypingPiano (findTypingPianoFocusWindow()) &&
+            juce::Process::isForegroundProcess(),
+        Virodad::TypingPianoKeys::modifierFlags (juce::ModifierKeys::getCurrentModifiersRealtime()), isDown);
 }
 
 // The main window became active or not: on activation the keyboard focus
@@ -308,7 +322,8 @@ void AppShell::handleMainWindowActiveChanged (bool active)
     if (active)
     {
         // While a lesson runs its shield has the keys, whatever held them when the window went away.
-        if (auto* shield = tutorials->lessonInputShield.get(); tutorialRunning.load() && shield != nullptr && shield->isShowing())
+        if (auto* shield = tutorials->lessonInputShield.get();
+            tutorialRunning.load() && shield != nullptr && shield->isShowing())
         {
             if (!shield->hasKeyboardFocus (false))
                 shield->grabKeyboardFocus();
@@ -331,5 +346,6 @@ void AppShell::handleMainWindowActiveChanged (bool active)
         engine.queueLiveMidi (juce::MidiMessage::allNotesOff (1));
     // The key's release may land in another window: the lent pencil ends here, unless a drag still uses it.
     if (auto& roll = pianoRoll.getRoll(); !roll.isMouseButtonDown (true))
-        Virodad::returnLentPianoRollTool (roll, clipEditors->pianoRollQuickToolOn, clipEditors->pianoRollQuickToolRestore);
+        Virodad::returnLentPianoRollTool (roll, clipEditors->pianoRollQuickToolOn,
+                                          clipEditors->pianoRollQuickToolRestore);
 }

@@ -1,27 +1,27 @@
-#include "shell/AppShell.h"
-#include "shell/state/WindowOps.h"
-#include "shell/state/TransportState.h"
 #include "app/settings/SettingsFile.h"
-#include "shell/state/ClipFilesState.h"
-#include "store/StateStore.h"
+#include "effects/midirecorder/MidiTakeNotes.h"
 #include "engine/HostAudioProcessor.h"
+#include "shell/AppShell.h"
 #include "shell/RackIntentActions.h"
 #include "shell/ops/MidiRecorderService.h"
-#include "effects/midirecorder/MidiTakeNotes.h"
+#include "shell/state/ClipFilesState.h"
+#include "shell/state/TransportState.h"
+#include "shell/state/WindowOps.h"
+#include "store/StateStore.h"
 
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "effecteditors/RecorderRollSettings.h"
 #include "instruments/InternalInstrumentRegistry.h"
-#include "shell/editors/PianoRollEngineAccessFactory.h"
-#include "shell/ops/ImportExportFormatRegistry.h"
-#include "store/actions/ClipActions.h"
-#include "widgets/ThemedDialog.h"
+#include "rack/RackTabComponent.h"
 #include "shell/ShellMixer.h"
 #include "shell/ShellTitleBar.h"
+#include "shell/editors/PianoRollEngineAccessFactory.h"
+#include "shell/ops/ImportExportFormatRegistry.h"
 #include "shell/ops/RecorderTakeService.h"
-#include "rack/RackTabComponent.h"
-#include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/state/DialogOps.h"
 #include "shell/state/MidiOps.h"
+#include "store/actions/ClipActions.h"
+#include "widgets/ThemedDialog.h"
 
 // The MIDI recorders' project side: the service pass, the backups, and the
 // editor's open, save and send-to-track requests. Message thread.
@@ -46,9 +46,10 @@ void ShellWindowOps::makeMidiRecorderService (AppShell& shell)
     host.trackName = [&shell] (int trackIndex)
     {
         const auto& tracks = shell.store.getState().tracks;
-        return trackIndex >= 0 && trackIndex < (int) tracks.size() ? tracks[(size_t) trackIndex].name : juce::String();
+        return trackIndex >= 0 && trackIndex < (int)tracks.size() ? tracks[(size_t)trackIndex].name : juce::String();
     };
-    host.pushState = [&shell] (int track, int slot, const juce::var& state) { shell.dispatchMidiRecorderState (track, slot, state); };
+    host.pushState = [&shell] (int track, int slot, const juce::var& state)
+    { shell.dispatchMidiRecorderState (track, slot, state); };
     // Saved and backed-up takes carry the project's own tempo and meter, as a saved clip does,
     // not those wherever the playhead happens to stand.
     host.tempo = [&shell] { return shell.store.getState().project.buildTempoMap().initialTempo(); };
@@ -60,7 +61,7 @@ void ShellWindowOps::makeMidiRecorderService (AppShell& shell)
     shell.transportState->midiRecorderBackups = std::make_unique<Virodad::MidiRecorderService> (std::move (host));
     shell.transportState->midiRecorderBackups->installMidiRecorderBackups();
     // The recorder note views follow the user's piano-roll settings while the shell exists.
-    Virodad::installRecorderRollSettingsProvider ([&shell] { return Virodad::interactionSettingsOf (shell.values.pianoRollInteraction); });
+    Virodad::installRecorderRollSettingsProvider ([&shell] { return shell.engine.pianoRollInteraction; });
 }
 
 // The MIDI recorders (AppShellMidiRecorders.cpp): the 50 ms service pass,
@@ -73,14 +74,16 @@ void AppShell::forEachMidiRecorder (const Virodad::MidiRecorderVisitor& visit)
 void AppShell::serviceMidiRecorderEffects()
 {
     if (transportState->midiRecorderBackups != nullptr)
-        transportState->midiRecorderBackups->service ([this] (const Virodad::MidiRecorderVisitor& visit) { forEachMidiRecorder (visit); });
+        transportState->midiRecorderBackups->service ([this] (const Virodad::MidiRecorderVisitor& visit)
+                                                      { forEachMidiRecorder (visit); });
 }
 
 void AppShell::shutdownMidiRecorderBackups()
 {
     Virodad::installRecorderRollSettingsProvider ({});
     if (transportState->midiRecorderBackups != nullptr)
-        transportState->midiRecorderBackups->shutdownMidiRecorderBackups ([this] (const Virodad::MidiRecorderVisitor& visit) { forEachMidiRecorder (visit); });
+        transportState->midiRecorderBackups->shutdownMidiRecorderBackups (
+            [this] (const Virodad::MidiRecorderVisitor& visit) { forEachMidiRecorder (visit); });
 }
 
 void AppShell::dispatchMidiRecorderState (int trackIndex, int slotIndex, const juce::var& state)
@@ -105,11 +108,11 @@ void AppShell::openMidiRecorderTake (int trackIndex, int slotIndex)
     if (recorder->isArmed())
         return tell (*this, title, stopFirst);
 
-    const auto patterns = Virodad::makeFileChooserPattern (Virodad::ImportExportFormatRegistry::instance().importExtensions (
-        Virodad::ImportExportFormatRegistry::importMidi));
-    fileChooser = std::make_unique<juce::FileChooser> (TRANS (title) + "...",
-                                                       juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
-                                                       patterns);
+    const auto patterns =
+        Virodad::makeFileChooserPattern (Virodad::ImportExportFormatRegistry::instance().importExtensions (
+            Virodad::ImportExportFormatRegistry::importMidi));
+    fileChooser = std::make_unique<juce::FileChooser> (
+        TRANS (title) + "...", juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), patterns);
     nativeDialogOpen = true;
     fileChooser->launchAsync (
         juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
@@ -159,8 +162,9 @@ void AppShell::saveMidiRecorderTake (int trackIndex, int slotIndex)
     const auto name = transportState->midiRecorderBackups->defaultTakeName (trackIndex, *recorder);
     const auto initial = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
                              .getChildFile (juce::File::createLegalFileName (name) + ".mid");
-    const auto patterns = Virodad::makeFileChooserPattern (Virodad::ImportExportFormatRegistry::instance().exportExtensions (
-        Virodad::ImportExportFormatRegistry::exportMidi));
+    const auto patterns =
+        Virodad::makeFileChooserPattern (Virodad::ImportExportFormatRegistry::instance().exportExtensions (
+            Virodad::ImportExportFormatRegistry::exportMidi));
     fileChooser = std::make_unique<juce::FileChooser> (TRANS (title) + "...", initial, patterns);
     nativeDialogOpen = true;
     fileChooser->launchAsync (
@@ -184,7 +188,8 @@ void AppShell::saveMidiRecorderTake (int trackIndex, int slotIndex)
         });
 }
 
-void AppShell::writeMidiRecorderTakeFile (int trackIndex, int slotIndex, const juce::String& name, const juce::File& target)
+void AppShell::writeMidiRecorderTakeFile (int trackIndex, int slotIndex, const juce::String& name,
+                                          const juce::File& target)
 {
     const juce::String title ("Save MIDI Take As");
     auto* recorder = Virodad::findMidiRecorderProcessor (engine, trackIndex, slotIndex);
@@ -210,7 +215,8 @@ void AppShell::sendMidiRecorderTakeToTrack (int trackIndex, int slotIndex)
         return tell (*this, title, "This project already has the maximum number of tracks.");
 
     const auto& state = store.getState();
-    const auto plan = Virodad::planPianoRollTrack (*recorder, state.project.buildMeterMap(), state.transport.positionBeats);
+    const auto plan =
+        Virodad::planPianoRollTrack (*recorder, state.project.buildMeterMap(), state.transport.positionBeats);
     const auto& instruments = InternalInstrumentRegistry::instance();
     const juce::String instrument = instruments.find ("piano") != instruments.end() ? "piano" : "synth";
     const auto notes = Virodad::MidiRecorder::notesToVar (*recorder->getTake(), 0.0);
@@ -228,10 +234,11 @@ void AppShell::sendMidiRecorderTakeToTrack (int trackIndex, int slotIndex)
         if (index < 0)
             return;
         store.dispatch (SetTrackNameAction{index, plan.name, makeActionUndoInfo ("Rename track", true, false)});
-        store.dispatch (LoadInternalInstrumentAction{index, instrument, {}, makeActionUndoInfo ("Load internal instrument", true, false)});
+        store.dispatch (LoadInternalInstrumentAction{
+            index, instrument, {}, makeActionUndoInfo ("Load internal instrument", true, false)});
         CreateContentAction clip;
         clip.trackIndex = index;
-        clip.type = (int) ContentState::Type::Notes;
+        clip.type = (int)ContentState::Type::Notes;
         clip.startBeat = plan.startBeat;
         clip.lengthBeats = plan.lengthBeats;
         clip.name = plan.name;
@@ -241,7 +248,8 @@ void AppShell::sendMidiRecorderTakeToTrack (int trackIndex, int slotIndex)
         store.dispatch (clip);
         store.dispatch (SetContentNotesAction{clipId, notes, makeActionUndoInfo ("Edit notes", true, true)});
         // The notes fit the clip to whole beats; the take's whole bars are kept as set by hand.
-        if (const auto* made = store.getState().findContent (clipId); made != nullptr && made->lengthBeats != plan.lengthBeats)
+        if (const auto* made = store.getState().findContent (clipId);
+            made != nullptr && made->lengthBeats != plan.lengthBeats)
         {
             ResizeContentAction keep;
             keep.contentId = clipId;
@@ -273,7 +281,8 @@ RecorderEffectProcessor* findRecorderEffect (HostAudioProcessor& engine, int tra
 
 void AppShell::placeRecorderTakeOnTrack (int trackIndex, int slotIndex)
 {
-    if (auto* recorder = findRecorderEffect (engine, trackIndex, slotIndex); recorder != nullptr && transportState->recorderTakes != nullptr)
+    if (auto* recorder = findRecorderEffect (engine, trackIndex, slotIndex);
+        recorder != nullptr && transportState->recorderTakes != nullptr)
         transportState->recorderTakes->sendTakeToTrack (*recorder, trackIndex, slotIndex);
 }
 
@@ -297,6 +306,7 @@ void AppShell::placeRecorderTake (int64_t documentId, int trackIndex, double bea
 
 void AppShell::placeRecorderExcerptOnTrack (int trackIndex, int slotIndex)
 {
-    if (auto* recorder = findRecorderEffect (engine, trackIndex, slotIndex); recorder != nullptr && transportState->recorderTakes != nullptr)
+    if (auto* recorder = findRecorderEffect (engine, trackIndex, slotIndex);
+        recorder != nullptr && transportState->recorderTakes != nullptr)
         transportState->recorderTakes->sendExcerptToTrack (*recorder, trackIndex);
 }

@@ -183,10 +183,7 @@ void ShellWindowOps::wirePianoRollStoreBinding (AppShell& shell)
 
 Virodad::PianoRollEngineAccess ShellWindowOps::makeShellPianoRollAccess (AppShell& shell)
 {
-    auto access = Virodad::makePianoRollEngineAccess (shell.engine, Virodad::PianoRollInteractionSettings{});
-    access.getInteractionSettings = [&shell]
-    { return Virodad::interactionSettingsOf (shell.values.pianoRollInteraction); };
-    return access;
+    return Virodad::makePianoRollEngineAccess (shell.engine);
 }
 
 // The selected notes clip into the piano roll with its region, name and

@@ -12,10 +12,11 @@
 #include "shell/ops/SampleImportDecode.h"
 
 #include "Common/AppLog.h"
+#include "browser/BrowserDropController.h"
 #include "shell/ops/ImportExportFormatRegistry.h"
 #include "shell/ops/StemImportJob.h"
-#include "browser/BrowserDropController.h"
 #include "shell/state/DialogOps.h"
+#include "widgets/ThemedDialog.h"
 
 // Where a new clip of `source` should live: empty to use the source itself;
 // a name reserved in `reserved` when a copy into "Samples" is planned.
@@ -127,5 +128,11 @@ void AppShell::finishSampleFilesImport (juce::Array<Virodad::PreparedSampleImpor
     statusLine->statusLabel.setText (summary, juce::dontSendNotification);
     Virodad::AppLog::write ("Stem import: " + summary + (cancelled ? " (cancelled by the user)" : ""));
     if (result.skipped > 0 || unreadable + result.failed > 0)
-        ShellDialogOps::showShellMessage (*this, "Import Audio / Stems", summary);
+    {
+        // Unparented: a long import can finish while the user works in another window.
+        if (shellMessageHook)
+            shellMessageHook ("Import Audio / Stems", summary);
+        else
+            Virodad::ThemedDialog::showMessage ("Import Audio / Stems", summary);
+    }
 }

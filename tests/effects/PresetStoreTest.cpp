@@ -28,7 +28,8 @@ protected:
     {
         juce::StringArray out;
         for (const auto& e : listInternalEffectPresetFiles (manager))
-            out.add (e.category + "|" + e.name + (e.file.startsWith (installed.getFullPathName()) ? " (installed)" : ""));
+            out.add (e.category + "|" + e.name +
+                     (e.file.startsWith (installed.getFullPathName()) ? " (installed)" : ""));
         return out;
     }
 };
@@ -50,6 +51,17 @@ TEST_F (PresetStore, ListsInstalledThenUserFilesInTheOneOrder)
                "Pads|warm, acid|Zap");
 }
 
+TEST_F (PresetStore, HasAnInitPresetWhenEitherFolderHoldsOne)
+{
+    put (user ("Pads/Warm.json"));
+    EXPECT_FALSE (Virodad::hasInitPreset (manager));
+    put (installed.getChildFile ("internal-reverb/Factory/Init.json"));
+    EXPECT_TRUE (Virodad::hasInitPreset (manager));
+    installed.getChildFile ("internal-reverb/Factory/Init.json").deleteFile();
+    put (user ("Init.json"));
+    EXPECT_TRUE (Virodad::hasInitPreset (manager));
+}
+
 TEST_F (PresetStore, NoInstalledRootListsOnlyTheUsersPresets)
 {
     const Virodad::ScopedInstalledPresetsRoot none{juce::File()};
@@ -60,9 +72,9 @@ TEST_F (PresetStore, NoInstalledRootListsOnlyTheUsersPresets)
 
 TEST (PresetRules, FactoryCategories)
 {
-    const std::pair<const char*, bool> cases[] = {{"Factory", true},   {"Factory/Basses", true}, {"Factory2", false},
-                                                  {"factory", false},  {"", false},             {"Pads/Factory", false},
-                                                  {"Factory/", true}};
+    const std::pair<const char*, bool> cases[] = {
+        {"Factory", true}, {"Factory/Basses", true}, {"Factory2", false}, {"factory", false},
+        {"", false},       {"Pads/Factory", false},  {"Factory/", true}};
     for (const auto& [category, factory] : cases)
         EXPECT_EQ (Virodad::isFactoryPresetCategory (category), factory) << category;
 }
@@ -123,8 +135,8 @@ TEST (PresetRules, ReadingGivesVoidForAnythingThatIsNotAPreset)
 TEST (PresetRules, DigestListKeepsOnlyWholeDigests)
 {
     const juce::String a (juce::String::repeatedString ("ab", 32)), b (juce::String::repeatedString ("C1", 32));
-    const auto set = Virodad::parseFactoryPresetHashes ("# comment " + a + "\r\n  " + a + "  \n" + b + "\n\nshort\n#"
-                                                        + a.substring (1) + "\n" + a + "0\n");
+    const auto set = Virodad::parseFactoryPresetHashes ("# comment " + a + "\r\n  " + a + "  \n" + b + "\n\nshort\n#" +
+                                                        a.substring (1) + "\n" + a + "0\n");
     EXPECT_EQ (set, (std::set<juce::String>{a, b.toLowerCase()}));
     EXPECT_TRUE (Virodad::parseFactoryPresetHashes ("").empty());
 }

@@ -1,32 +1,32 @@
+#include "Common/TrackColourThemes.h"
 #include "app/audio/TestAudioDevice.h"
 #include "app/settings/SettingsFile.h"
-#include "Common/TrackColourThemes.h"
+#include "arrangement/presenter/ArrangementIntent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "editors/beats/BeatsEditorContainer.h"
-#include "engine/beats/KitBeatsEngine.h"
-#include "engine/Track.h"
-#include "shell/AppShell.h"
-#include "shell/ShellTabStrip.h"
-#include "shell/ShellStateListener.h"
+#include "editors/sample/SampleEditorContainer.h"
 #include "engine/HostAudioProcessor.h"
+#include "engine/Track.h"
+#include "engine/beats/DrumkitLibrary.h"
+#include "engine/beats/KitBeatsEngine.h"
+#include "rack/RackTabComponent.h"
+#include "shell/AppShell.h"
+#include "shell/BeatsEditorStoreBinding.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
+#include "shell/ShellStateListener.h"
+#include "shell/ShellTabStrip.h"
+#include "store/StateStore.h"
 #include "store/actions/ClipActions.h"
 #include "store/actions/ClipDataActions.h"
-#include "arrangement/presenter/ArrangementIntent.h"
 #include "store/actions/ProjectSettingsActions.h"
 #include "store/actions/SelectionTransportProjectActions.h"
 #include "store/actions/TrackActions.h"
 #include "support/MessagePump.h"
-#include "support/TemporaryHome.h"
-#include "engine/beats/DrumkitLibrary.h"
-#include "store/StateStore.h"
 #include "support/MouseEvents.h"
+#include "support/TemporaryHome.h"
 #include "sync/SyncTestSupport.h"
 #include "widgets/SongwritingPartnerPanel.h"
-#include "shell/BeatsEditorStoreBinding.h"
-#include "rack/RackTabComponent.h"
-#include "editors/sample/SampleEditorContainer.h"
-#include "arrangement/view/TracksArrangementPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +155,8 @@ TEST_F (BeatsEditorShell, TheClearButtonWithoutASelectionEmptiesEveryCell)
     SyncTest::drainCommands (engine);
     pumpMessages (20);
     const int steps = store().getState().findContent (clipId)->beatsNumSteps;
-    const auto firstValue = [] (const juce::String& rows) { return rows.upToFirstOccurrenceOf (",", false, false).getDoubleValue(); };
+    const auto firstValue = [] (const juce::String& rows)
+    { return rows.upToFirstOccurrenceOf (",", false, false).getDoubleValue(); };
     ASSERT_EQ (firstValue (store().getState().findContent (clipId)->beatsVelocityData), 0.5);
 
     beats->getGrid().clearSelection();
@@ -249,6 +250,34 @@ TEST (BeatsEditorStoreBinding, AnArchivedKitIsListedAndLoadedAtTheFirstScan)
     EXPECT_EQ (kit->getNumRows(), 2);
     EXPECT_EQ (editor.getNumRowControls(), 2);
     EXPECT_EQ (editor.getKitList().getText(), "Zipped");
+}
+
+// A pattern the editor reports for a clip the engine does not hold (it went
+// meanwhile) changes nothing; the same pattern for a held clip is one undo step.
+TEST (BeatsEditorStoreBinding, APatternForAClipTheEngineDoesNotHoldIsDropped)
+{
+    HostAudioProcessor engine;
+    VirodadStore::StateStore store;
+    auto state = VirodadStore::makeDefaultAppState (1);
+    state.tracks[0].type = VirodadStore::TrackState::Type::Drums;
+    VirodadStore::ContentState clip;
+    clip.id = 77;
+    clip.trackIndex = 0;
+    clip.type = VirodadStore::ContentState::Type::Beats;
+    state.contents[clip.id] = clip;
+    store.replaceState (state, true);
+    BeatsEditorContainer editor;
+    Virodad::BeatsEditorStoreBinding binding (editor, store, engine);
+    ASSERT_TRUE (editor.onPatternChanged);
+
+    editor.onPatternChanged (77, 16, "[]", "[]", "[]");
+    EXPECT_FALSE (store.canUndo());
+
+    auto* held = new TrackContent();
+    held->uniqueId = 77;
+    engine.getTrack (0)->contents.add (held);
+    editor.onPatternChanged (77, 16, "[]", "[]", "[]");
+    EXPECT_TRUE (store.canUndo());
 }
 
 TEST_F (BeatsEditorShell, BeforeACaptureTheEditorShowsItsDefaultViewOfTheSameClip)
@@ -356,8 +385,7 @@ TEST_F (BeatsEditorShellWithOutputs, ARowSendsToTheBussesAndInterfaceOutputsItsM
     for (const auto& id : *targets.getArray())
         ids.add (id.toString());
     EXPECT_EQ (ids, juce::StringArray (juce::String ("-1"), juce::String (busTrackId), juce::String (-1000002)));
-    EXPECT_EQ (store().getUndoLabels()[0], "Update drums engine")
-        << store().getUndoLabels().joinIntoString (";");
+    EXPECT_EQ (store().getUndoLabels()[0], "Update drums engine") << store().getUndoLabels().joinIntoString (";");
 }
 
 TEST_F (BeatsEditorShellWithOutputs, ChoosingAMidiDeviceForTheKitEnablesItAndSavesTheSettings)
@@ -365,11 +393,12 @@ TEST_F (BeatsEditorShellWithOutputs, ChoosingAMidiDeviceForTheKitEnablesItAndSav
     auto* beats = editor();
     ASSERT_NE (beats, nullptr);
     EXPECT_EQ (menuTexts (beats->buildMidiOutputMenu()),
-               juce::StringArray ({"None", "Tracks", "Track 1", "Track 3", "MIDI devices", "Test Synth  (will be enabled)",
-                                   "Channel: 10"}))
+               juce::StringArray ({"None", "Tracks", "Track 1", "Track 3", "MIDI devices",
+                                   "Test Synth  (will be enabled)", "Channel: 10"}))
         << menuTexts (beats->buildMidiOutputMenu()).joinIntoString (";");
     const auto& destinations = beats->getMidiDestinations();
-    const auto device = std::find_if (destinations.begin(), destinations.end(), [] (const auto& d) { return d.kind == 1; });
+    const auto device =
+        std::find_if (destinations.begin(), destinations.end(), [] (const auto& d) { return d.kind == 1; });
     ASSERT_NE (device, destinations.end());
     const auto settingsBefore = Virodad::settingsFile().loadFileAsString();
 
@@ -481,7 +510,7 @@ TEST_F (BeatsEditorShell, TheLitStepFollowsTheSongAndTheClipsSoloPreview)
     ASSERT_GE (clip->beatsStepData->numSteps, 8);
     store().dispatch (VirodadStore::SetBpmAction{120.0, VirodadStore::makeActionUndoInfo ("Set tempo", false, false)});
     const double rate = juce::jmax (1.0, engine.getEngineSampleRate());
-    const auto at = [&] (double seconds) { engine.positionSamples.store ((int64_t) std::llround (seconds * rate)); };
+    const auto at = [&] (double seconds) { engine.positionSamples.store ((int64_t)std::llround (seconds * rate)); };
     const auto litAt = [&] (double seconds)
     {
         at (seconds);
@@ -493,7 +522,8 @@ TEST_F (BeatsEditorShell, TheLitStepFollowsTheSongAndTheClipsSoloPreview)
     ASSERT_FALSE (engine.loopState.isPreviewMode());
     engine.playing.store (true);
     EXPECT_EQ (litAt (engine.getTempoMap().beatToSeconds (clip->startBeat + 1.3)), 5);
-    EXPECT_EQ (litAt (engine.getTempoMap().beatToSeconds (clip->startBeat + clip->lengthBeats + 0.5)), -1) << "past the clip";
+    EXPECT_EQ (litAt (engine.getTempoMap().beatToSeconds (clip->startBeat + clip->lengthBeats + 0.5)), -1)
+        << "past the clip";
     engine.playing.store (false);
     EXPECT_EQ (litAt (engine.getTempoMap().beatToSeconds (clip->startBeat + 1.3)), -1) << "stopped";
 
@@ -529,8 +559,8 @@ TEST_F (BeatsEditorShell, AClipHandedToTheSongwritingPartnerWaitsInItsWindowAsAC
         note->setProperty ("duration", 0.5);
         notes.add (juce::var (note));
     }
-    store().dispatch (VirodadStore::SetContentNotesAction{notesId, notes,
-                                                          VirodadStore::makeActionUndoInfo ("Edit notes", true, false)});
+    store().dispatch (VirodadStore::SetContentNotesAction{
+        notesId, notes, VirodadStore::makeActionUndoInfo ("Edit notes", true, false)});
     SyncTest::drainCommands (engine);
     pumpMessages (20);
 
@@ -578,7 +608,8 @@ juce::File writeClick (const juce::File& file)
     auto stream = file.createOutputStream();
     if (stream == nullptr)
         return {};
-    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 1, 16, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 1, 16, {}, 0));
     if (writer == nullptr)
         return {};
     stream.release();
@@ -609,7 +640,8 @@ TEST_F (BeatsEditorShell, AFileDroppedOnARowReplacesItAndBelowTheRowsAddsOne)
     auto* first = beats->getRowControl (0);
     ASSERT_NE (first, nullptr);
     const auto onFirst = beats->getLocalPoint (first, first->getLocalBounds().getCentre());
-    beats->filesDropped ({notes.getFullPathName(), kick.getFullPathName(), snare.getFullPathName()}, onFirst.x, onFirst.y);
+    beats->filesDropped ({notes.getFullPathName(), kick.getFullPathName(), snare.getFullPathName()}, onFirst.x,
+                         onFirst.y);
     pumpMessages (10);
     EXPECT_EQ (kit->getNumRows(), rows) << "a row's sample replaced, no row added";
     EXPECT_EQ (store().getUndoLabels().joinIntoString (";"), "Replace drum sample");
@@ -655,7 +687,8 @@ TEST_F (BeatsEditorShellWithOutputs, OnlyTheOutputsTheDeviceRunsAreOffered)
 // pattern change while it plays keeps that start.
 TEST_F (BeatsEditorShell, PlayingTheClipOnItsOwnRunsFromWhereItStandsAlsoAfterAPatternChange)
 {
-    store().dispatch (VirodadStore::MoveContentAction{clipId, 8.0, VirodadStore::makeActionUndoInfo ("Move clip", true, false)});
+    store().dispatch (
+        VirodadStore::MoveContentAction{clipId, 8.0, VirodadStore::makeActionUndoInfo ("Move clip", true, false)});
     SyncTest::drainCommands (engine);
     pumpMessages (20);
     auto* beats = editor();
@@ -665,9 +698,11 @@ TEST_F (BeatsEditorShell, PlayingTheClipOnItsOwnRunsFromWhereItStandsAlsoAfterAP
     ASSERT_DOUBLE_EQ (clip->startBeat, 8.0);
     engine.prepareToPlay (44100.0, 256);
     beats->getPlayButton().triggerClick();
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return engine.playing.load() && shell->isBeatsClipPlayingSolo (clipId); }, 3000));
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
+        [&] { return engine.playing.load() && shell->isBeatsClipPlayingSolo (clipId); }, 3000));
     const double secondsPerBeat = 60.0 / store().getState().project.bpm;
-    EXPECT_NEAR (engine.loopState.rangeStart.load(), 8.0 * secondsPerBeat, 1.0e-9) << "the audition starts at the song's start";
+    EXPECT_NEAR (engine.loopState.rangeStart.load(), 8.0 * secondsPerBeat, 1.0e-9)
+        << "the audition starts at the song's start";
     EXPECT_NEAR (engine.loopState.rangeEnd.load(), 12.0 * secondsPerBeat, 1.0e-9);
 
     const int steps = clip->beatsStepData->numSteps;

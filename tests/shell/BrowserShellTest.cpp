@@ -348,14 +348,14 @@ TEST_F (BrowserShellTest, TheSettingsAndHelpMenusListTheirItemsInOrderAndTheSubm
         }
         return texts;
     };
-    // Every File command with an action is offered.
-    EXPECT_EQ (itemsOf (shell->getMenuForIndex (0, "File")),
-               juce::StringArray ({"New Project", "Open Project...", "Save Project", "Save Project As...", "Save to Cloud...", "Project Info...",
-                                   "Open Project folder in OS", "Recent Projects", "Import MIDI or clip file...",
-                                   "Send SysEx to Device...", "Import audio / stems...",
-                                   "Import project (.dawproject)...", "Import project (.rpp)...", "Export to audio...",
-                                   "Export to MIDI...", "Export selected clips as MIDI...", "Export project as .dawproject...",
-                                   "Exit"}));
+    // The File menu offers its fixed list, in order.
+    EXPECT_EQ (
+        itemsOf (shell->getMenuForIndex (0, "File")),
+        juce::StringArray ({"New Project", "Open Project...", "Save Project", "Save Project As...", "Project Info...",
+                            "Open Project folder in OS", "Recent Projects", "Import MIDI or clip file...",
+                            "Send SysEx to Device...", "Import audio / stems...", "Import project (.dawproject)...",
+                            "Import project (.rpp)...", "Export to audio...", "Export to MIDI...",
+                            "Export selected clips as MIDI...", "Export project as .dawproject...", "Exit"}));
     const auto help = shell->getMenuForIndex (4, "Help");
     EXPECT_EQ (itemsOf (help),
                juce::StringArray ({"User manual", "Keyboard Piano", "Tutorial", "News", "Check for Updates...", "Send Feedback...",

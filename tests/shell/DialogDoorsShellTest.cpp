@@ -8,10 +8,11 @@
 #include "dialogs/ProjectInfoDialog.h"
 #include "shell/ProjectLoadErrorsDialog.h"
 #include "shell/ProjectWindowFixture.h"
-#include "widgets/gestures/SyntheticPointerGesture.h"
 #include "shell/ops/CloudProjectWorkflow.h"
 #include "widgets/CloudSaveAsDialog.h"
+#include "widgets/CommandPalette.h"
 #include "widgets/ThemedDialogContents.h"
+#include "widgets/gestures/SyntheticPointerGesture.h"
 
 #include <gtest/gtest.h>
 
@@ -196,9 +197,10 @@ TEST_F (DialogDoors, TheLoadIssuesWindowIsTheShellsThemedDialog)
     EXPECT_LE (centre.getDistanceFrom (shell->getScreenBounds().getCentre()), 2) << "centred on the main window";
 }
 
-// File > Save to Cloud... makes the open local project a cloud project: signed
-// out it says what to do first; signed in it asks for the name and the rest,
-// creates the project and the menu then saves to the cloud.
+// "Save to Cloud" from the command palette makes the open local project a cloud
+// project: signed out it says what to do first; signed in it asks for the name
+// and the rest, creates the project and the menu then saves to the cloud. The
+// File menu keeps its fixed list and does not offer it.
 class DialogDoorsCloud : public DialogDoors
 {
 protected:
@@ -217,19 +219,30 @@ protected:
         DialogDoors::TearDown();
         unsetenv ("TAVLUNE_CLOUD_BASE_URL");
     }
+    void choosePaletteCommand (const juce::String& query, const juce::String& id)
+    {
+        shell->getMainCommands().execute ("view.commandPalette");
+        auto* palette = shell->getCommandPalette();
+        ASSERT_NE (palette, nullptr);
+        palette->setQuery (query);
+        ASSERT_FALSE (palette->getMatches().empty()) << query;
+        ASSERT_EQ (palette->getItems()[(size_t)palette->getMatches()[0].item].id, id);
+        palette->handleKey (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpMessages (5);
+    }
 };
 
-TEST_F (DialogDoorsCloud, SaveToCloudFromTheFileMenuCreatesTheCloudProject)
+TEST_F (DialogDoorsCloud, SaveToCloudFromTheCommandPaletteCreatesTheCloudProject)
 {
-    EXPECT_TRUE (menuTexts (0).contains ("Save to Cloud..."));
+    EXPECT_FALSE (menuTexts (0).contains ("Save to Cloud..."));
     const auto dialogsBefore = shell->getOpenDialogWindows().size();
-    chooseMenuItem (0, "Save to Cloud...");
+    choosePaletteCommand ("Save to Cloud", "file.saveToCloud");
     EXPECT_TRUE (pumpMessagesUntil ([&] { return windowWithMessage ("Cloud", "Sign in to your cloud account first."); }, 3000));
     EXPECT_EQ (newestContent<VirodadCollab::CloudSaveAsDialog>(), nullptr);
     pumpMessages (10);
 
     ASSERT_TRUE (static_cast<bool> (run ("cloud.setSessionToken", R"({"token": "tok-harbour-3"})")["ok"]));
-    chooseMenuItem (0, "Save to Cloud...");
+    choosePaletteCommand ("Save to Cloud", "file.saveToCloud");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return newestContent<VirodadCollab::CloudSaveAsDialog>() != nullptr; }, 3000));
     EXPECT_GT (shell->getOpenDialogWindows().size(), dialogsBefore);
     auto* form = newestContent<VirodadCollab::CloudSaveAsDialog>();

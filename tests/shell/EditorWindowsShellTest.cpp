@@ -475,6 +475,62 @@ TEST_F (EditorWindowsFixture, AnEffectEditorIsFoundAgainByItsSlotNameAfterTheSlo
     EXPECT_LT (tabs.indexOfTab ("EQ"), 0);
 }
 
+// Taking an effect out of the rack (remove, delete a selection, cut) closes
+// its editor window with it; the editor of the slot that stays stays open.
+TEST_F (EditorWindowsFixture, AnEffectTakenOutOfTheRackClosesItsEditorWindow)
+{
+    using namespace Virodad::Rack;
+    const auto owner = [&] { return RackOwner::track (store().getState().tracks[1].trackId, 1); };
+    const std::vector<std::pair<const char*, std::function<void()>>> cases{
+        {"remove",
+         [&]
+         {
+             shell->handleRackIntent (
+                 makeSlotIntent<RemoveSlotIntent> (RackSlotRef{owner(), RackSlotKind::AudioEffect, {}, 0}));
+         }},
+        {"delete",
+         [&] {
+             shell->handleRackIntent (DeleteEffectSlotsIntent{owner(), {0}, RackSlotKind::AudioEffect});
+         }},
+        {"cut",
+         [&] {
+             shell->handleRackIntent (CopyEffectSlotsIntent{owner(), {0}, true, RackSlotKind::AudioEffect});
+         }},
+    };
+    for (const auto& [what, takeOut] : cases)
+    {
+        SCOPED_TRACE (what);
+        auto* first = loadGain (1);
+        auto* second = loadGain (1);
+        ASSERT_TRUE (first != nullptr && second != nullptr);
+        const auto gone = first->uid, kept = second->uid;
+        shell->ensureEffectEditor (0, 1);
+        shell->ensureEffectEditor (1, 1);
+        ASSERT_NE (effectWindow (1, gone), nullptr);
+        takeOut();
+        ASSERT_EQ (store().getState().tracks[1].effects.size(), 1u);
+        EXPECT_EQ (effectWindow (1, gone), nullptr);
+        EXPECT_NE (effectWindow (1, kept), nullptr);
+        shell->closeAllEditorWindows();
+        shell->handleRackIntent (DeleteEffectSlotsIntent{owner(), {0}, RackSlotKind::AudioEffect});
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.isEmpty(); }));
+    }
+}
+
+// The rack's instrument slot takes the instrument off through the shell's
+// removal: its editor window closes with it.
+TEST_F (EditorWindowsFixture, AnInstrumentRemovedInTheRackClosesItsEditorWindow)
+{
+    using namespace Virodad::Rack;
+    giveInstrument (0, true);
+    toggleEditor (0, RackSlotKind::Instrument, 0);
+    ASSERT_NE (instrumentWindow (0), nullptr);
+    const auto& tracks = store().getState().tracks;
+    shell->handleRackIntent (makeSlotIntent<RemoveSlotIntent> (
+        RackSlotRef{RackOwner::track (tracks[0].trackId, 0), RackSlotKind::Instrument, {}, 0}));
+    EXPECT_EQ (instrumentWindow (0), nullptr);
+}
+
 TEST_F (EditorWindowsFixture, ActivatingAnEditorSelectsItsTrackOnceWithoutAnUndoStep)
 {
     auto* slot = loadGain (2);

@@ -1,8 +1,9 @@
 // The running window measures its own painting and how late input reaches
 // it, whatever renders it, and reports both over the control command.
 
+#include "platform/UserInputQueue.h"
 #include "shell/ProjectWindowFixture.h"
-#include "widgets/GuiLoadWake.h"
+#include "support/XEventPost.h"
 #include "widgets/GuiLoadMonitor.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ TEST_F (GuiLoad, TheSoftwareRenderedWindowReportsItsFramesAndInputLatency)
         [&]
         {
             static int step = 0;
-            pointer (*shell, {100.0f + (float) (++step % 200), 300.0f}, {});
+            pointer (*shell, {100.0f + (float)(++step % 200), 300.0f}, {});
             shell->repaint();
             data = shell->executeControlCommand ("ui.getGuiLoad", juce::var (new juce::DynamicObject()))["data"];
             return static_cast<double> (data["framesPerSecond"]) > 0.0 && static_cast<int> (data["inputSamples"]) > 0;
@@ -50,50 +51,63 @@ TEST_F (GuiLoad, TheSoftwareRenderedWindowReportsItsFramesAndInputLatency)
 
 namespace
 {
-// A window that paints nothing and hears nothing samples its load at the
-// window's length; the next mouse event or paint brings the full rate back at
-// once, and what follows is measured as before.
-TEST_F (GuiLoad, AnIdleWindowRestsItsSamplingAndInputOrAPaintWakesIt)
+// The load is measured all the time, also while nothing paints: the first
+// window after a quiet spell covers only its own half second, so one frame
+// painted then counts as about two frames a second, not a fraction of one.
+TEST_F (GuiLoad, TheWindowAfterAQuietSpellCoversOnlyItsOwnHalfSecond)
 {
     ASSERT_TRUE (openWindow (project));
-    // The window settles (the load's status text and the like paint once more),
-    // then stays at rest while nothing paints.
-    const auto settle = [&]
+    bool quiet = false;
+    for (int attempt = 0; attempt < 8 && !quiet; ++attempt)
     {
-        for (int attempt = 0; attempt < 6; ++attempt)
-        {
-            if (!pumpMessagesUntil ([] { return Virodad::countRestingGuiLoadMonitors() == 1; }, 8000))
-                return false;
-            const auto framesAtRest = Virodad::GuiLoadMonitor::paintFramesTotal.load();
-            pumpMessages (1200);
-            if (Virodad::GuiLoadMonitor::paintFramesTotal.load() == framesAtRest)
-                return Virodad::countRestingGuiLoadMonitors() == 1;
-        }
-        return false;
-    };
-    ASSERT_TRUE (settle());
+        const auto framesBefore = Virodad::GuiLoadMonitor::paintFramesTotal.load();
+        pumpMessages (2500);
+        quiet = Virodad::GuiLoadMonitor::paintFramesTotal.load() == framesBefore;
+    }
+    ASSERT_TRUE (quiet) << "the window never stopped painting";
     const auto atRest = shell->executeControlCommand ("ui.getGuiLoad", juce::var (new juce::DynamicObject()))["data"];
     EXPECT_EQ (static_cast<double> (atRest["framesPerSecond"]), 0.0) << juce::JSON::toString (atRest);
 
-    // A pointer move over the window, nothing repainted.
-    pointer (*shell, {140.0f, 300.0f}, {});
-    EXPECT_EQ (Virodad::countRestingGuiLoadMonitors(), 0) << "the move itself wakes it";
-    ASSERT_TRUE (settle());
-
     shell->repaint();
-    EXPECT_TRUE (pumpMessagesUntil ([] { return Virodad::countRestingGuiLoadMonitors() == 0; }, 300));
     juce::var data;
-    const bool measured = pumpMessagesUntil (
+    ASSERT_TRUE (pumpMessagesUntil (
         [&]
         {
-            static int step = 0;
-            pointer (*shell, {100.0f + (float) (++step % 200), 300.0f}, {});
-            shell->repaint();
             data = shell->executeControlCommand ("ui.getGuiLoad", juce::var (new juce::DynamicObject()))["data"];
-            return static_cast<double> (data["framesPerSecond"]) > 0.0 && static_cast<int> (data["inputSamples"]) > 0;
+            return static_cast<double> (data["framesPerSecond"]) > 0.0;
         },
-        3000);
-    EXPECT_TRUE (measured) << juce::JSON::toString (data);
-    EXPECT_EQ (Virodad::countRestingGuiLoadMonitors(), 0);
+        2000));
+    EXPECT_GT (static_cast<double> (data["framesPerSecond"]), 1.5) << juce::JSON::toString (data);
+}
+
+// The clock's busy check asks whether input waits on the window's X
+// connection: a key press the server has sent but the program has not read
+// counts until it is handled; an expose or a posted message does not.
+TEST_F (GuiLoad, InputWaitingForTheWindowCountsAsPendingUntilItIsHandled)
+{
+    ASSERT_TRUE (openWindow (project));
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    pumpMessages (50);
+    EXPECT_FALSE (Virodad::isUserInputPending());
+
+    juce::MessageManager::callAsync ([] {});
+    ASSERT_TRUE (VirodadTest::postXExposeTo (peer->getNativeHandle()));
+    juce::Thread::sleep (50);
+    EXPECT_FALSE (Virodad::isUserInputPending()) << "an expose and a posted message are no input";
+    pumpMessages (50);
+
+    ASSERT_TRUE (VirodadTest::postXKeyPressTo (peer->getNativeHandle()));
+    bool pending = false;
+    for (int wait = 0; wait < 40 && !pending; ++wait)
+    {
+        pending = Virodad::isUserInputPending();
+        if (!pending)
+            juce::Thread::sleep (5);
+    }
+    EXPECT_TRUE (pending);
+    EXPECT_TRUE (Virodad::isUserInputPending()) << "asking takes nothing out of the queue";
+    pumpMessages (100);
+    EXPECT_FALSE (Virodad::isUserInputPending());
 }
 } // namespace

@@ -1,14 +1,14 @@
-#include "shell/AppShell.h"
-#include "store/StateStore.h"
+#include "widgets/IconPickerPopup.h"
 #include "engine/HostAudioProcessor.h"
 #include "mixer/panel/MixerPanel.h"
-#include "shell/ShellMixer.h"
-#include "widgets/IconPickerPopup.h"
-#include "theme/ThemePalette.h"
+#include "shell/AppShell.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
-#include "support/MouseEvents.h"
+#include "shell/ShellMixer.h"
+#include "store/StateStore.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
+#include "theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,8 @@ juce::File makeIconsFolder (const juce::File& root, int count)
     auto icons = root.getChildFile ("Resources").getChildFile ("custom_icons");
     icons.createDirectory();
     for (int i = 0; i < count; ++i)
-        writePng (icons.getChildFile (juce::String::formatted ("icon%02d.png", i)), juce::Colour (0xff102030 + (juce::uint32)i));
+        writePng (icons.getChildFile (juce::String::formatted ("icon%02d.png", i)),
+                  juce::Colour (0xff102030 + (juce::uint32)i));
     icons.getChildFile ("broken.png").replaceWithText ("not an image");
     return root.getChildFile ("Resources");
 }
@@ -47,23 +48,34 @@ TEST (IconPickerPopup, HeightFollowsTheRowsWithinTheDisplay)
         EXPECT_EQ (IconPickerPopup::heightFor (c.buttons, c.userArea), c.height) << c.buttons << " " << c.userArea;
 }
 
-// The picker paints its own popup ground under the title and between the icons.
-TEST (IconPickerPopup, ThePickerFillsItsGround)
+// The picker paints no ground of its own: under the title and between the
+// icons the call-out box's background shows.
+TEST (IconPickerPopup, TheCallOutBoxsGroundShowsAroundTheIcons)
 {
     juce::TemporaryFile root;
     root.getFile().createDirectory();
     IconPickerPopup picker (makeIconsFolder (root.getFile(), 3));
     picker.loadIcons();
     picker.setSize (IconPickerPopup::popupWidth, 200);
-    const auto shot = picker.createComponentSnapshot (picker.getLocalBounds(), true, 1.0f);
-    const auto ground = ThemePalette::instance().app.colorPicker.background;
+    const auto alone = picker.createComponentSnapshot (picker.getLocalBounds(), true, 1.0f);
     for (const auto at : {juce::Point<int> (2, 2), juce::Point<int> (picker.getWidth() - 3, picker.getHeight() - 3)})
-        EXPECT_EQ (shot.getPixelAt (at.x, at.y).getARGB(), ground.getARGB()) << at.toString();
-    juce::File ("/tmp/shots/D8").createDirectory();
-    juce::FileOutputStream out (juce::File ("/tmp/shots/D8/icon_picker.png"));
-    out.setPosition (0);
-    out.truncate();
-    juce::PNGImageFormat().writeImageToStream (shot, out);
+        EXPECT_EQ (alone.getPixelAt (at.x, at.y).getAlpha(), 0) << at.toString();
+
+    juce::Component desk;
+    desk.setSize (600, 400);
+    {
+        juce::CallOutBox box (picker, {250, 10, 20, 20}, &desk);
+        const auto shot = desk.createComponentSnapshot (desk.getLocalBounds(), true, 1.0f);
+        const auto corner = picker.getBoundsInParent().getPosition() + box.getPosition() + juce::Point<int> (2, 2);
+        EXPECT_GT (shot.getPixelAt (corner.x, corner.y).getAlpha(), 200) << "the box's ground";
+        if (const auto* dir = std::getenv ("VIRODAD_SCREENSHOT_DIR"))
+        {
+            juce::FileOutputStream out (juce::File (dir).getChildFile ("icon_picker_callout.png"));
+            out.setPosition (0);
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream (shot, out);
+        }
+    }
 }
 
 TEST (IconPickerPopup, GridColumnsFollowTheWidthAndTheScrollBar)

@@ -1,10 +1,10 @@
 // The progress overlay as the shell shows it: texts, bar, Cancel and the card
 // with its spinner, over the whole shell.
 
-#include "shell/ops/OpsShellFixture.h"
-#include "shell/LoadingSpinner.h"
-#include "shell/LoadingOverlay.h"
 #include "rack/RackTabComponent.h"
+#include "shell/LoadingOverlay.h"
+#include "shell/LoadingSpinner.h"
+#include "shell/ops/OpsShellFixture.h"
 #include "theme/ThemePalette.h"
 #include "widgets/ThemedDialogLookAndFeel.h"
 
@@ -37,6 +37,7 @@ TEST_F (LoadingOverlayShell, ABarComesAndGoesWithoutTheOverlayLeavingAndOverflow
     shell->showLoadingOverlay ("Extracting Stems", "Still separating...", -1.0, true, true, [&] { ++cancels; });
     EXPECT_FALSE (overlay->isProgressBarShown()) << "the spinner alone shows unknown progress";
     EXPECT_TRUE (overlay->hasNoProgress());
+    EXPECT_DOUBLE_EQ (overlay->getProgress(), 0.5) << "unknown progress keeps the value";
     EXPECT_EQ (overlay->getStatusText(), "Still separating...");
     shell->showLoadingOverlay ("Extracting Stems", "Almost", 1.7, true, false, [&] { ++cancels; });
     EXPECT_DOUBLE_EQ (overlay->getProgress(), 1.0);
@@ -60,6 +61,8 @@ TEST_F (LoadingOverlayShell, ABarComesAndGoesWithoutTheOverlayLeavingAndOverflow
     // Shown again, it starts without the last bar.
     shell->showLoadingOverlay ("Preparing Stem Separation", "Downloading", -1.0, false, true, {});
     EXPECT_FALSE (overlay->isProgressBarShown());
+    EXPECT_DOUBLE_EQ (overlay->getProgress(), 0.0) << "a fresh show starts from 0";
+    EXPECT_TRUE (overlay->hasNoProgress());
     EXPECT_FALSE (overlay->cancelButton.isVisible());
     shell->showLoadingOverlay ("Preparing Stem Separation", "Downloading", 0.25, false, true, {});
     EXPECT_TRUE (overlay->isBarLive());
@@ -92,8 +95,8 @@ TEST_F (LoadingOverlayShell, TheCardSitsInTheMiddleAndGrowsForCancel)
     }
     const auto near = [] (juce::Colour a, juce::Colour b)
     {
-        return std::abs (a.getAlpha() - b.getAlpha()) <= 2 && std::abs (a.getRed() - b.getRed()) <= 2
-               && std::abs (a.getGreen() - b.getGreen()) <= 2 && std::abs (a.getBlue() - b.getBlue()) <= 2;
+        return std::abs (a.getAlpha() - b.getAlpha()) <= 2 && std::abs (a.getRed() - b.getRed()) <= 2 &&
+               std::abs (a.getGreen() - b.getGreen()) <= 2 && std::abs (a.getBlue() - b.getBlue()) <= 2;
     };
     EXPECT_TRUE (near (image.getPixelAt (5, 5), juce::Colour (0xAA0D1117))) << "the dimmed window";
     EXPECT_FALSE (near (image.getPixelAt (500, 275), juce::Colour (0xAA0D1117))) << "the card";

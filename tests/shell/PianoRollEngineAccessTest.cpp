@@ -25,8 +25,7 @@ void runBlocks (HostAudioProcessor& engine, int count)
 TEST (PianoRollEngineAccess, BeforeTheFirstBlockTheDefaultsThenWhatTheEnginePublished)
 {
     HostAudioProcessor engine;
-    const Virodad::PianoRollInteractionSettings settings;
-    const auto access = Virodad::makePianoRollEngineAccess (engine, settings);
+    const auto access = Virodad::makePianoRollEngineAccess (engine);
     EXPECT_DOUBLE_EQ (access.getTempo(), 120.0);
     EXPECT_EQ (access.getBeatsPerBar(), 4);
     EXPECT_EQ (access.getSnapshotRange(), (std::pair{0.0, -1.0}));
@@ -38,8 +37,7 @@ TEST (PianoRollEngineAccess, LoopEndsAreSetOneAtATimeAndPublishedWithTheNextBloc
 {
     HostAudioProcessor engine;
     engine.prepareToPlay (48000.0, 64);
-    const Virodad::PianoRollInteractionSettings settings;
-    const auto access = Virodad::makePianoRollEngineAccess (engine, settings);
+    const auto access = Virodad::makePianoRollEngineAccess (engine);
     int told = 0;
     engine.loopState.onLoopChanged = [&told] { ++told; };
 
@@ -58,8 +56,7 @@ TEST (PianoRollEngineAccess, LoopEndsAreSetOneAtATimeAndPublishedWithTheNextBloc
 TEST (PianoRollEngineAccess, NotesGoToTheLiveQueueOnChannelOne)
 {
     HostAudioProcessor engine;
-    const Virodad::PianoRollInteractionSettings settings;
-    const auto access = Virodad::makePianoRollEngineAccess (engine, settings);
+    const auto access = Virodad::makePianoRollEngineAccess (engine);
     access.previewNoteOn (64, 100);
     access.previewNoteOff (64);
     access.previewNoteOn (300, 900); // out of range: clamped, never a malformed message
@@ -79,8 +76,7 @@ TEST (PianoRollEngineAccess, NotesGoToTheLiveQueueOnChannelOne)
 TEST (PianoRollEngineAccess, TransportPreviewLoopDiscontinuityAndSettings)
 {
     HostAudioProcessor engine;
-    Virodad::PianoRollInteractionSettings settings;
-    const auto access = Virodad::makePianoRollEngineAccess (engine, settings);
+    const auto access = Virodad::makePianoRollEngineAccess (engine);
 
     engine.playing.store (true);
     EXPECT_TRUE (access.isPlaying());
@@ -96,10 +92,10 @@ TEST (PianoRollEngineAccess, TransportPreviewLoopDiscontinuityAndSettings)
     access.raiseEngineRequest();
     EXPECT_TRUE (engine.transportDiscontinuity.load());
 
-    settings.showNoteNames = true;
-    settings.activePreset = "Compact";
+    engine.pianoRollInteraction.showNoteNames = false;
+    engine.pianoRollInteraction.activePreset = "Compact";
     const auto copy = access.getInteractionSettings();
-    EXPECT_TRUE (copy.showNoteNames) << "read when asked, not when made";
+    EXPECT_FALSE (copy.showNoteNames) << "the engine's, read when asked, not when made";
     EXPECT_EQ (copy.activePreset, "Compact");
 }
 } // namespace

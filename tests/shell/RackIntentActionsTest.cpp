@@ -48,6 +48,11 @@ juce::StringArray labels (const RackIntentPlan& plan)
     juce::StringArray out;
     for (const auto& a : plan.actions)
         out.add (VirodadStore::getActionLabel (a));
+    // The shell removes these audio effects one by one, each its own step.
+    for (size_t i = 0; i < plan.effectRemovals.size(); ++i)
+        out.add (plan.removalTrack < 0 ? "Remove master effect" : "Remove effect");
+    if (plan.removesInstrument)
+        out.add ("Remove instrument");
     return out;
 }
 } // namespace
@@ -103,17 +108,20 @@ TEST (RackIntentActions, IntentsBecomeActionsUnderTheirLabels)
         {"mix", mix, "", "Set effect properties"},
         {"MIDI colour", colour, "", "Set MIDI effect color"},
         {"delete two slots", DeleteEffectSlotsIntent{RackOwner::track (0, 1), {2, 0, 2}, RackSlotKind::AudioEffect},
-         "Delete effect slots", "Delete effect slots|Delete effect slots"},
+         "Delete effect slots", "Remove effect|Remove effect"},
         {"drop a built-in", dropBuiltIn, "", "Add effect"},
         {"drop a hosted effect past the end", dropHosted, "Add effect", "Add effect|Add effect"},
         {"drop on the master", dropMaster, "Add master effect", "Add master effect slot"},
         {"MIDI drop on the master", dropMidiOnMaster, "", ""},
-        {"a built-in marker without a type", DropBrowserPluginIntent{master, RackSlotKind::AudioEffect, "internal-effect:", "", 0}, "", ""},
+        {"a built-in marker without a type",
+         DropBrowserPluginIntent{master, RackSlotKind::AudioEffect, "internal-effect:", "", 0}, "", ""},
         {"drop an instrument", dropInstrument, "", "Load instrument"},
-        {"chain gain", SetEffectChainOutputGainIntent{RackOwner::track (0, 1), -6.0f}, "", "Set effect chain output gain"},
+        {"chain gain", SetEffectChainOutputGainIntent{RackOwner::track (0, 1), -6.0f}, "",
+         "Set effect chain output gain"},
         {"chain gain on the master", SetEffectChainOutputGainIntent{master, -6.0f}, "", ""},
         {"routing", SetRoutingIntent{RackOwner::track (0, 1), {0, 5}, {0.5f, 1.0f}}, "",
-         "Set effect output bus|Add effect output bus target|Set effect output bus target level|Set effect output bus target level"},
+         "Set effect output bus|Add effect output bus target|Set effect output bus target level|Set effect output bus "
+         "target level"},
         {"the chain's own intents", slotIntent<SelectSlotIntent> (RackSlotKind::AudioEffect, 0), "", ""},
         {"an unknown track", SetEffectChainOutputGainIntent{RackOwner::track (0, 7), 1.0f}, "", ""},
     };
@@ -143,23 +151,20 @@ TEST (RackIntentActions, AViewOnlyInstrumentEditIsTheViewStateAction)
     EXPECT_FALSE (undo.mergeable);
 }
 
-TEST (RackIntentActions, DeletesRunHighestFirstThroughTheStore)
+// The shell removes them in this order (the removals through the shell: SlotLanesShell).
+TEST (RackIntentActions, DeletesRunHighestFirst)
 {
-    VirodadStore::StateStore store;
-    store.resetState (project());
+    const auto s = project();
     AppClipboard clipboard;
-    const auto plan = planRackIntent (store.getState(), 1,
-                                      DeleteEffectSlotsIntent{RackOwner::track (0, 1), {0, 2}, RackSlotKind::AudioEffect},
-                                      clipboard);
-    {
-        VirodadStore::StateStore::ScopedTransaction step (store, plan.transaction);
-        for (const auto& a : plan.actions)
-            store.dispatch (a);
-    }
-    ASSERT_EQ (store.getState().tracks[1].effects.size(), 1u);
-    EXPECT_EQ (store.getState().tracks[1].effects[0].internalPluginId, "delay");
-    EXPECT_EQ (store.getUndoLabels()[0], "Delete effect slots");
-    EXPECT_EQ (store.getUndoCount(), 1u);
+    const auto plan = planRackIntent (
+        s, 1, DeleteEffectSlotsIntent{RackOwner::track (0, 1), {0, 2, 0}, RackSlotKind::AudioEffect}, clipboard);
+    EXPECT_EQ (plan.transaction, "Delete effect slots");
+    EXPECT_TRUE (plan.actions.empty());
+    EXPECT_EQ (plan.removalTrack, 1);
+    EXPECT_EQ (plan.effectRemovals, (std::vector<int>{2, 0}));
+    const auto master =
+        planRackIntent (s, 1, DeleteEffectSlotsIntent{RackOwner::master(), {0}, RackSlotKind::AudioEffect}, clipboard);
+    EXPECT_EQ (master.removalTrack, -1);
 }
 
 TEST (RackIntentActions, CopyCutAndPasteGoThroughTheClipboard)

@@ -1,10 +1,12 @@
+#include "Common/TargetKeys.h"
+#include "instruments/InternalInstrumentRegistry.h"
+#include "shell/AppShell.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "shell/PluginFormatNames.h"
 #include "shell/ResourcesDirectory.h"
 #include "shell/ShellSmallComponents.h"
-#include "Common/TargetKeys.h"
-#include "widgets/ValueTexts.h"
 #include "widgets/ThemedComboBox.h"
+#include "widgets/ValueTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,7 @@ namespace
 {
 TEST (ValueTexts, TempoTexts)
 {
-    const std::pair<double, const char*> cases[] = {{120.0, "120"}, {120.5, "120.5"}, {99.99, "99.99"}, {500.0, "240"},
+    const std::pair<double, const char*> cases[] = {{120.0, "120"}, {120.5, "120.5"},  {99.99, "99.99"}, {500.0, "240"},
                                                     {29.5, "30"},   {120.10, "120.1"}, {100.0, "100"}};
     for (const auto& [bpm, text] : cases)
         EXPECT_EQ (Virodad::formatBpmText (bpm), text) << bpm;
@@ -26,8 +28,8 @@ TEST (ValueTexts, NoteNamesFollowTheOctaveNumbering)
         int note;
         const char* name;
     };
-    const Case cases[] = {{"C4", 60, "C4"}, {"C4", 0, "C-1"}, {"C4", 127, "G9"}, {"C3", 60, "C3"},
-                          {"C5", 60, "C5"}, {"weird", 61, "C#4"}, {"C4", -1, "--"}, {"C4", 128, "--"}};
+    const Case cases[] = {{"C4", 60, "C4"}, {"C4", 0, "C-1"},     {"C4", 127, "G9"}, {"C3", 60, "C3"},
+                          {"C5", 60, "C5"}, {"weird", 61, "C#4"}, {"C4", -1, "--"},  {"C4", 128, "--"}};
     for (const auto& c : cases)
     {
         Virodad::NoteNaming::setOctaveNumbering (c.numbering);
@@ -52,8 +54,8 @@ TEST (ValueTexts, ListenersHearANumberingChange)
 
 TEST (ValueTexts, SampleRateTexts)
 {
-    const std::pair<double, const char*> cases[] = {
-        {48000.0, "Full"}, {96000.0, "Full"}, {47999.0, "48.0k"}, {12000.0, "12.0k"}, {9999.6, "10000 Hz"}, {8000.0, "8000 Hz"}};
+    const std::pair<double, const char*> cases[] = {{48000.0, "Full"},  {96000.0, "Full"},    {47999.0, "48.0k"},
+                                                    {12000.0, "12.0k"}, {9999.6, "10000 Hz"}, {8000.0, "8000 Hz"}};
     for (const auto& [hz, text] : cases)
         EXPECT_EQ (Virodad::formatSampleRateText (hz), text) << hz;
 }
@@ -87,12 +89,13 @@ TEST (TargetKeys, FollowPlayheadModes)
 
 TEST (TargetKeys, MidiControllerTargets)
 {
-    const std::pair<const char*, bool> ids[] = {{"instrument:midi:modwheel", true}, {"instrument:midi:cc:127", true},
-                                                {"instrument:midi:cc:1", true},     {"instrument:midi:cc:128", false},
-                                                {"instrument:midi:cc:-1", false},   {"instrument:midi:cc:1a", false},
-                                                {"instrument:midi:cc:", false},     {"instrument:midi:pitch", false},
-                                                {"instrument:midi:cc:0007", true},  {"instrument:midi:cc:00128", false},
-                                                {"instrument:midi:cc:99999999999", false}};
+    const std::pair<const char*, bool> ids[] = {
+        {"instrument:midi:modwheel", true},       {"instrument:midi:cc:127", true},
+        {"instrument:midi:cc:1", true},           {"instrument:midi:cc:128", false},
+        {"instrument:midi:cc:-1", false},         {"instrument:midi:cc:1a", false},
+        {"instrument:midi:cc:", false},           {"instrument:midi:pitch", false},
+        {"instrument:midi:cc:0007", true},        {"instrument:midi:cc:00128", false},
+        {"instrument:midi:cc:99999999999", false}};
     for (const auto& [id, expected] : ids)
         EXPECT_EQ (Virodad::isMidiControllerAutomationTarget (id), expected) << id;
     EXPECT_EQ (Virodad::midiControllerAutomationTarget (1), "instrument:midi:modwheel");
@@ -106,9 +109,10 @@ TEST (TargetKeys, MidiControllerTargets)
 
 TEST (PluginFormatNames, FormatsAndNaturalOrder)
 {
-    const std::pair<const char*, const char*> cases[] = {{"/x/Synth.VST3", "VST3"}, {"AudioUnit:aumu,abcd.vst3", "AU"}, {"audiounit:aumu,abcd", ""},
-                                                         {"/x/a.clap", "CLAP"},     {"/x/b.lv2", "LV2"},
-                                                         {"C:/x/c.dll", ""}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"/x/Synth.VST3", "VST3"},   {"AudioUnit:aumu,abcd.vst3", "AU"},
+        {"audiounit:aumu,abcd", ""}, {"/x/a.clap", "CLAP"},
+        {"/x/b.lv2", "LV2"},         {"C:/x/c.dll", ""}};
     for (const auto& [path, name] : cases)
         EXPECT_EQ (Virodad::pluginFormatNameForPath (path), name) << path;
     EXPECT_LT (Virodad::compareNamesNaturally ("Pad 2", "pad 10"), 0);
@@ -139,20 +143,25 @@ TEST (ResourcesDirectory, CandidatesInOrder)
     const auto install = t.dir().getChildFile ("install");
 
     // Nothing qualifies: the program's own "Resources", even if missing.
-    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()), exe.getChildFile ("Resources"));
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
+               exe.getChildFile ("Resources"));
 
     // Only subfolders with PNGs or other image types do not qualify.
     t.make ("A/Resources/sub/icon.png");
     t.make ("A/Resources/icon.jpg");
     t.make ("A/B/C/D/E/resources/play.PNG");
-    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()), exe.getChildFile ("resources"));
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
+               exe.getChildFile ("resources"));
     t.make ("work/Resources/a.png");
-    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()), work.getChildFile ("Resources"));
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
+               work.getChildFile ("Resources"));
     t.make ("install/Resources/a.png");
-    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()), install.getChildFile ("Resources"));
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
+               install.getChildFile ("Resources"));
     EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, {}), work.getChildFile ("Resources"));
     t.make ("A/Resources/logo.png");
-    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()), t.dir().getChildFile ("A/Resources"));
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
+               t.dir().getChildFile ("A/Resources"));
 }
 
 TEST (ResourcesDirectory, TheSingersFolderIsTheFirstWithImagesOrTheSingerButTheImagesFolderNeedsImages)
@@ -167,19 +176,58 @@ TEST (ResourcesDirectory, TheSingersFolderIsTheFirstWithImagesOrTheSingerButTheI
     EXPECT_EQ (Virodad::findSingerResourcesFolderFrom (exe, work, {}), exe.getChildFile ("Resources"));
     // A voice bank in the working folder's resources: the singer looks there, the images do not.
     t.make ("work/Resources/ai_singer/english/voice.bin");
-    EXPECT_EQ (Virodad::findSingerResourcesFolderFrom (exe, work, install.getFullPathName()), work.getChildFile ("Resources"));
-    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()), exe.getChildFile ("Resources"));
+    EXPECT_EQ (Virodad::findSingerResourcesFolderFrom (exe, work, install.getFullPathName()),
+               work.getChildFile ("Resources"));
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
+               exe.getChildFile ("Resources"));
     // An earlier candidate with images wins for both; a file named "ai_singer" is no bank.
     t.make ("install/Resources/ai_singer");
-    EXPECT_EQ (Virodad::findSingerResourcesFolderFrom (exe, work, install.getFullPathName()), work.getChildFile ("Resources"));
+    EXPECT_EQ (Virodad::findSingerResourcesFolderFrom (exe, work, install.getFullPathName()),
+               work.getChildFile ("Resources"));
     t.make ("install/Resources/icon.png");
-    EXPECT_EQ (Virodad::findSingerResourcesFolderFrom (exe, work, install.getFullPathName()), install.getChildFile ("Resources"));
-    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()), install.getChildFile ("Resources"));
+    EXPECT_EQ (Virodad::findSingerResourcesFolderFrom (exe, work, install.getFullPathName()),
+               install.getChildFile ("Resources"));
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
+               install.getChildFile ("Resources"));
+}
+
+// The registry's built-ins first, in its order, then the entries, each with
+// the key it is kept under in the favourites.
+TEST (InstrumentOptions, BuiltInsFirstThenPluginsWithTheirKeys)
+{
+    const std::vector<InstrumentSelectorComponent::PluginMenuEntry> plugins = {
+        {"Synth", "/a/synth.clap", "CLAP", {"Synth"}, 0},
+        {"Synth", "/b/synth.vst3", "VST3", {}, 1},
+        {"Loose", "", "CLAP", {}, 0}};
+    registerAllInternalInstruments(); // as the program does at its start
+    const auto builtIns = InternalInstrumentRegistry::instance().listAvailable();
+    ASSERT_FALSE (builtIns.empty());
+    const auto& [firstId, firstName] = builtIns.front();
+    const auto options = InstrumentSelectorComponent::buildOptions (
+        plugins, {"star:instrument:internal-instrument:" + firstId, "star:instrument-name:Loose"});
+    ASSERT_EQ (options.size(), builtIns.size() + 3);
+    for (size_t i = 0; i < builtIns.size(); ++i)
+    {
+        EXPECT_EQ (options[i].kind, 2);
+        EXPECT_EQ (options[i].id, builtIns[i].first);
+        EXPECT_EQ (options[i].name, builtIns[i].second);
+        EXPECT_EQ (options[i].starred, i == 0) << options[i].id;
+    }
+    EXPECT_EQ (options[0].starKey, "star:instrument:internal-instrument:" + firstId);
+    const auto* p = options.data() + builtIns.size();
+    EXPECT_EQ (p[0].kind, 1);
+    EXPECT_EQ (p[0].starKey, "star:instrument:/a/synth.clap:Synth");
+    EXPECT_EQ (p[1].starKey, "star:instrument:/b/synth.vst3:Synth");
+    EXPECT_FALSE (p[0].starred);
+    EXPECT_EQ (p[1].index, 1);
+    EXPECT_EQ (p[2].starKey, "star:instrument-name:Loose");
+    EXPECT_TRUE (p[2].starred);
+    EXPECT_EQ (p[0].keywords, juce::StringArray ("Synth"));
 }
 
 TEST (ShellSmallComponents, TempoWheelSteps)
 {
-    Virodad::ToolbarBpmKnob knob;
+    AppShell::ToolbarBpmKnob knob;
     knob.setRange (30.0, 240.0);
     auto wheel = [] (float dy)
     {
@@ -196,7 +244,7 @@ TEST (ShellSmallComponents, TempoWheelSteps)
 
 TEST (ShellSmallComponents, ClipWrapperKeepsTheMinimumHeight)
 {
-    Virodad::BottomPanelClipWrapper wrapper (438);
+    AppShell::BottomPanelClipWrapper wrapper (438);
     juce::Component panel;
     wrapper.setContent (&panel);
     wrapper.setSize (500, 300);
@@ -210,8 +258,8 @@ namespace
 {
 TEST (ValueTexts, SampleRateFieldTexts)
 {
-    const std::pair<const char*, double> cases[] = {{" 22K ", 22000.0}, {"22k", 22000.0}, {"full", 48000.0},
-                                                    {"Native", 48000.0}, {"500", 1000.0}, {"96000", 48000.0},
+    const std::pair<const char*, double> cases[] = {{" 22K ", 22000.0},  {"22k", 22000.0}, {"full", 48000.0},
+                                                    {"Native", 48000.0}, {"500", 1000.0},  {"96000", 48000.0},
                                                     {"12.5k", 12500.0}};
     for (const auto& [text, value] : cases)
         EXPECT_DOUBLE_EQ (Virodad::parseSampleRateText (text), value) << text;
@@ -226,9 +274,12 @@ using Virodad::DeviceCatalogueEntry;
 
 std::vector<DeviceCatalogueEntry> catalogue()
 {
-    return {{2, "Rhodes", "", "Keys", {}, false},   {2, "Sub", "", "bass", {"low"}, true},
-            {2, "Noise", "", "", {}, false},        {1, "Pad 10", "/p/pad.vst3", "", {}, true},
-            {1, "pad 2", "/p/pad2.clap", "", {}, false}, {2, "Organ", "", "Keys", {}, false},
+    return {{2, "Rhodes", "", "Keys", {}, false},
+            {2, "Sub", "", "bass", {"low"}, true},
+            {2, "Noise", "", "", {}, false},
+            {1, "Pad 10", "/p/pad.vst3", "", {}, true},
+            {1, "pad 2", "/p/pad2.clap", "", {}, false},
+            {2, "Organ", "", "Keys", {}, false},
             {0, "Nothing", "", "", {}, true}};
 }
 
@@ -244,7 +295,8 @@ TEST (PluginSelectorLists, GroupedBuiltInsAndAlphabeticalList)
 {
     std::vector<SelectorComponentBase::Entry> grouped, alphabetical;
     Virodad::appendGroupedBuiltInList (catalogue(), {}, grouped);
-    EXPECT_EQ (labels (grouped), juce::StringArray ({"# Keys", "Rhodes", "Organ", "# bass", "Sub", "# Other", "Noise"}));
+    EXPECT_EQ (labels (grouped),
+               juce::StringArray ({"# Keys", "Rhodes", "Organ", "# bass", "Sub", "# Other", "Noise"}));
     Virodad::appendAlphabeticalDeviceList (catalogue(), {}, alphabetical);
     EXPECT_EQ (labels (alphabetical), juce::StringArray ({"Noise", "Organ", "pad 2", "Pad 10", "Rhodes", "Sub"}));
 }
@@ -273,9 +325,11 @@ TEST (PluginSelectorLists, FiltersStarsTagsAndTypes)
         o.category = e.category;
         options.push_back (o);
     }
-    InstrumentSelectorComponent picker (std::move (options), false, nullptr, [] (const auto&) {}, nullptr, {}, nullptr);
+    InstrumentSelectorComponent picker (
+        std::move (options), false, nullptr, [] (const auto&) {}, nullptr, {}, nullptr);
     const auto& types = picker.getTypeFilter().getTypes();
-    EXPECT_EQ (std::set<juce::String> (types.begin(), types.end()), (std::set<juce::String>{"CLAP", "Internal", "VST3"}));
+    EXPECT_EQ (std::set<juce::String> (types.begin(), types.end()),
+               (std::set<juce::String>{"CLAP", "Internal", "VST3"}));
 }
 } // namespace
 
@@ -285,7 +339,7 @@ TEST (ShellSmallComponents, ADoubleClickOnTheTempoReadOutRunsItsActionAndElsewhe
 {
     juce::Component parent;
     parent.setSize (200, 100);
-    Virodad::ToolbarBpmKnob knob;
+    AppShell::ToolbarBpmKnob knob;
     knob.setRange (30.0, 240.0);
     knob.setValue (120.0, juce::dontSendNotification);
     knob.setDoubleClickReturnValue (true, 100.0);

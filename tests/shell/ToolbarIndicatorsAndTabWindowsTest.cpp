@@ -1,24 +1,24 @@
-#include "shell/AppShell.h"
-#include "shell/ShellTabStrip.h"
-#include "widgets/CommandSet.h"
-#include "store/StateStore.h"
-#include "engine/HostAudioProcessor.h"
-#include "shell/PluginEditorGuards.h"
-#include "shell/MainToolbar.h"
 #include "app/settings/SettingsFile.h"
-#include "store/actions/SelectionTransportProjectActions.h"
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "editors/sample/SampleEditorContainer.h"
+#include "engine/HostAudioProcessor.h"
+#include "shell/AppShell.h"
 #include "shell/FloatingPluginWindow.h"
-#include "widgets/WindowPositionMemory.h"
+#include "shell/MainToolbar.h"
+#include "shell/PluginEditorGuards.h"
 #include "shell/ShellFakes.h"
 #include "shell/ShellMaker.h"
-#include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellTabStrip.h"
 #include "shell/ToolbarIndicators.h"
+#include "store/StateStore.h"
+#include "store/actions/SelectionTransportProjectActions.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "widgets/CommandSet.h"
 #include "widgets/OutputVisualizer.h"
 #include "widgets/PoppableTabSet.h"
-#include "shell/ShellMixer.h"
-#include "editors/sample/SampleEditorContainer.h"
+#include "widgets/WindowPositionMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,8 @@ TEST (ToolbarTimePosition, BarAndSixteenthFollowTempoAndMeter)
         int numerator, denominator;
         int bar, step;
     } cases[] = {
-        {0.0, 120.0, 4, 4, 1, 1},   {0.49, 120.0, 4, 4, 1, 4},   {0.5, 120.0, 4, 4, 1, 5},
-        {2.0, 120.0, 4, 4, 2, 1},   {3.75, 120.0, 4, 4, 2, 15},  {1.5, 120.0, 3, 4, 2, 1},
-        {1.0, 60.0, 6, 8, 1, 5},    {-3.0, 120.0, 4, 4, 1, 1},
+        {0.0, 120.0, 4, 4, 1, 1},   {0.49, 120.0, 4, 4, 1, 4}, {0.5, 120.0, 4, 4, 1, 5}, {2.0, 120.0, 4, 4, 2, 1},
+        {3.75, 120.0, 4, 4, 2, 15}, {1.5, 120.0, 3, 4, 2, 1},  {1.0, 60.0, 6, 8, 1, 5},  {-3.0, 120.0, 4, 4, 1, 1},
     };
     for (const auto& c : cases)
     {
@@ -104,8 +103,8 @@ TEST (OutputVisualizerFeed, ShowsWhatPlaysNowAndStopsRepaintingInSilence)
     EXPECT_NEAR (view.levels.peakLeft, 0.2f * 0.5f, 1.0e-6) << "the meter moves a fifth of the way a tick";
     EXPECT_NEAR (view.levels.peakRight, 0.2f * 0.25f, 1.0e-6);
     EXPECT_NEAR (view.levels.averageLeft, 0.22f * 0.5f, 1.0e-6);
-    EXPECT_NEAR (view.waveformLeft[(size_t)((view.ringWriteIndex + OutputVisualizer::ringSize - 1)
-                                            % OutputVisualizer::ringSize)],
+    EXPECT_NEAR (view.waveformLeft[(size_t)((view.ringWriteIndex + OutputVisualizer::ringSize - 1) %
+                                            OutputVisualizer::ringSize)],
                  0.5f, 1.0e-6);
     EXPECT_TRUE (view.repaintAfterTick);
 
@@ -229,10 +228,12 @@ TEST (OutputVisualizerFeed, TheSpectrumIsAnalysedPerWholeBlockAndFallsBetweenBlo
     feed.tick (view);
 
     int64_t n = 0;
-    const auto tone = [&] (int frames) {
+    const auto tone = [&] (int frames)
+    {
         for (int i = 0; i < frames; ++i, ++n)
         {
-            const auto v = 0.5f * (float)std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double)n / 48000.0);
+            const auto v =
+                0.5f * (float)std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double)n / 48000.0);
             tap.add (1, v, v);
         }
     };
@@ -243,7 +244,8 @@ TEST (OutputVisualizerFeed, TheSpectrumIsAnalysedPerWholeBlockAndFallsBetweenBlo
 
     tone (424);
     feed.tick (view);
-    const auto loudest = (size_t)(std::max_element (view.spectrum.begin(), view.spectrum.end()) - view.spectrum.begin());
+    const auto loudest =
+        (size_t)(std::max_element (view.spectrum.begin(), view.spectrum.end()) - view.spectrum.begin());
     const float first = view.spectrum[loudest];
     ASSERT_GT (first, 0.1f);
     const float analysed = first / 0.55f; // the shown band rose from 0 by 0.55 of the way
@@ -291,7 +293,7 @@ TEST (WindowPlaces, RememberedNewestFirstAndKeptReachable)
         {{100, 100, 400, 300}, {100, 100, 400, 300}},   // inside stays
         {{5000, 100, 400, 300}, {1870, 100, 400, 300}}, // far right: 50 px stay inside
         {{-1000, 100, 400, 300}, {-350, 100, 400, 300}},
-        {{100, -200, 400, 300}, {100, 0, 400, 300}},    // the title bar stays on screen
+        {{100, -200, 400, 300}, {100, 0, 400, 300}}, // the title bar stays on screen
         {{100, 5000, 400, 300}, {100, 1056, 400, 300}},
     };
     for (const auto& c : cases)
@@ -421,7 +423,8 @@ TEST_F (ShellWindowsFixture, BottomTabsPopOutByNameAndAreFoundFromTheComponentsI
     EXPECT_FALSE (shell->isInPoppedOutTabWindow (nullptr));
     EXPECT_FALSE (shell->isInPoppedOutContentTab (nullptr));
 
-    auto* mixerWindow = floatingWindows().front()->getName() == "Mixer" ? floatingWindows().front() : floatingWindows().back();
+    auto* mixerWindow =
+        floatingWindows().front()->getName() == "Mixer" ? floatingWindows().front() : floatingWindows().back();
     mixerWindow->toFront (true);
     if (pumpMessagesUntil ([&] { return mixerWindow->isActiveWindow(); }, 1000))
     {
@@ -526,7 +529,7 @@ TEST_F (ShellWindowsFixture, TheRackWindowCarriesItsChainSwitch)
     auto shell = VirodadTest::makeShell (engine, devices, true);
     ASSERT_TRUE (shell->getBottomTabs().popOut ("Rack"));
     ASSERT_EQ (floatingWindows().size(), 1u);
-    const std::function<Virodad::PoppableTabsDetail::TabWindowHost* (juce::Component&)> findHost =
+    const std::function<Virodad::PoppableTabsDetail::TabWindowHost*(juce::Component&)> findHost =
         [&] (juce::Component& c) -> Virodad::PoppableTabsDetail::TabWindowHost*
     {
         if (auto* host = dynamic_cast<Virodad::PoppableTabsDetail::TabWindowHost*> (&c))
@@ -616,7 +619,8 @@ void clickArrangementTab (TracksArrangementPanel& arrangement, bool routing)
     juce::Component* bar = nullptr;
     juce::Rectangle<int> tab;
     ASSERT_TRUE (arrangement.getHeaderTabTarget (routing, bar, tab));
-    bar->mouseDown (VirodadTest::mouseEventOn (*bar, tab.getCentre().toFloat(), juce::ModifierKeys::leftButtonModifier));
+    bar->mouseDown (
+        VirodadTest::mouseEventOn (*bar, tab.getCentre().toFloat(), juce::ModifierKeys::leftButtonModifier));
 }
 
 TEST_F (ShellWindowsFixture, TheRoutingViewOpensInAWindowFromItsButtonAndComesBackWhenClosed)
@@ -810,10 +814,9 @@ TEST_F (ShellWindowsFixture, NarrowWindowsLeaveControlsOutRatherThanCutThem)
     for (const int width : {700, 780, 800, 830, 870, 900, 1000, 1400})
     {
         shell->setSize (width, 600);
-        for (auto* c : std::initializer_list<juce::Component*>{&t.bpmKnob, &t.bpmValueLabel, &t.masterVolumeKnob,
-                                                                &t.volumeValueLabel, t.playbackTime.get(),
-                                                                t.outputVisualizer.get(), t.midiActivity.get(),
-                                                                &t.musicalSettingsButton, &t.systemMeters})
+        for (auto* c : std::initializer_list<juce::Component*>{
+                 &t.bpmKnob, &t.bpmValueLabel, &t.masterVolumeKnob, &t.volumeValueLabel, t.playbackTime.get(),
+                 t.outputVisualizer.get(), t.midiActivity.get(), &t.musicalSettingsButton, &t.systemMeters})
             EXPECT_TRUE (c->getBounds().isEmpty() || c->getRight() <= width)
                 << c->getName() << " at width " << width << ": " << c->getBounds().toString();
     }
@@ -836,10 +839,16 @@ TEST_F (ShellWindowsFixture, PianoRollInteractionSettingsSetTheToolAndAreSaved)
         shell->setPianoRollInteractionSettings (settings);
         auto* editors = shell->getContentEditorContainer();
         ASSERT_NE (editors, nullptr);
+        // The engine keeps them for the piano rolls.
+        EXPECT_EQ (engine.pianoRollInteraction.defaultTool, 1);
+        EXPECT_FALSE (engine.pianoRollInteraction.showNoteNames);
     }
+    engine.pianoRollInteraction = {};
     auto shell = VirodadTest::makeShell (engine, devices, false);
     EXPECT_EQ (shell->getPianoRollInteractionSettings().defaultTool, 1);
     EXPECT_FALSE (shell->getPianoRollInteractionSettings().showNoteNames);
+    EXPECT_EQ (engine.pianoRollInteraction.defaultTool, 1) << "loaded from the settings into the engine";
+    EXPECT_FALSE (engine.pianoRollInteraction.showNoteNames);
     EXPECT_FALSE (shell->isFavourite ("Piano"));
     shell->setFavouriteKeys ({"Piano", "fx:Delay"});
     EXPECT_TRUE (shell->isFavourite ("fx:Delay"));
@@ -883,7 +892,7 @@ TEST_F (ShellWindowsFixture, APoppedOutTabsWindowTakesItsWidthFromWhereItWasAndF
         int shellWidth, shellHeight;
         int contentHeight = 0;
     };
-    const Case cases[] = {{"Mixer", 1400, 1000, 438},   {"Mixer", 700, 500, 438}, {"Routing", 1400, 1000},
+    const Case cases[] = {{"Mixer", 1400, 1000, 438},   {"Mixer", 700, 500, 438},  {"Routing", 1400, 1000},
                           {"Content", 1400, 1000, 320}, {"Rack", 1400, 1000, 340}, {"Visual Mixer", 1400, 1000, 438},
                           {"Inputs", 1400, 1000, 340},  {"EQ", 1400, 1000, 340}};
     for (const auto& c : cases)
@@ -909,7 +918,8 @@ TEST_F (ShellWindowsFixture, APoppedOutTabsWindowTakesItsWidthFromWhereItWasAndF
         EXPECT_EQ (content->getWidth(), juce::jlimit (320, juce::jmax (320, c.shellWidth - 40), from));
         if (!routing)
         {
-            EXPECT_EQ (content->getHeight(), juce::jlimit (160, juce::jmax (160, c.shellHeight - 80), c.contentHeight + 22));
+            EXPECT_EQ (content->getHeight(),
+                       juce::jlimit (160, juce::jmax (160, c.shellHeight - 80), c.contentHeight + 22));
         }
         shell.reset();
         pumpMessagesUntil ([] { return false; }, 50);

@@ -1,4 +1,3 @@
-#include "widgets/InstrumentOptions.h"
 #include "widgets/ThemedComboBox.h"
 #include "widgets/TooltipProvider.h"
 
@@ -9,28 +8,6 @@
 
 namespace
 {
-using namespace Virodad::InstrumentOptions;
-
-TEST (InstrumentOptions, BuiltInsFirstThenPluginsWithTheirKeys)
-{
-    const std::vector<PluginMenuEntry> plugins = {{"Synth", "/a/synth.clap", "CLAP", {"Synth"}, 0},
-                                                  {"Synth", "/b/synth.vst3", "VST3", {}, 1},
-                                                  {"Loose", "", "CLAP", {}, 0}};
-    const auto options = buildOptions ({{"sub", "Sub Bass"}}, plugins,
-                                       {"star:instrument:internal-instrument:sub", "star:instrument-name:Loose"});
-    ASSERT_EQ (options.size(), 4u);
-    EXPECT_EQ (options[0].kind, 2);
-    EXPECT_EQ (options[0].name, "Sub Bass");
-    EXPECT_TRUE (options[0].starred);
-    EXPECT_EQ (options[1].starKey, "star:instrument:/a/synth.clap:Synth");
-    EXPECT_EQ (options[2].starKey, "star:instrument:/b/synth.vst3:Synth");
-    EXPECT_FALSE (options[1].starred);
-    EXPECT_EQ (options[2].index, 1);
-    EXPECT_EQ (options[3].starKey, "star:instrument-name:Loose");
-    EXPECT_TRUE (options[3].starred);
-    EXPECT_EQ (options[1].keywords, juce::StringArray ("Synth"));
-}
-
 TEST (TooltipProvider, ShortcutGoesAtTheEndOfTheFirstLine)
 {
     juce::Component c;

@@ -1,5 +1,4 @@
 #include "widgets/GuiLoadMonitor.h"
-#include "widgets/GuiLoadWake.h"
 #include "support/CapturingLogger.h"
 #include "support/MessagePump.h"
 
@@ -110,25 +109,21 @@ TEST (GuiLoadMonitor, LateInputWarnsAtMostEveryTenSeconds)
     EXPECT_EQ (log.linesContaining ("[GUI LOAD]").size(), 2);
     EXPECT_EQ (monitor.formatHudText().fromFirstOccurrenceOf (",I ", false, false), "300ms");
 }
-// A window with no paint and no input puts the monitor to rest: its timer
-// stops (no samples at all while nothing paints), and a wake brings the
-// sampling back with one sample that spans the whole rest.
-TEST (GuiLoadMonitor, ARestingMonitorTakesNoSamplesUntilWoken)
+// With nothing painted and no input the monitor goes on sampling at its
+// interval and closing windows, each covering only its own time.
+TEST (GuiLoadMonitor, AnIdleMonitorGoesOnSamplingAndClosingWindows)
 {
     GuiLoadMonitor monitor (33, 200);
     std::vector<double> walls;
+    int snapshots = 0;
     monitor.onSample = [&] (double wall, double) { walls.push_back (wall); };
+    monitor.onSnapshot = [&] (const Virodad::GuiLoadSnapshot&) { ++snapshots; };
     monitor.start();
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return Virodad::countRestingGuiLoadMonitors() == 1; }, 5000));
-
-    walls.clear();
-    VirodadTest::pumpMessages (900);
-    EXPECT_TRUE (walls.empty()) << walls.size() << " samples while resting";
-
-    Virodad::wakeRestingGuiLoadMonitors();
-    EXPECT_EQ (Virodad::countRestingGuiLoadMonitors(), 0);
-    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !walls.empty(); }, 1000));
-    EXPECT_GE (walls.front(), 850.0) << "the first sample after the rest covers it";
+    VirodadTest::pumpMessages (1200);
     monitor.stop();
+    EXPECT_GE (walls.size(), 15u);
+    EXPECT_GE (snapshots, 3);
+    for (const auto wall : walls)
+        EXPECT_LT (wall, 200.0);
 }
 } // namespace

@@ -1,5 +1,5 @@
-#include "widgets/CurvePaths.h"
 #include "widgets/VisualizerPainters.h"
+#include "widgets/CurvePaths.h"
 
 #include "support/GoldenImages.h"
 #include "theme/ThemePalette.h"
@@ -26,7 +26,10 @@ juce::Image paintInto (int w, int h, const std::function<void (juce::Graphics&)>
     return image;
 }
 
-juce::uint32 argb (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB(); }
+juce::uint32 argb (const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt (x, y).getARGB();
+}
 
 TEST (MeterScales, FractionsOfTheTwoScales)
 {
@@ -43,8 +46,10 @@ TEST (VuMeters, PeakAtZeroDbShowsBodyWarningBandAndClipLine)
 {
     ThemePalette::resetToDefaultsForTesting();
     const auto& p = ThemePalette::instance();
-    const auto image =
-        paintInto (160, 48, [] (juce::Graphics& g) { paintVuMeters (g, {0, 0, 160, 48}, {1.0f, 1.0f, 0.5f, 0.5f}); });
+    const auto image = paintInto (160, 48,
+                                  [] (juce::Graphics& g) {
+                                      paintVuMeters (g, {0, 0, 160, 48}, {1.0f, 1.0f, 0.5f, 0.5f});
+                                  });
     // Peak fraction 0.889 -> 43 px, body 0.777 -> 37 px: band rows 5..10, clip line rows 5 and 6
     // (row 5 also carries the 0 dB scale line).
     EXPECT_EQ (argb (image, 50, 6), p.app.meters.clip.getARGB());
@@ -88,8 +93,10 @@ TEST (LoudnessBars, FillToTheAverageOnly)
 {
     ThemePalette::resetToDefaultsForTesting();
     const auto& p = ThemePalette::instance();
-    const auto image = paintInto (
-        160, 48, [] (juce::Graphics& g) { paintLoudnessBars (g, {0, 0, 160, 48}, {1.0f, 1.0f, 0.1f, 0.0f}); });
+    const auto image = paintInto (160, 48,
+                                  [] (juce::Graphics& g) {
+                                      paintLoudnessBars (g, {0, 0, 160, 48}, {1.0f, 1.0f, 0.1f, 0.0f});
+                                  });
     // Margin 40, left bar 40..63: -20 dB is 0.6 -> 29 px filled from the bottom.
     EXPECT_NE (argb (image, 50, 40), p.app.meters.background.getARGB());
     EXPECT_EQ (argb (image, 50, 10), p.app.meters.background.getARGB());
@@ -100,12 +107,16 @@ TEST (OutputWaveform, TooSmallAreasDrawNothingAndTheRingWraps)
 {
     std::vector<float> left (512, 0.0f), right (512, 0.0f);
     left[511] = 1.0f;
-    const auto empty = paintInto (8, 8, [&] (juce::Graphics& g)
-                                  { paintOutputWaveform (g, {0, 0, 1, 8}, left.data(), right.data(), 0); });
+    const auto empty = paintInto (8, 8,
+                                  [&] (juce::Graphics& g) {
+                                      paintOutputWaveform (g, {0, 0, 1, 8}, left.data(), right.data(), 0);
+                                  });
     EXPECT_EQ (VirodadTest::differingPixels (empty, juce::Image (juce::Image::ARGB, 8, 8, true)), 0);
     // A negative write index wraps: column 0 reads sample 511, at the top of the 100 px area.
-    const auto image = paintInto (64, 100, [&] (juce::Graphics& g)
-                                  { paintOutputWaveform (g, {0, 0, 64, 100}, left.data(), right.data(), -1); });
+    const auto image = paintInto (64, 100,
+                                  [&] (juce::Graphics& g) {
+                                      paintOutputWaveform (g, {0, 0, 64, 100}, left.data(), right.data(), -1);
+                                  });
     int topInk = 0;
     for (int y = 0; y < 10; ++y)
         topInk += image.getPixelAt (0, y).getAlpha() > 0 ? 1 : 0;
@@ -117,8 +128,10 @@ TEST (OutputSpectrum, GridLinesFollowTheSampleRate)
     ThemePalette::resetToDefaultsForTesting();
     std::vector<float> levels (48, 0.0f);
     // 8 kHz: top 4 kHz, lines at 100 and 1000 Hz only.
-    const auto image = paintInto (200, 40, [&] (juce::Graphics& g)
-                                  { paintOutputSpectrum (g, {0, 0, 200, 40}, levels.data(), 8000.0); });
+    const auto image = paintInto (200, 40,
+                                  [&] (juce::Graphics& g) {
+                                      paintOutputSpectrum (g, {0, 0, 200, 40}, levels.data(), 8000.0);
+                                  });
     const int at100 = juce::roundToInt (std::log (5.0) / std::log (200.0) * 200.0);
     const int at1000 = juce::roundToInt (std::log (50.0) / std::log (200.0) * 200.0);
     EXPECT_GT (image.getPixelAt (at100, 10).getAlpha(), 0);
@@ -135,8 +148,10 @@ TEST (OutputSpectrum, TheFirstPointShapesTheFirstSegment)
     ThemePalette::resetToDefaultsForTesting();
     std::vector<float> levels (48, 0.0f);
     levels[0] = 1.0f;
-    const auto image = paintInto (4700, 200, [&] (juce::Graphics& g)
-                                  { paintOutputSpectrum (g, {0, 0, 4700, 200}, levels.data(), 48000.0); });
+    const auto image = paintInto (4700, 200,
+                                  [&] (juce::Graphics& g) {
+                                      paintOutputSpectrum (g, {0, 0, 4700, 200}, levels.data(), 48000.0);
+                                  });
     EXPECT_EQ (image.getPixelAt (50, 96).getAlpha(), 0) << "above the curve";
     EXPECT_GT (image.getPixelAt (50, 104).getAlpha(), 0) << "below the curve";
     EXPECT_EQ (image.getPixelAt (25, 46).getAlpha(), 0);
@@ -170,9 +185,11 @@ TEST (ReverbModeCurves, OneTailFallsLinearlyInDecibelsAndFillsBelow)
     hall.mode = 0;
     hall.hold = 0.0f;
     const auto colour = juce::Colour (0xff40a0ff);
-    const auto image = paintInto (100, 60, [&] (juce::Graphics& g) {
-        reverbModeDecayCurve (g, {0.0f, 0.0f, 100.0f, 60.0f}, 2.5f, 100, 2.0f, colour, 0.22f, hall);
-    });
+    const auto image =
+        paintInto (100, 60,
+                   [&] (juce::Graphics& g) {
+                       reverbModeDecayCurve (g, {0.0f, 0.0f, 100.0f, 60.0f}, 2.5f, 100, 2.0f, colour, 0.22f, hall);
+                   });
     EXPECT_NEAR (image.getPixelAt (50, 50).getAlpha(), 0.22f * 255.0f, 3.0f);
     EXPECT_EQ (image.getPixelAt (50, 30).getAlpha(), 0);
     EXPECT_GT (image.getPixelAt (50, 37).getAlpha(), image.getPixelAt (50, 50).getAlpha()) << "the outline";
@@ -181,9 +198,11 @@ TEST (ReverbModeCurves, OneTailFallsLinearlyInDecibelsAndFillsBelow)
     ReverbModeView gated = hall;
     gated.mode = 5;
     gated.size = 0.5f; // decay 1.3 s: the gate at 0.715 s, x 28.6
-    const auto cut = paintInto (100, 60, [&] (juce::Graphics& g) {
-        reverbModeDecayCurve (g, {0.0f, 0.0f, 100.0f, 60.0f}, 2.5f, 100, 1.3f, colour, 0.22f, gated);
-    });
+    const auto cut =
+        paintInto (100, 60,
+                   [&] (juce::Graphics& g) {
+                       reverbModeDecayCurve (g, {0.0f, 0.0f, 100.0f, 60.0f}, 2.5f, 100, 1.3f, colour, 0.22f, gated);
+                   });
     EXPECT_GT (cut.getPixelAt (20, 50).getAlpha(), 0);
     EXPECT_EQ (cut.getPixelAt (40, 50).getAlpha(), 0);
 }
@@ -198,9 +217,11 @@ TEST (ReverbModeCurves, AVeryShortTailReachesTheBottomAtItsOwnDecay)
     room.size = 0.0f;
     room.hold = 0.0f;
     const auto colour = juce::Colour (0xff40a0ff);
-    const auto image = paintInto (100, 60, [&] (juce::Graphics& g) {
-        reverbModeDecayCurve (g, {0.0f, 0.0f, 100.0f, 60.0f}, 0.5f, 100, 0.075f, colour, 0.22f, room);
-    });
+    const auto image =
+        paintInto (100, 60,
+                   [&] (juce::Graphics& g) {
+                       reverbModeDecayCurve (g, {0.0f, 0.0f, 100.0f, 60.0f}, 0.5f, 100, 0.075f, colour, 0.22f, room);
+                   });
     EXPECT_GT (image.getPixelAt (5, 50).getAlpha(), 0) << "still falling";
     EXPECT_EQ (image.getPixelAt (17, 55).getAlpha(), 0);
     EXPECT_EQ (image.getPixelAt (40, 55).getAlpha(), 0);
@@ -247,6 +268,19 @@ TEST (Reverb2Ribbon, TheLineStylesStrokesAreOnePointTwoWide)
     EXPECT_NEAR (perRow, 0.14 * 1.2 * slant, 0.14 * 0.04);
 }
 
+// The curves have the glow stroke's round ends: at the area's left edge the
+// widest stroke (2 px) reaches a pixel past it, where the ribbon's fill ends.
+TEST (Reverb2Ribbon, TheCurvesEndRound)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    Reverb2View v;
+    const auto image = paintInto (220, 120, [&] (juce::Graphics& g) { paintReverb2Ribbon (g, {10, 10, 200, 100}, v); });
+    float past = 0.0f;
+    for (int y = 0; y < 120; ++y)
+        past = juce::jmax (past, image.getPixelAt (9, y).getFloatAlpha());
+    EXPECT_GT (past, 0.02f);
+}
+
 TEST (Bitcrusher, ZeroBitsUseOneLevelAndFullNoiseScale)
 {
     float m = 0, q = 0;
@@ -267,8 +301,10 @@ TEST (Bitcrusher, ZeroBitsUseOneLevelAndFullNoiseScale)
     v.bits = 0.0f;
     v.rate = 4000.0f;
     v.label = "0 bit";
-    const auto image =
-        paintInto (160, 60, [&] (juce::Graphics& g) { paintBitcrusherDisplay (g, {0, 0, 160, 60}, 30.0f, v); });
+    const auto image = paintInto (160, 60,
+                                  [&] (juce::Graphics& g) {
+                                      paintBitcrusherDisplay (g, {0, 0, 160, 60}, 30.0f, v);
+                                  });
     // One level: every step sits at +-0.5 x 0.38 x 60 = 11.4 px from the centre line, or on it.
     EXPECT_TRUE (VirodadTest::matchesGolden (image, goldenFolder().getChildFile ("bitcrusherZeroBits.png")));
 }

@@ -124,6 +124,29 @@ TEST_F (SampleImportShell, UnreadableFilesAreCountedShownAndMakeNoTrack)
         << "copies that did not decode are deleted";
 }
 
+// The summary window has no parent: it opens centred on the screen, not over
+// the main window.
+TEST_F (SampleImportShell, TheUnreadableSummaryOpensOnItsOwnCentredOnTheScreen)
+{
+    shell->shellMessageHook = nullptr;
+    shell->setBounds (0, 0, 1000, 700);
+    const auto x = home.getChildFile ("x.wav");
+    x.replaceWithText ("not audio");
+    shell->handleSampleFilesToNewTracks ({x}, 0.0);
+    juce::Component* summary = nullptr;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<juce::DocumentWindow*> (desktop.getComponent (i)))
+            if (window->getName() == "Import Audio / Stems" && window->isVisible())
+                summary = window;
+    ASSERT_NE (summary, nullptr);
+    const auto screenCentre = desktop.getDisplays().getPrimaryDisplay()->userArea.getCentre();
+    EXPECT_LE (summary->getBounds().getCentre().getDistanceFrom (screenCentre), 2);
+    EXPECT_GT (summary->getBounds().getCentre().getDistanceFrom (shell->getScreenBounds().getCentre()), 50);
+    summary->exitModalState (0);
+    VirodadTest::pumpMessages (10);
+}
+
 TEST_F (SampleImportShell, ACancelledImportPlacesWhatWasDecodedAndSaysSoInTheLog)
 {
     juce::Array<Virodad::PreparedSampleImport> entries;

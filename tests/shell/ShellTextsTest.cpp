@@ -1,10 +1,10 @@
+#include "Common/TargetKeys.h"
 #include "shell/InstrumentSelectorComponent.h"
 #include "shell/PluginFormatNames.h"
 #include "shell/ResourcesDirectory.h"
 #include "shell/ShellSmallComponents.h"
-#include "Common/TargetKeys.h"
-#include "widgets/ValueTexts.h"
 #include "widgets/ThemedComboBox.h"
+#include "widgets/ValueTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace
 {
 TEST (ValueTexts, TempoTexts)
 {
-    const std::pair<double, const char*> cases[] = {{120.0, "120"}, {120.5, "120.5"}, {99.99, "99.99"}, {500.0, "240"},
+    const std::pair<double, const char*> cases[] = {{120.0, "120"}, {120.5, "120.5"},  {99.99, "99.99"}, {500.0, "240"},
                                                     {29.5, "30"},   {120.10, "120.1"}, {100.0, "100"}};
     for (const auto& [bpm, text] : cases)
         EXPECT_EQ (Virodad::formatBpmText (bpm), text) << bpm;
@@ -26,8 +26,8 @@ TEST (ValueTexts, NoteNamesFollowTheOctaveNumbering)
         int note;
         const char* name;
     };
-    const Case cases[] = {{"C4", 60, "C4"}, {"C4", 0, "C-1"}, {"C4", 127, "G9"}, {"C3", 60, "C3"},
-                          {"C5", 60, "C5"}, {"weird", 61, "C#4"}, {"C4", -1, "--"}, {"C4", 128, "--"}};
+    const Case cases[] = {{"C4", 60, "C4"}, {"C4", 0, "C-1"},     {"C4", 127, "G9"}, {"C3", 60, "C3"},
+                          {"C5", 60, "C5"}, {"weird", 61, "C#4"}, {"C4", -1, "--"},  {"C4", 128, "--"}};
     for (const auto& c : cases)
     {
         Virodad::NoteNaming::setOctaveNumbering (c.numbering);
@@ -52,8 +52,8 @@ TEST (ValueTexts, ListenersHearANumberingChange)
 
 TEST (ValueTexts, SampleRateTexts)
 {
-    const std::pair<double, const char*> cases[] = {
-        {48000.0, "Full"}, {96000.0, "Full"}, {47999.0, "48.0k"}, {12000.0, "12.0k"}, {9999.6, "10000 Hz"}, {8000.0, "8000 Hz"}};
+    const std::pair<double, const char*> cases[] = {{48000.0, "Full"},  {96000.0, "Full"},    {47999.0, "48.0k"},
+                                                    {12000.0, "12.0k"}, {9999.6, "10000 Hz"}, {8000.0, "8000 Hz"}};
     for (const auto& [hz, text] : cases)
         EXPECT_EQ (Virodad::formatSampleRateText (hz), text) << hz;
 }
@@ -87,12 +87,13 @@ TEST (TargetKeys, FollowPlayheadModes)
 
 TEST (TargetKeys, MidiControllerTargets)
 {
-    const std::pair<const char*, bool> ids[] = {{"instrument:midi:modwheel", true}, {"instrument:midi:cc:127", true},
-                                                {"instrument:midi:cc:1", true},     {"instrument:midi:cc:128", false},
-                                                {"instrument:midi:cc:-1", false},   {"instrument:midi:cc:1a", false},
-                                                {"instrument:midi:cc:", false},     {"instrument:midi:pitch", false},
-                                                {"instrument:midi:cc:0007", true},  {"instrument:midi:cc:00128", false},
-                                                {"instrument:midi:cc:99999999999", false}};
+    const std::pair<const char*, bool> ids[] = {
+        {"instrument:midi:modwheel", true},       {"instrument:midi:cc:127", true},
+        {"instrument:midi:cc:1", true},           {"instrument:midi:cc:128", false},
+        {"instrument:midi:cc:-1", false},         {"instrument:midi:cc:1a", false},
+        {"instrument:midi:cc:", false},           {"instrument:midi:pitch", false},
+        {"instrument:midi:cc:0007", true},        {"instrument:midi:cc:00128", false},
+        {"instrument:midi:cc:99999999999", false}};
     for (const auto& [id, expected] : ids)
         EXPECT_EQ (Virodad::isMidiControllerAutomationTarget (id), expected) << id;
     EXPECT_EQ (Virodad::midiControllerAutomationTarget (1), "instrument:midi:modwheel");
@@ -106,9 +107,10 @@ TEST (TargetKeys, MidiControllerTargets)
 
 TEST (PluginFormatNames, FormatsAndNaturalOrder)
 {
-    const std::pair<const char*, const char*> cases[] = {{"/x/Synth.VST3", "VST3"}, {"AudioUnit:aumu,abcd.vst3", "AU"}, {"audiounit:aumu,abcd", ""},
-                                                         {"/x/a.clap", "CLAP"},     {"/x/b.lv2", "LV2"},
-                                                         {"C:/x/c.dll", ""}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"/x/Synth.VST3", "VST3"},   {"AudioUnit:aumu,abcd.vst3", "AU"},
+        {"audiounit:aumu,abcd", ""}, {"/x/a.clap", "CLAP"},
+        {"/x/b.lv2", "LV2"},         {"C:/x/c.dll", ""}};
     for (const auto& [path, name] : cases)
         EXPECT_EQ (Virodad::pluginFormatNameForPath (path), name) << path;
     EXPECT_LT (Virodad::compareNamesNaturally ("Pad 2", "pad 10"), 0);
@@ -139,23 +141,28 @@ TEST (ResourcesDirectory, CandidatesInOrder)
     const auto install = t.dir().getChildFile ("install");
 
     // Nothing qualifies: the program's own "Resources", even if missing.
-    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()), exe.getChildFile ("Resources"));
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
+               exe.getChildFile ("Resources"));
 
     // Only subfolders with PNGs or other image types do not qualify.
     t.make ("A/Resources/sub/icon.png");
     t.make ("A/Resources/icon.jpg");
     t.make ("A/B/C/D/E/resources/play.PNG");
-    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()), exe.getChildFile ("resources"));
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
+               exe.getChildFile ("resources"));
     t.make ("work/Resources/a.png");
-    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()), work.getChildFile ("Resources"));
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
+               work.getChildFile ("Resources"));
     t.make ("install/Resources/a.png");
-    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()), install.getChildFile ("Resources"));
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
+               install.getChildFile ("Resources"));
     EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, {}), work.getChildFile ("Resources"));
     t.make ("A/Resources/logo.png");
-    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()), t.dir().getChildFile ("A/Resources"));
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
+               t.dir().getChildFile ("A/Resources"));
 }
 
-TEST (ResourcesDirectory, TheSingersFolderIsTheFirstWithImagesOrTheSingerButTheImagesFolderNeedsImages)
+TEST (ResourcesDirectory, AFolderWithOnlyTheSingersFilesDoesNotQualify)
 {
     Tree t;
     const auto exe = t.dir().getChildFile ("A/B/C/D/E");
@@ -164,17 +171,20 @@ TEST (ResourcesDirectory, TheSingersFolderIsTheFirstWithImagesOrTheSingerButTheI
     work.createDirectory();
     const auto install = t.dir().getChildFile ("install");
 
-    EXPECT_EQ (Virodad::findSingerResourcesFolderFrom (exe, work, {}), exe.getChildFile ("Resources"));
-    // A voice bank in the working folder's resources: the singer looks there, the images do not.
+    // A voice bank without images: the search passes over it.
     t.make ("work/Resources/ai_singer/english/voice.bin");
-    EXPECT_EQ (Virodad::findSingerResourcesFolderFrom (exe, work, install.getFullPathName()), work.getChildFile ("Resources"));
-    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()), exe.getChildFile ("Resources"));
-    // An earlier candidate with images wins for both; a file named "ai_singer" is no bank.
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
+               exe.getChildFile ("Resources"));
     t.make ("install/Resources/ai_singer");
-    EXPECT_EQ (Virodad::findSingerResourcesFolderFrom (exe, work, install.getFullPathName()), work.getChildFile ("Resources"));
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
+               exe.getChildFile ("Resources"));
+    // An earlier candidate with images wins.
+    t.make ("work/Resources/icon.png");
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
+               work.getChildFile ("Resources"));
     t.make ("install/Resources/icon.png");
-    EXPECT_EQ (Virodad::findSingerResourcesFolderFrom (exe, work, install.getFullPathName()), install.getChildFile ("Resources"));
-    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()), install.getChildFile ("Resources"));
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
+               install.getChildFile ("Resources"));
 }
 
 TEST (ShellSmallComponents, TempoWheelSteps)
@@ -210,8 +220,8 @@ namespace
 {
 TEST (ValueTexts, SampleRateFieldTexts)
 {
-    const std::pair<const char*, double> cases[] = {{" 22K ", 22000.0}, {"22k", 22000.0}, {"full", 48000.0},
-                                                    {"Native", 48000.0}, {"500", 1000.0}, {"96000", 48000.0},
+    const std::pair<const char*, double> cases[] = {{" 22K ", 22000.0},  {"22k", 22000.0}, {"full", 48000.0},
+                                                    {"Native", 48000.0}, {"500", 1000.0},  {"96000", 48000.0},
                                                     {"12.5k", 12500.0}};
     for (const auto& [text, value] : cases)
         EXPECT_DOUBLE_EQ (Virodad::parseSampleRateText (text), value) << text;
@@ -226,9 +236,12 @@ using Virodad::DeviceCatalogueEntry;
 
 std::vector<DeviceCatalogueEntry> catalogue()
 {
-    return {{2, "Rhodes", "", "Keys", {}, false},   {2, "Sub", "", "bass", {"low"}, true},
-            {2, "Noise", "", "", {}, false},        {1, "Pad 10", "/p/pad.vst3", "", {}, true},
-            {1, "pad 2", "/p/pad2.clap", "", {}, false}, {2, "Organ", "", "Keys", {}, false},
+    return {{2, "Rhodes", "", "Keys", {}, false},
+            {2, "Sub", "", "bass", {"low"}, true},
+            {2, "Noise", "", "", {}, false},
+            {1, "Pad 10", "/p/pad.vst3", "", {}, true},
+            {1, "pad 2", "/p/pad2.clap", "", {}, false},
+            {2, "Organ", "", "Keys", {}, false},
             {0, "Nothing", "", "", {}, true}};
 }
 
@@ -244,7 +257,8 @@ TEST (PluginSelectorLists, GroupedBuiltInsAndAlphabeticalList)
 {
     std::vector<SelectorComponentBase::Entry> grouped, alphabetical;
     Virodad::appendGroupedBuiltInList (catalogue(), {}, grouped);
-    EXPECT_EQ (labels (grouped), juce::StringArray ({"# Keys", "Rhodes", "Organ", "# bass", "Sub", "# Other", "Noise"}));
+    EXPECT_EQ (labels (grouped),
+               juce::StringArray ({"# Keys", "Rhodes", "Organ", "# bass", "Sub", "# Other", "Noise"}));
     Virodad::appendAlphabeticalDeviceList (catalogue(), {}, alphabetical);
     EXPECT_EQ (labels (alphabetical), juce::StringArray ({"Noise", "Organ", "pad 2", "Pad 10", "Rhodes", "Sub"}));
 }
@@ -273,9 +287,11 @@ TEST (PluginSelectorLists, FiltersStarsTagsAndTypes)
         o.category = e.category;
         options.push_back (o);
     }
-    InstrumentSelectorComponent picker (std::move (options), false, nullptr, [] (const auto&) {}, nullptr, {}, nullptr);
+    InstrumentSelectorComponent picker (
+        std::move (options), false, nullptr, [] (const auto&) {}, nullptr, {}, nullptr);
     const auto& types = picker.getTypeFilter().getTypes();
-    EXPECT_EQ (std::set<juce::String> (types.begin(), types.end()), (std::set<juce::String>{"CLAP", "Internal", "VST3"}));
+    EXPECT_EQ (std::set<juce::String> (types.begin(), types.end()),
+               (std::set<juce::String>{"CLAP", "Internal", "VST3"}));
 }
 } // namespace
 

@@ -1042,6 +1042,8 @@ public:
                           juce::Component** component = nullptr);
     bool resolveUiTarget (const juce::String& target, juce::Rectangle<float>& area,
                           juce::Component** component = nullptr);
+    // The capture surface table: null for any other name or a panel never made.
+    juce::Component* findCaptureSurface (const juce::String& surfaceName);
     // A tutorial step's area: its "target", else "x", "y", "w", "h" as fractions of the window.
     bool resolveTutorialArea (const juce::var& params, juce::Rectangle<float>& area,
                               juce::Component** component = nullptr);

@@ -330,10 +330,10 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPanel& pane
         });
     // Only with a cache: a panel without one ignores cloud keys.
     panel.setCloudSampleRequestHandler (deps.ensureCloudSampleCached);
-    // A copy of the sink: the panel may outlive this controller.
-    panel.setBeforeAuditionHandler ([sink = deps.sendIntent, slot] {
-        if (sink)
-            sink (makeSlotIntent<StopLoopPreviewIntent> (slot));
+    // A copy: the panel may outlive this controller.
+    panel.setBeforeAuditionHandler ([before = deps.beforeAudition] {
+        if (before)
+            before();
     });
 
     wireVocoderModulatorSource (panel);

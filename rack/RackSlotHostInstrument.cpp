@@ -48,14 +48,6 @@ RackInstrumentPanelController::Dependencies RackSlotHost::makeIntentDependencies
         i.anchor = area;
         sendIntent (i);
     };
-    auto eq = [this] (int element, juce::Rectangle<int> area) {
-        auto i = makeSlotIntent<ShowInstrumentEqIntent> (getSlotRef());
-        i.element = element;
-        i.anchor = area;
-        sendIntent (i);
-    };
-    d.showInstrumentEqPopup = [eq] (juce::Rectangle<int> area) { eq (-1, area); };
-    d.showInstrumentElementEqPopup = eq;
     d.selectedTrackIndex = [this] { return owner.trackIndex; };
     d.listModulatorSources = [this] {
         return modulatorSourcesFor ? modulatorSourcesFor (owner) : std::vector<Virodad::ModulatorSourceEntry>{};

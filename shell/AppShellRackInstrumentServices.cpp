@@ -5,6 +5,7 @@
 #include "shell/AppShell.h"
 #include "shell/state/WindowOps.h"
 #include "shell/state/RackState.h"
+#include "shell/state/TransportOps.h"
 #include "app/settings/SettingsFile.h"
 #include "shell/state/TabSetsState.h"
 #include "store/StateStore.h"
@@ -32,7 +33,7 @@ void ShellWindowOps::wireRackInstrumentServices (AppShell& shell)
     Services s;
 
     // The slot answers its own requests (window, remove, replace, outputs,
-    // EQ, automation, mute and solo) with rack intents; these are the rest.
+    // automation, mute and solo) with rack intents; these are the rest.
     s.stepPreset = [safe] (int direction) {
         if (auto* shell = safe.get())
             shell->stepInstrumentPreset (direction);
@@ -50,6 +51,18 @@ void ShellWindowOps::wireRackInstrumentServices (AppShell& shell)
     s.showStatusMessage = [safe] (const juce::String& text) {
         if (auto* shell = safe.get())
             shell->showStatusMessage (text, 3000);
+    };
+    s.showInstrumentEqPopup = [safe] (juce::Rectangle<int> area) {
+        if (auto* shell = safe.get())
+            shell->showInternalInstrumentEQPopup (area);
+    };
+    s.showInstrumentElementEqPopup = [safe] (int element, juce::Rectangle<int> area) {
+        if (auto* shell = safe.get())
+            shell->showInternalInstrumentElementEQPopup (element, area);
+    };
+    s.beforeAudition = [safe] {
+        if (auto* shell = safe.get())
+            ShellTransportOps::stopLoopPreviewBeforeAudition (*shell);
     };
     s.commitSfzPanelState = [safe] {
         if (auto* shell = safe.get())

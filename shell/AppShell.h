@@ -1078,8 +1078,6 @@ public:
     void startTutorialWithConfirm (const juce::String& name);
     void startTutorialByName (const juce::String& name);
     void stopTutorial();
-    // Stops a running gesture and closes what the lesson opened.
-    void cancelTutorialInteractions();
     // Only the title bar's window buttons and its bare background reach the window.
     bool tutorialClickPassesThrough (juce::Point<int> point);
     Virodad::TutorialPlayer& getTutorialPlayer() noexcept;

@@ -108,8 +108,8 @@ void RackInstrumentPanelController::send (const RackIntent& intent)
 
 void RackInstrumentPanelController::wire (RackInstrumentPanel& pane)
 {
-    pane.onTogglePluginWindow = [this] { call<void> ("togglePluginWindow", deps.togglePluginWindow); };
-    pane.onRemoveInstrument = [this] { call<void> ("removeInstrument", deps.removeInstrument); };
+    pane.onOpenEditor = [this] { call<void> ("togglePluginWindow", deps.togglePluginWindow); };
+    pane.onRemove = [this] { call<void> ("removeInstrument", deps.removeInstrument); };
     pane.onResetToDefaults = [this, paneRef = juce::Component::SafePointer<juce::Component> (&pane),
                               p = &pane] {
         if (paneRef != nullptr)
@@ -126,18 +126,18 @@ void RackInstrumentPanelController::wire (RackInstrumentPanel& pane)
         if (deps.showInstrumentOutputsMenu)
             deps.showInstrumentOutputsMenu (area);
     };
-    pane.onShowModulatorSource = [this] (juce::Rectangle<int> area) {
+    pane.onChooseModulatorSource = [this] (juce::Rectangle<int> area) {
         if (deps.showModulatorSourceMenu)
             deps.showModulatorSourceMenu (area);
     };
     // Two toggles are two undo entries: these never merge.
-    pane.onMuteToggled = [this] (bool on) {
+    pane.onMuteChanged = [this] (bool on) {
         if (const int index = selectedIndex(); index >= 0)
             call<void> ("dispatch", deps.dispatch,
                         VirodadStore::Action (VirodadStore::SetTrackMuteAction{
                             index, on, VirodadStore::makeActionUndoInfo ("Toggle mute", true, false)}));
     };
-    pane.onSoloToggled = [this] (bool on) {
+    pane.onSoloChanged = [this] (bool on) {
         if (const int index = selectedIndex(); index >= 0)
             call<void> ("dispatch", deps.dispatch,
                         VirodadStore::Action (VirodadStore::SetTrackSoloAction{

@@ -84,20 +84,20 @@ RackInstrumentPanelController::Dependencies RackSlotHost::makeIntentDependencies
 void RackSlotHost::installOwnInstrumentHooks (RackInstrumentPanel& pane)
 {
     // After the controller's wiring: these act on this very slot, read at call time.
-    pane.onTogglePluginWindow = [this] {
+    pane.onOpenEditor = [this] {
         auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
         i.ensureOpen = true;
         sendIntent (i);
     };
-    pane.onMuteToggled = [this] (bool on) {
+    pane.onMuteChanged = [this] (bool on) {
         if (!applyingViewModel)
             setMuteFromSidebar (on);
     };
-    pane.onSoloToggled = [this] (bool on) {
+    pane.onSoloChanged = [this] (bool on) {
         if (!applyingViewModel)
             sendSolo (on);
     };
-    pane.onRemoveInstrument = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
+    pane.onRemove = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
     pane.onOutputGainChanged = [this] (float db) {
         if (!applyingViewModel)
             sendIntent (SetInstrumentOutputGainIntent{owner, db});

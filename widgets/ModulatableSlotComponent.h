@@ -51,9 +51,9 @@ class ModulatableSlotComponent : public juce::Component
 public:
     // The panel can fold to a narrow strip.
     bool collapsed = false;
-    void setCollapsed (bool shouldCollapse);
+    virtual void setCollapsed (bool shouldCollapse);
     bool isCollapsed() const noexcept { return collapsed; }
-    void setModulatorsOpen (bool shouldOpen)
+    virtual void setModulatorsOpen (bool shouldOpen)
     {
         const bool changed = modulatorsOpen != shouldOpen;
         modulatorsOpen = shouldOpen;

@@ -8,7 +8,7 @@ constexpr const char* forbidden = "\\/:*?\"<>|";
 constexpr int maximumLength = 96;
 } // namespace
 
-bool isReservedFileName (const juce::String& name)
+bool isReservedDeviceName (const juce::String& name)
 {
     const auto stem = name.upToFirstOccurrenceOf (".", false, false).trim().toUpperCase();
     if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
@@ -40,7 +40,7 @@ NameProblem validateFileNameComponent (const juce::String& name)
     // "." and ".." end here too.
     if (name.endsWithChar ('.') || name.endsWithChar (' '))
         return {4, {}};
-    if (isReservedFileName (name))
+    if (isReservedDeviceName (name))
         return {5, name};
     if (name.length() > maximumLength)
         return {6, {}};

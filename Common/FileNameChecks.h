@@ -13,7 +13,9 @@ struct NameProblem
     juce::String detail;
 };
 
-bool isReservedFileName (const juce::String& name);
+// The part before the first "." names a Windows device (CON, PRN, AUX, NUL,
+// COM1-9, LPT1-9), ignoring case and the blanks Windows itself ignores there.
+bool isReservedDeviceName (const juce::String& name);
 // Each character of the name a file name cannot hold, once, in order of first
 // appearance, separated by blanks; a control character as "\x" and two
 // lower-case hex digits. Empty when there is none.

@@ -76,12 +76,12 @@ void applyKindDefaults (ModulatorSlot& s, int kind)
     }
 }
 
-ModulatorSlot modulatorSlotFromVar (const juce::var& o)
+void modulatorSlotFromVar (ModulatorSlot& s, const juce::var& o)
 {
     using namespace Virodad;
-    ModulatorSlot s;
+    s = ModulatorSlot();
     if (!o.isObject())
-        return s;
+        return;
     s.disabled = readJsonBool (o, "disabled", false);
     s.waveformId = readJsonInt (o, "waveformId", 9);
     s.rateHz = finiteFloat (o, "rateHz", 1.0f);
@@ -128,7 +128,6 @@ ModulatorSlot modulatorSlotFromVar (const juce::var& o)
 
     const int type = readJsonInt (o, "type", 0);
     s.type = type >= 0 && type <= 4 ? type : 0;
-    return s;
 }
 
 juce::var modulatorSlotToVar (const ModulatorSlot& s)
@@ -201,7 +200,7 @@ ModulatorSlots modulatorSlotsFromVar (const juce::var& array, std::array<bool, m
                 index = Virodad::readJsonInt (element, "slot", -1);
             if (index < 0 || index >= modulatorSlotCount)
                 continue;
-            slots[(size_t) index] = modulatorSlotFromVar (element);
+            modulatorSlotFromVar (slots[(size_t) index], element);
             if (named != nullptr)
                 (*named)[(size_t) index] = true;
         }

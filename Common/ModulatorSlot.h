@@ -39,7 +39,7 @@ struct ModulatorSlot
     int type = None;
     int waveformId = 9;
     std::vector<ModulatorConnection> connections;
-    bool selected = false; // the settings column shows this slot; never saved
+    bool open = false; // the settings column shows this slot; never saved
     bool disabled = false;
     float strength = 0.5f;
     float rateHz = 1.0f;
@@ -66,7 +66,8 @@ bool isModulatorBipolar (const ModulatorSlot& slot);
 // The defaults a change to another kind applies (none when the kind stays).
 void applyKindDefaults (ModulatorSlot& slot, int newKind);
 
-ModulatorSlot modulatorSlotFromVar (const juce::var& object);
+// Resets the slot to its defaults, then reads the object into it.
+void modulatorSlotFromVar (ModulatorSlot& slot, const juce::var& object);
 juce::var modulatorSlotToVar (const ModulatorSlot& slot);
 // The array form: every slot with a kind or a saved connection (one with a
 // parameter id), with its "slot" index.

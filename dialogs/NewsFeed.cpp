@@ -112,12 +112,12 @@ NewsFetchResult fetchNews (const juce::String& releaseChannel, bool loadImages, 
                 return result;
             }
             if (item.imageUrl.isNotEmpty())
-                item.image = downloadNewsImage (item.imageUrl);
+                item.image = fetchNewsImage (item.imageUrl);
         }
     return result;
 }
 
-juce::Image downloadNewsImage (const juce::String& url)
+juce::Image fetchNewsImage (const juce::String& url)
 {
     // Only web addresses: a reply naming a local file reads nothing from this computer.
     if (!url.startsWithIgnoreCase ("https://") && !url.startsWithIgnoreCase ("http://"))

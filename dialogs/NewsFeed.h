@@ -32,7 +32,7 @@ void readNewsReply (const juce::String& body, NewsFetchResult& result, const std
 NewsFetchResult fetchNews (const juce::String& releaseChannel, bool loadImages, const std::function<bool()>& cancel);
 // A PNG, JPEG or GIF from the first 2 MiB of the answer; null on any failure.
 // Blocks for the connection time-out and the transfer: never on the message thread.
-juce::Image downloadNewsImage (const juce::String& url);
+juce::Image fetchNewsImage (const juce::String& url);
 // "%B %d, %Y" of an ISO time or of seconds (up to 4,102,444,800) or
 // milliseconds since 1970; the text itself otherwise.
 juce::String newsDateText (const juce::String& date);

@@ -60,8 +60,7 @@ void paintPlus (juce::Graphics& g, juce::Rectangle<float> tile)
 } // namespace
 
 void paintModulatorColumn (juce::Graphics& g, juce::Rectangle<int> bounds, int x0,
-                           const RackSlotStyle::ModulatorSlots& slots, int hoveredIndex, int scroll,
-                           int connectionModeSlot, float animationPhase)
+                           const RackSlotStyle::ModulatorSlots& slots, int hoveredIndex, int scroll)
 {
     const auto& palette = ThemePalette::instance();
     const int h = bounds.getHeight();
@@ -82,7 +81,7 @@ void paintModulatorColumn (juce::Graphics& g, juce::Rectangle<int> bounds, int x
         const auto tile = box.toFloat();
         g.setColour (palette.menu.background);
         g.fillRoundedRectangle (tile, 3.0f);
-        if (i == connectionModeSlot || slot.selected)
+        if (slot.open)
         {
             g.setColour (palette.accent.primary);
             g.drawRoundedRectangle (tile.reduced (0.5f), 3.0f, 2.0f);
@@ -118,12 +117,6 @@ void paintModulatorColumn (juce::Graphics& g, juce::Rectangle<int> bounds, int x
         }
         else
             paintModulatorPreview (g, inner, slot);
-        if (!slot.connections.empty() && !slot.disabled)
-        {
-            const float pulse = 0.55f + 0.45f * std::sin (animationPhase);
-            g.setColour (palette.accent.tertiary.withAlpha (pulse));
-            g.fillEllipse (tile.getRight() - 7.0f, tile.getY() + 3.0f, 4.0f, 4.0f);
-        }
     }
 }
 } // namespace Virodad::Rack

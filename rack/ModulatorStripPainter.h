@@ -9,15 +9,12 @@
 // Draws the modulator strip's column: its well and divider and the eight
 // tiles, each with its kind's preview (the oscillator's waveform, the
 // envelope, the MIDI source's label, the step bars), a plus on an empty tile,
-// the open, hovered and connection-mode outlines and a dot that pulses while
-// the slot drives targets. Message thread (reads the theme).
+// the open and hovered outlines. Message thread (reads the theme).
 namespace Virodad::Rack
 {
-// `bounds`: the area the strip is laid out in; the slot in connection mode is
-// outlined like the open one, and `animationPhase` drives the pulsing dot.
+// `bounds`: the area the strip is laid out in.
 void paintModulatorColumn (juce::Graphics& g, juce::Rectangle<int> bounds, int x0,
-                           const RackSlotStyle::ModulatorSlots& slots, int hoveredIndex, int scroll,
-                           int connectionModeSlot = -1, float animationPhase = 0.0f);
+                           const RackSlotStyle::ModulatorSlots& slots, int hoveredIndex, int scroll);
 // The picture inside one tile (already inset).
 void paintModulatorPreview (juce::Graphics& g, juce::Rectangle<float> tile, const RackSlotStyle::ModulatorSlot& slot);
 // The tile text of a MIDI source ("MOD", "AT", ...; the number for a CC; empty outside 0..7).

@@ -34,13 +34,13 @@ RackInstrumentPanel::RackInstrumentPanel()
         muted = on;
         applyMutedState();
         repaint();
-        if (onMuteToggled)
-            onMuteToggled (muted);
+        if (onMuteChanged)
+            onMuteChanged (muted);
     };
     sidebar.onSoloToggled = [this] (bool on) {
         soloed = on;
-        if (onSoloToggled)
-            onSoloToggled (soloed);
+        if (onSoloChanged)
+            onSoloChanged (soloed);
     };
     sidebar.onModulatorsToggled = [this] (bool on) { setModulatorsOpen (on); };
 
@@ -63,8 +63,8 @@ RackInstrumentPanel::RackInstrumentPanel()
 
     addAndMakeVisible (instrumentImageButton);
     instrumentImageButton.onClick = [this] {
-        if (onTogglePluginWindow)
-            onTogglePluginWindow();
+        if (onOpenEditor)
+            onOpenEditor();
     };
     int size = 0;
     if (const auto* data = BinaryData::getBinaryResource ("instrument_png", size); data != nullptr && size > 0)
@@ -76,8 +76,8 @@ RackInstrumentPanel::RackInstrumentPanel()
     showPluginButton.onClick = [this] {
         if (pluginWindowOpen)
         {
-            if (onTogglePluginWindow)
-                onTogglePluginWindow();
+            if (onOpenEditor)
+                onOpenEditor();
             return;
         }
         // Once: the host enables the button again with its next update.
@@ -85,8 +85,8 @@ RackInstrumentPanel::RackInstrumentPanel()
             return;
         showPluginButton.setEnabled (false);
         juce::Timer::callAfterDelay (50, [self = juce::WeakReference<RackInstrumentPanel> (this)] {
-            if (self != nullptr && self->onTogglePluginWindow)
-                self->onTogglePluginWindow();
+            if (self != nullptr && self->onOpenEditor)
+                self->onOpenEditor();
         });
     };
 
@@ -94,8 +94,8 @@ RackInstrumentPanel::RackInstrumentPanel()
     nameButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff1a3a5a));
     nameButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff88ccff));
     nameButton.onClick = [this] {
-        if (onTogglePluginWindow)
-            onTogglePluginWindow();
+        if (onOpenEditor)
+            onOpenEditor();
     };
     auto rightClick = [this] (const juce::MouseEvent& e) {
         const auto at = e.getScreenPosition();
@@ -261,7 +261,7 @@ void RackInstrumentPanel::refreshLivery()
 void RackInstrumentPanel::layoutChrome()
 {
     sidebar.setShowRemoveButton (false);
-    sidebar.setShowMixPan (!collapsed);
+    sidebar.setShowMixPan (true);
     updateHeaderControls();
 }
 
@@ -335,7 +335,7 @@ juce::PopupMenu RackInstrumentPanel::buildContextMenu() const
             menu.addItem (7, "Open in window");
         if (offersOwnWindow && onOpenInSynthTab)
             menu.addItem (8, "Open in Synth tab");
-        if (offersModulatorSource && onShowModulatorSource)
+        if (offersModulatorSource && onChooseModulatorSource)
         {
             menu.addSeparator();
             menu.addItem (6, "Modulator source...");
@@ -365,8 +365,8 @@ void RackInstrumentPanel::applyContextMenuResult (int result, juce::Rectangle<in
         onLoadInstrument();
     else if (result == 5 && onShowInstrumentOutputs)
         onShowInstrumentOutputs (anchor);
-    else if (result == 6 && onShowModulatorSource)
-        onShowModulatorSource (anchor);
+    else if (result == 6 && onChooseModulatorSource)
+        onChooseModulatorSource (anchor);
     else if (result == 7 && onOpenInWindow)
         onOpenInWindow();
     else if (result == 8 && onOpenInSynthTab)
@@ -436,6 +436,8 @@ void RackInstrumentPanel::setModulatorsOpen (bool shouldOpen)
     sidebar.modulatorButton.toggledOn = shouldOpen;
     sidebar.modulatorButton.repaint();
     resized();
+    if (onLayoutChanged)
+        onLayoutChanged(); // again, for the size the layout settled on
     repaint();
 }
 
@@ -448,7 +450,7 @@ int RackInstrumentPanel::getPanelWidth() const
 
 void RackInstrumentPanel::refreshSidebar()
 {
-    sidebar.setShowMixPan (!collapsed);
+    sidebar.setShowMixPan (true);
     sidebar.layoutWithKnobs (*this);
     titleTop = sidebar.titleTop;
     titleBottom = sidebar.titleBottom;

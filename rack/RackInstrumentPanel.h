@@ -38,14 +38,14 @@ public:
     ~RackInstrumentPanel() override;
 
     std::function<void()> onPreviousPreset, onNextPreset;
-    std::function<void()> onTogglePluginWindow, onResetToDefaults, onRemoveInstrument;
+    std::function<void()> onOpenEditor, onResetToDefaults, onRemove;
     std::function<void (juce::Rectangle<int>)> onReplaceInstrument;
     std::function<void()> onLoadInstrument;
-    std::function<void (juce::Rectangle<int>)> onShowInstrumentOutputs, onShowModulatorSource;
+    std::function<void (juce::Rectangle<int>)> onShowInstrumentOutputs, onChooseModulatorSource;
     std::function<void()> onOpenInWindow, onOpenInSynthTab;
     // The sidebar's volume (dB) and pan (-1..1) knobs moved.
     std::function<void (float)> onOutputGainChanged, onOutputPanChanged;
-    std::function<void (bool)> onMuteToggled, onSoloToggled;
+    std::function<void (bool)> onMuteChanged, onSoloChanged;
     // The components whose mapped controls modulators may target (empty or
     // unset: the panel alone).
     std::function<std::vector<juce::Component*>()> getModulationTargets;
@@ -156,8 +156,7 @@ public:
     // The candidate roots of the strip's targets.
     std::vector<juce::Component*> modulationTargetRoots();
 
-    // These stand over the base's (which is not virtual): the panel also
-    // lays out, repaints and reports; call them on the panel itself.
+    // Beside the base's steps the panel also lays out, repaints and reports.
     void setCollapsed (bool shouldCollapse) override;
     void setModulatorsOpen (bool shouldOpen) override;
     int getPanelWidth() const override;

@@ -108,8 +108,8 @@ void RackInstrumentPanelController::send (const RackIntent& intent)
 
 void RackInstrumentPanelController::wire (RackInstrumentPanel& pane)
 {
-    pane.onTogglePluginWindow = [this] { call<void> ("togglePluginWindow", deps.togglePluginWindow); };
-    pane.onRemoveInstrument = [this] { call<void> ("removeInstrument", deps.removeInstrument); };
+    pane.onOpenEditor = [this] { call<void> ("togglePluginWindow", deps.togglePluginWindow); };
+    pane.onRemove = [this] { call<void> ("removeInstrument", deps.removeInstrument); };
     pane.onResetToDefaults = [this, paneRef = juce::Component::SafePointer<juce::Component> (&pane), p = &pane]
     {
         if (paneRef != nullptr)
@@ -126,20 +126,20 @@ void RackInstrumentPanelController::wire (RackInstrumentPanel& pane)
         if (deps.showInstrumentOutputsMenu)
             deps.showInstrumentOutputsMenu (area);
     };
-    pane.onShowModulatorSource = [this] (juce::Rectangle<int> area)
+    pane.onChooseModulatorSource = [this] (juce::Rectangle<int> area)
     {
         if (deps.showModulatorSourceMenu)
             deps.showModulatorSourceMenu (area);
     };
     // Two toggles are two undo entries: these never merge.
-    pane.onMuteToggled = [this] (bool on)
+    pane.onMuteChanged = [this] (bool on)
     {
         if (const int index = selectedIndex(); index >= 0)
             call<void> ("dispatch", deps.dispatch,
                         VirodadStore::Action (VirodadStore::SetTrackMuteAction{
                             index, on, VirodadStore::makeActionUndoInfo ("Toggle mute", true, false)}));
     };
-    pane.onSoloToggled = [this] (bool on)
+    pane.onSoloChanged = [this] (bool on)
     {
         if (const int index = selectedIndex(); index >= 0)
             call<void> ("dispatch", deps.dispatch,
@@ -336,12 +336,12 @@ void RackInstrumentPanelController::installPanelHooks (RackInstrumentPanel& pane
         { call<void> ("showInstrumentElementEqPopup", deps.showInstrumentElementEqPopup, element, area); });
     // Only with a cache: a panel without one ignores cloud keys.
     panel.setCloudSampleRequestHandler (deps.ensureCloudSampleCached);
-    // A copy of the sink: the panel may outlive this controller.
+    // A copy: the panel may outlive this controller.
     panel.setBeforeAuditionHandler (
-        [sink = deps.sendIntent, slot]
+        [before = deps.beforeAudition]
         {
-            if (sink)
-                sink (makeSlotIntent<StopLoopPreviewIntent> (slot));
+            if (before)
+                before();
         });
 
     wireVocoderModulatorSource (panel);

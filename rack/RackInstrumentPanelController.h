@@ -57,6 +57,9 @@ public:
         std::function<void (const juce::String&)> toggleSfzStar;
         std::function<bool()> showStarredSfzOnly;
         std::function<void (bool)> setShowStarredSfzOnly;
+        // Before a panel auditions a sound of its own (a slice): a running
+        // loop preview stops, and the transport with it.
+        std::function<void()> beforeAudition;
         // Instrument state for the store.
         std::function<void (const RackIntent&)> sendIntent;
         // The pane's mute and solo: the store's own actions.

@@ -37,8 +37,6 @@ struct ToggleCollapsedIntent : RackSlotRef { bool collapsed = false; };
 struct ToggleAllCollapsedIntent { RackOwner owner; bool collapsed = false; };
 struct ToggleEditorIntent : RackSlotRef { bool ensureOpen = false; };
 struct OpenEffectDetailTabIntent : RackSlotRef {};
-// The built-in instrument's EQ pop-up: element -1 the master EQ, else that output group's.
-struct ShowInstrumentEqIntent : RackSlotRef { int element = -1; juce::Rectangle<int> anchor; };
 struct SetSlotMuteIntent : RackSlotRef { bool muted = false; };
 struct SetSlotBypassIntent : RackSlotRef { bool bypassed = false; };
 struct SetSlotSoloIntent : RackSlotRef { bool soloed = false; };
@@ -66,9 +64,6 @@ struct SendRecorderExcerptToTrackIntent : RackSlotRef {};
 struct OpenMidiRecorderTakeIntent : RackSlotRef {};
 struct SaveMidiRecorderTakeIntent : RackSlotRef {};
 struct SendMidiRecorderTakeToTrackIntent : RackSlotRef {};
-// A panel is about to audition a sound of its own: a running loop preview
-// stops, and the transport with it.
-struct StopLoopPreviewIntent : RackSlotRef {};
 
 using RackIntentVariant = std::variant<AddSlotIntent, DropBrowserPluginIntent, RemoveSlotIntent, MoveSlotIntent,
                                 ReplaceSlotIntent, ShowSlotContextMenuIntent, SelectSlotIntent,
@@ -84,9 +79,8 @@ using RackIntentVariant = std::variant<AddSlotIntent, DropBrowserPluginIntent, R
                                 ShowInstrumentOutputsIntent, RefreezeTrackIntent, UnfreezeTrackIntent,
                                 PreviewMidiNoteIntent, SendRecorderTakeToTrackIntent,
                                 SendRecorderExcerptToTrackIntent, OpenMidiRecorderTakeIntent,
-                                SaveMidiRecorderTakeIntent, SendMidiRecorderTakeToTrackIntent,
-                                // The rack's own, after the forty above.
-                                ShowInstrumentEqIntent, StopLoopPreviewIntent>;
+                                SaveMidiRecorderTakeIntent, SendMidiRecorderTakeToTrackIntent>;
+static_assert (std::variant_size_v<RackIntentVariant> == 40);
 
 // The variant of the intents above, as a class of its own so that a reader
 // can declare it without this header. std::visit, std::get, std::get_if,

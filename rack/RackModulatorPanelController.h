@@ -124,7 +124,6 @@ public:
     int getScrollOffset() const noexcept { return scrollOffset; }
     int getHoverSlot() const noexcept { return hoverSlot; }
     int getOpenSlot() const;
-    float getAnimationPhase() const noexcept { return animationPhase; }
     // The kind menu's last opening: the ticked entry's id (for tests).
     int getLastMenuTickedId() const noexcept { return lastMenuTickedId; }
     // Kept for tests: one refresh now, without waiting for the 30 Hz clock.
@@ -247,7 +246,6 @@ private:
     std::set<juce::String> reportedIssues;
     std::array<int, RackSlotStyle::modulatorSlotCount> connectionCounts{};
     std::vector<TargetRef> decoratedControls;
-    float animationPhase = 0.0f;
     int hoverSlot = -1, scrollOffset = 0, connectionModeSlot = -1, lastMenuTickedId = 0, pickerOpenCount = 0;
     int lastHostHeight = 0, lastX0 = 0;
     bool expanded = false;

@@ -53,7 +53,7 @@ void RackModulatorPanelController::setExpanded (bool shouldExpand)
         if (!expanded)
         {
             for (auto& s : slots)
-                s.selected = false;
+                s.open = false;
             hoverSlot = -1;
             hideAllSlotControls();
         }
@@ -64,7 +64,7 @@ void RackModulatorPanelController::setExpanded (bool shouldExpand)
 int RackModulatorPanelController::getOpenSlot() const
 {
     for (int i = 0; i < modulatorSlotCount; ++i)
-        if (slots[(size_t) i].selected && slots[(size_t) i].type != None)
+        if (slots[(size_t) i].open && slots[(size_t) i].type != None)
             return i;
     return -1;
 }
@@ -93,10 +93,10 @@ ModulatorStripContract::ClickAnswer RackModulatorPanelController::handleSlotClic
     auto& record = slots[(size_t) s];
     if (record.type == None)
         return {3, s};
-    const bool open = !record.selected;
+    const bool open = !record.open;
     for (auto& other : slots)
-        other.selected = false;
-    record.selected = open;
+        other.open = false;
+    record.open = open;
     repaintHost();
     return {2, s};
 }
@@ -107,8 +107,8 @@ void RackModulatorPanelController::setSlotSelected (int s, bool shouldSelect)
         return;
     if (shouldSelect)
         for (auto& other : slots)
-            other.selected = false;
-    slots[(size_t) s].selected = shouldSelect;
+            other.open = false;
+    slots[(size_t) s].open = shouldSelect;
     repaintHost();
 }
 
@@ -129,7 +129,7 @@ void RackModulatorPanelController::layoutSlots (juce::Rectangle<int> bounds, int
         if (groups[(size_t) s] != nullptr)
         {
             const auto& r = slots[(size_t) s];
-            layOutSlot (s, expanded && r.type != None && r.selected);
+            layOutSlot (s, expanded && r.type != None && r.open);
         }
 }
 
@@ -138,8 +138,7 @@ void RackModulatorPanelController::paintStrip (juce::Graphics& g, juce::Rectangl
     scrollOffset = juce::jlimit (0, Virodad::Rack::modulatorColumnMaxScroll (bounds.getHeight()), scrollOffset);
     if (!expanded)
         return;
-    Virodad::Rack::paintModulatorColumn (g, bounds, x0, slots, hoverSlot, scrollOffset, getConnectionModeSlot(),
-                                         animationPhase);
+    Virodad::Rack::paintModulatorColumn (g, bounds, x0, slots, hoverSlot, scrollOffset);
 }
 
 void RackModulatorPanelController::showSlotMenu (int s, juce::Rectangle<int> bounds, int x0, juce::Component* parent)
@@ -215,9 +214,6 @@ void RackModulatorPanelController::timerCallback()
         connectionModeSlot = -1;
         repaintHost();
     }
-    animationPhase += 0.08f;
-    if (animationPhase > 6.2831855f)
-        animationPhase -= 6.2831855f;
 
     bool relayout = false;
     std::array<Accumulated, maxDisplayed> found;

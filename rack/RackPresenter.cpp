@@ -305,7 +305,6 @@ RackViewModel RackPresenter::buildTrackViewModel (const VirodadStore::AppState& 
         auto slot = makeAudioSlot (state, v.owner, track.effects[n], (int) n,
                                    n < rt.effectSlots.size() ? &rt.effectSlots[n] : nullptr);
         slot.chainBypassed = v.effectChainBypassed;
-        slot.ownerTitle = v.title;
         v.audioSlots.push_back (std::move (slot));
     }
     numberAudioDuplicates (v.audioSlots);
@@ -347,7 +346,6 @@ RackViewModel RackPresenter::buildMasterViewModel (const VirodadStore::AppState&
     {
         v.audioSlots.push_back (makeAudioSlot (state, v.owner, effects[n], (int) n,
                                                n < rt.effectSlots.size() ? &rt.effectSlots[n] : nullptr));
-        v.audioSlots.back().ownerTitle = v.title;
     }
     numberAudioDuplicates (v.audioSlots);
     return v;

@@ -2,6 +2,8 @@
 
 #include "rack/RackChainComponent.h"
 
+#include "Common/PluginDisplayName.h"
+
 #include "effecteditors/CompressorInternalEffect.h"
 #include "effecteditors/EQCurveInternalEffect.h"
 #include "effecteditors/MidiRecorderMidiEffect.h"
@@ -276,7 +278,8 @@ bool RackSlotHost::installAudioPanel (const AudioEffectSlotViewModel& v)
         { sendIntent (makeSlotIntent<SendRecorderTakeToTrackIntent> (getSlotRef())); };
         recorder->onSendExcerptToTrack = [this]
         { sendIntent (makeSlotIntent<SendRecorderExcerptToTrackIntent> (getSlotRef())); };
-        recorder->trackNameProvider = [title = v.ownerTitle] { return title; };
+        // Asked at each use: a renamed track names the next take.
+        recorder->trackNameProvider = [this] { return getRackTitle ? getRackTitle() : juce::String(); };
         recorder->bindProcessor (dynamic_cast<RecorderEffectProcessor*> (editor->getLiveProcessor()));
     }
     // Sidechain source menus open through the rack, at the area the panel names.
@@ -605,7 +608,7 @@ void RackSlotHost::setAudioSlot (const AudioEffectSlotViewModel& v)
     shownChainBypass = v.chainBypassed;
     // A bypassed chain dims the cell's knobs as it dims every panel's.
     markSlidersSlotMuted (*this, v.chainBypassed);
-    showPluginSidebar (v, v.muted, v.soloed, false);
+    showPluginSidebar (v, makeAudioDetailText (v), v.muted, v.soloed, false, true);
 }
 
 void RackSlotHost::setMidiSlot (const MidiEffectSlotViewModel& v)
@@ -638,13 +641,12 @@ void RackSlotHost::setMidiSlot (const MidiEffectSlotViewModel& v)
     editorOpen = v.isInternal ? false : v.hostedFlag;
     updatePluginButtonText();
     setPrimaryKnobMode (PrimaryKnobMode::NoParameters);
-    showPluginSidebar (v, false, v.soloed, v.bypassed);
+    showPluginSidebar (v, makeMidiDetailText (v), false, v.soloed, v.bypassed, true);
 }
 
 void RackSlotHost::setInstrumentSlot (const InstrumentSlotViewModel& v)
 {
     FlagScope applying (applyingViewModel);
-    const bool firstInstrument = kind != RackSlotKind::Instrument || slotId.isEmpty();
     kind = RackSlotKind::Instrument;
     owner = v.owner;
     slotId = v.slotId;
@@ -688,10 +690,7 @@ void RackSlotHost::setInstrumentSlot (const InstrumentSlotViewModel& v)
         sidebar.panKnob.showParameterDisplayValue (v.engineValueB);
     }
     // A hosted instrument keeps the collapsed flag the user set on the cell.
-    auto head = static_cast<const SlotViewModelHead&> (v);
-    if (!firstInstrument)
-        head.collapsed = collapsed;
-    showPluginSidebar (head, v.trackMuted, v.trackSoloed, false);
+    showPluginSidebar (v, makeInstrumentDetailText (v), v.trackMuted, v.trackSoloed, false, false);
 }
 
 int RackSlotHost::getPanelWidth() const
@@ -699,7 +698,54 @@ int RackSlotHost::getPanelWidth() const
     return kind == RackSlotKind::Instrument ? 168 : 128;
 }
 
-void RackSlotHost::showPluginSidebar (const SlotViewModelHead& head, bool mute, bool solo, bool bypass)
+namespace
+{
+juce::String levelText (float db)
+{
+    return !std::isfinite (db) || db <= -59.5f ? juce::String ("-inf dB") : juce::String (db, 1) + " dB";
+}
+} // namespace
+
+juce::String RackSlotHost::makeAudioDetailText (const AudioEffectSlotViewModel& v)
+{
+    auto name = v.isInternal ? v.internalPluginId : v.deviceName;
+    if (name.isEmpty())
+        name = displayNameFromPluginPath (v.pluginPath);
+    if (name.isEmpty())
+        name = "Audio effect";
+    if (v.loadFailed)
+        return name + "\nLoad failed";
+    return name + "\nOut " + levelText (v.dynamicsOutputDb);
+}
+
+juce::String RackSlotHost::makeInstrumentDetailText (const InstrumentSlotViewModel& v)
+{
+    const juce::String word = v.instrumentKind == 1 ? "VST" : v.instrumentKind == 2 ? "Internal" : "Empty";
+    if (v.loadFailed)
+        return word + "\nLoad failed";
+    return word + "\nGain " + levelText (v.outputGainDb) + "  Pan " + juce::String (v.outputPan, 2);
+}
+
+juce::String RackSlotHost::makeMidiDetailText (const MidiEffectSlotViewModel& v)
+{
+    auto name = v.internalPluginId;
+    if (name.isEmpty())
+        name = displayNameFromPluginPath (v.pluginPath);
+    if (name.isEmpty())
+        name = "MIDI effect";
+    if (v.loadFailed)
+        return name + "\nLoad failed";
+    const auto& velocities = v.activity.notes[1];
+    const auto active = std::count_if (velocities.begin(), velocities.end(), [] (float x) { return x > 0.001f; });
+    if (active > 0)
+        return name + "\n" + juce::String ((int) active) + " active notes";
+    if (!v.monitorEvents.empty())
+        return name + "\n" + juce::String ((int) v.monitorEvents.size()) + " events";
+    return name;
+}
+
+void RackSlotHost::showPluginSidebar (const SlotViewModelHead& head, const juce::String& detail, bool mute, bool solo,
+                                      bool bypass, bool takeCollapsed)
 {
     auto error = head.loadError.isNotEmpty() ? head.loadError : juce::String ("Plugin instance could not be created.");
     juce::String text = "VST load failed\n";
@@ -707,15 +753,18 @@ void RackSlotHost::showPluginSidebar (const SlotViewModelHead& head, bool mute, 
         text << "Plugin: " << head.name << "\n";
     text << error;
 
-    const bool unchanged = pluginSidebarValid && shownName == head.name && shownColour == head.colour &&
-                           collapsed == head.collapsed && loadErrorText == text && shownMute == mute &&
-                           shownSolo == solo && shownBypass == bypass && loadFailed == head.loadFailed;
+    const bool fold = takeCollapsed ? head.collapsed : collapsed;
+    const bool unchanged = pluginSidebarValid && shownName == head.name && detailText == detail &&
+                           shownColour == head.colour && collapsed == fold && loadErrorText == text &&
+                           shownMute == mute && shownSolo == solo && shownBypass == bypass &&
+                           loadFailed == head.loadFailed;
     pluginSidebarValid = true;
     shownName = head.name;
+    detailText = detail;
     shownColour = head.colour;
-    if (head.collapsed && !collapsed && modulators != nullptr)
+    if (fold && !collapsed && modulators != nullptr)
         modulators->closeOpenEditors(); // folded from the state (undo, another view)
-    collapsed = head.collapsed;
+    collapsed = fold;
     loadErrorText = text;
     shownMute = mute;
     shownSolo = solo;
@@ -736,12 +785,18 @@ void RackSlotHost::showPluginSidebar (const SlotViewModelHead& head, bool mute, 
 
 void RackSlotHost::refreshSidebar()
 {
-    sidebar.collapseButton.text = collapsed ? ">" : "<";
-    sidebar.muteButton.toggledOn = kind == RackSlotKind::MidiEffect ? shownBypass : shownMute;
-    sidebar.soloButton.toggledOn = shownSolo;
-    sidebar.modulatorButton.toggledOn = areModulatorsOpen();
-    for (auto* b : {&sidebar.collapseButton, &sidebar.muteButton, &sidebar.soloButton, &sidebar.modulatorButton})
-        b->repaint();
+    // Only a control that changed repaints.
+    auto show = [] (auto& button, auto& field, auto value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        button.repaint();
+    };
+    show (sidebar.collapseButton, sidebar.collapseButton.text, juce::String (collapsed ? ">" : "<"));
+    show (sidebar.muteButton, sidebar.muteButton.toggledOn, kind == RackSlotKind::MidiEffect ? shownBypass : shownMute);
+    show (sidebar.soloButton, sidebar.soloButton.toggledOn, shownSolo);
+    show (sidebar.modulatorButton, sidebar.modulatorButton.toggledOn, areModulatorsOpen());
     sidebar.setHighlighted (stripHoldsModulator());
 }
 
@@ -767,10 +822,7 @@ void RackSlotHost::updateHeaderButtons()
         mapOutputsButton.setVisible (false);
         return;
     }
-    const bool builtInWithoutPanel = (kind == RackSlotKind::AudioEffect && lastAudio.isInternal) ||
-                                     (kind == RackSlotKind::MidiEffect && !hostedMidiPlugin) ||
-                                     (kind == RackSlotKind::Instrument && lastInstrument.instrumentKind != 1);
-    openPluginButton.setVisible (!collapsed && !loadFailed && !builtInWithoutPanel);
+    openPluginButton.setVisible (!collapsed && !loadFailed && (kind != RackSlotKind::MidiEffect || hostedMidiPlugin));
     openPluginButton.setEnabled (!loadFailed);
     const bool mapVisible = !collapsed && !loadFailed && kind == RackSlotKind::Instrument && extraOutputCount >= 1;
     if (mapOutputsButton.isVisible() != mapVisible)
@@ -997,7 +1049,7 @@ void RackSlotHost::paintLoadError (juce::Graphics& g)
     {
         g.setColour (juce::Colour (0xfff0d0d0));
         g.setFont (10.5f);
-        g.drawFittedText (rest, text.reduced (2, 0), juce::Justification::centredTop, 3);
+        g.drawFittedText (rest, text.reduced (2, 0), juce::Justification::centred, 3);
     }
 }
 

@@ -110,6 +110,8 @@ public:
     bool isSelected() const noexcept { return selected; }
     bool isEditorOpen() const noexcept { return editorOpen; }
     const juce::String& getShownName() const noexcept { return shownName; }
+    // The plug-in case's detail line (kept only to notice changes, never drawn).
+    const juce::String& getDetailText() const noexcept { return detailText; }
     int getPanelInstallCount() const noexcept { return panelInstallCount; }
     // How often the panel's tree was walked for its knobs (for tests).
     int getKnobWalkCount() const noexcept { return panelKnobs.getWalkCount(); }
@@ -157,7 +159,12 @@ private:
     // The slot's mute (a MIDI effect's bypass) and solo, as intents.
     void setMuteFromSidebar (bool on);
     void sendSolo (bool on);
-    void showPluginSidebar (const SlotViewModelHead& head, bool mute, bool solo, bool bypass);
+    void showPluginSidebar (const SlotViewModelHead& head, const juce::String& detail, bool mute, bool solo,
+                            bool bypass, bool takeCollapsed);
+    // The detail line of each kind's plug-in case.
+    static juce::String makeAudioDetailText (const AudioEffectSlotViewModel& v);
+    static juce::String makeInstrumentDetailText (const InstrumentSlotViewModel& v);
+    static juce::String makeMidiDetailText (const MidiEffectSlotViewModel& v);
     void setPrimaryKnobMode (PrimaryKnobMode mode);
     // The slot's "Effect Mix" and "Effect Pan" on a sidebar (the host's own or
     // a built-in panel's): their edits leave as the slot's mix and pan
@@ -205,7 +212,7 @@ private:
     AudioEffectSlotViewModel lastAudio;
     MidiEffectSlotViewModel lastMidi;
     InstrumentSlotViewModel lastInstrument;
-    juce::String shownName;
+    juce::String shownName, detailText;
     // The plug-in case's load failure and its text.
     juce::String loadErrorText;
     bool loadFailed = false;

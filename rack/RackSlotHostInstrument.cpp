@@ -50,15 +50,6 @@ RackInstrumentPanelController::Dependencies RackSlotHost::makeIntentDependencies
         i.anchor = area;
         sendIntent (i);
     };
-    auto eq = [this] (int element, juce::Rectangle<int> area)
-    {
-        auto i = makeSlotIntent<ShowInstrumentEqIntent> (getSlotRef());
-        i.element = element;
-        i.anchor = area;
-        sendIntent (i);
-    };
-    d.showInstrumentEqPopup = [eq] (juce::Rectangle<int> area) { eq (-1, area); };
-    d.showInstrumentElementEqPopup = eq;
     d.selectedTrackIndex = [this] { return owner.trackIndex; };
     d.listModulatorSources = [this]
     { return modulatorSourcesFor ? modulatorSourcesFor (owner) : std::vector<Virodad::ModulatorSourceEntry>{}; };
@@ -95,23 +86,23 @@ RackInstrumentPanelController::Dependencies RackSlotHost::makeIntentDependencies
 void RackSlotHost::installOwnInstrumentHooks (RackInstrumentPanel& pane)
 {
     // After the controller's wiring: these act on this very slot, read at call time.
-    pane.onTogglePluginWindow = [this]
+    pane.onOpenEditor = [this]
     {
         auto i = makeSlotIntent<ToggleEditorIntent> (getSlotRef());
         i.ensureOpen = true;
         sendIntent (i);
     };
-    pane.onMuteToggled = [this] (bool on)
+    pane.onMuteChanged = [this] (bool on)
     {
         if (!applyingViewModel)
             setMuteFromSidebar (on);
     };
-    pane.onSoloToggled = [this] (bool on)
+    pane.onSoloChanged = [this] (bool on)
     {
         if (!applyingViewModel)
             sendSolo (on);
     };
-    pane.onRemoveInstrument = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
+    pane.onRemove = [this] { sendIntent (makeSlotIntent<RemoveSlotIntent> (getSlotRef())); };
     pane.onOutputGainChanged = [this] (float db)
     {
         if (!applyingViewModel)

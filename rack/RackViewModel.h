@@ -95,7 +95,6 @@ struct AudioEffectSlotViewModel : SlotViewModelHead, EffectSlotReadings
 {
     bool isInternal = false;
     juce::String internalPluginId, pluginPath, deviceName;
-    juce::String ownerTitle; // the chain's track name, "Master" for the master chain
     float mix = 1.0f, pan = 0.0f;
     float engineValueA = -1.0f, engineValueB = -1.0f;
     bool muted = false, soloed = false, chainBypassed = false, runtimeFlag = false;

@@ -123,7 +123,7 @@ bool readStrictText (const juce::var& params, const juce::Identifier& name, juce
     return true;
 }
 
-bool readControlBoolValue (const juce::var& params, bool& out)
+bool readBoolValueParam (const juce::var& params, bool& out)
 {
     const auto* value = findProperty (params, "value");
     if (value == nullptr || ! value->isBool())

@@ -24,7 +24,7 @@ bool readStrictNumber (const juce::var& params, const juce::Identifier& name, do
 // A JSON string, trimmed, not empty.
 bool readStrictText (const juce::var& params, const juce::Identifier& name, juce::String& out);
 // "value" must be a JSON boolean.
-bool readControlBoolValue (const juce::var& params, bool& out);
+bool readBoolValueParam (const juce::var& params, bool& out);
 
 // Loose forms: any value converted with the var rules.
 bool readLooseBool (const juce::var& params, const juce::Identifier& name, bool fallback);

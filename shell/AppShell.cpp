@@ -1251,7 +1251,7 @@ void AppShell::startWebSocketControlServer()
     monitorStreamTimer = std::make_unique<Virodad::MonitorStreamDrainTimer> (
         controlHost->getMonitorTap(),
         Virodad::MonitorStreamDrainTimer::Listeners{
-            [this] { return controlServer != nullptr && controlServer->getServer().hasMonitorStreamClients(); },
+            [this] { return controlServer != nullptr && controlServer->getServer().hasMonitorStreamSubscribers(); },
             [this] (const void* bytes, std::size_t count)
             { controlServer->getServer().writeMonitorStreamFrame (bytes, count); },
             [this] { pumpMonitorStream(); }});

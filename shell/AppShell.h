@@ -1047,6 +1047,8 @@ public:
                           juce::Component** component = nullptr);
     bool resolveUiTarget (const juce::String& target, juce::Rectangle<float>& area,
                           juce::Component** component = nullptr);
+    // The capture surface table: null for any other name or a panel never made.
+    juce::Component* findCaptureSurface (const juce::String& surfaceName);
     // A tutorial step's area: its "target", else "x", "y", "w", "h" as fractions of the window.
     bool resolveTutorialArea (const juce::var& params, juce::Rectangle<float>& area,
                               juce::Component** component = nullptr);
@@ -1081,8 +1083,6 @@ public:
     void startTutorialWithConfirm (const juce::String& name);
     void startTutorialByName (const juce::String& name);
     void stopTutorial();
-    // Stops a running gesture and closes what the lesson opened.
-    void cancelTutorialInteractions();
     // Only the title bar's window buttons and its bare background reach the window.
     bool tutorialClickPassesThrough (juce::Point<int> point);
     Virodad::TutorialPlayer& getTutorialPlayer() noexcept;

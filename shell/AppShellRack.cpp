@@ -506,14 +506,6 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
                 showInstrumentOutputsMenu (outputs->anchor, track);
         return;
     }
-    if (const auto* eq = std::get_if<ShowInstrumentEqIntent> (&intent))
-    {
-        if (eq->element < 0)
-            showInternalInstrumentEQPopup (eq->anchor);
-        else
-            showInternalInstrumentElementEQPopup (eq->element, eq->anchor);
-        return;
-    }
     if (const auto* detail = std::get_if<OpenEffectDetailTabIntent> (&intent))
     {
         const int track = detail->owner.isMaster()       ? -1
@@ -591,11 +583,6 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
             engine.setAuditionTrack (track);
             engine.sendTrackNote (track, note->sourceId, note->message);
         }
-        return;
-    }
-    if (std::holds_alternative<StopLoopPreviewIntent> (intent))
-    {
-        ShellTransportOps::stopLoopPreviewBeforeAudition (*this);
         return;
     }
     if (const auto* send = std::get_if<SendMidiRecorderTakeToTrackIntent> (&intent))

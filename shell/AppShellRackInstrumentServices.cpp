@@ -7,6 +7,7 @@
 #include "shell/AppShell.h"
 #include "shell/ShellControlHost.h"
 #include "shell/state/RackState.h"
+#include "shell/state/TransportOps.h"
 #include "shell/state/WindowOps.h"
 #include "store/StateStore.h"
 
@@ -31,7 +32,7 @@ void ShellWindowOps::wireRackInstrumentServices (AppShell& shell)
     Services s;
 
     // The slot answers its own requests (window, remove, replace, outputs,
-    // EQ, automation, mute and solo) with rack intents; these are the rest.
+    // automation, mute and solo) with rack intents; these are the rest.
     s.stepPreset = [safe] (int direction)
     {
         if (auto* shell = safe.get())
@@ -46,6 +47,21 @@ void ShellWindowOps::wireRackInstrumentServices (AppShell& shell)
     {
         if (auto* shell = safe.get())
             shell->showStatusMessage (text, 3000);
+    };
+    s.showInstrumentEqPopup = [safe] (juce::Rectangle<int> area)
+    {
+        if (auto* shell = safe.get())
+            shell->showInternalInstrumentEQPopup (area);
+    };
+    s.showInstrumentElementEqPopup = [safe] (int element, juce::Rectangle<int> area)
+    {
+        if (auto* shell = safe.get())
+            shell->showInternalInstrumentElementEQPopup (element, area);
+    };
+    s.beforeAudition = [safe]
+    {
+        if (auto* shell = safe.get())
+            ShellTransportOps::stopLoopPreviewBeforeAudition (*shell);
     };
     s.commitSfzPanelState = [safe]
     {

@@ -28,35 +28,21 @@ juce::File firstQualifying (const juce::File& exe, const juce::File& working, co
     return candidates.getLast();
 }
 
-bool holdsPngOrSinger (const juce::File& folder)
-{
-    return holdsPng (folder) || folder.getChildFile ("ai_singer").isDirectory();
-}
-
 juce::File executableFolder()
 {
     return Platform::programFolder();
 }
 } // namespace
 
-juce::File findResourcesDirectoryFrom (const juce::File& exe, const juce::File& working, const juce::String& installPath)
+juce::File findResourcesDirectoryFrom (const juce::File& exe, const juce::File& working,
+                                       const juce::String& installPath)
 {
     return firstQualifying (exe, working, installPath, holdsPng);
 }
 
 juce::File findResourcesDirectory()
 {
-    return findResourcesDirectoryFrom (executableFolder(), juce::File::getCurrentWorkingDirectory(), Platform::readInstallPath());
-}
-
-juce::File findSingerResourcesFolderFrom (const juce::File& exe, const juce::File& working, const juce::String& installPath)
-{
-    return firstQualifying (exe, working, installPath, holdsPngOrSinger);
-}
-
-juce::File findSingerResourcesFolder()
-{
-    return findSingerResourcesFolderFrom (executableFolder(), juce::File::getCurrentWorkingDirectory(),
-                                          Platform::readInstallPath());
+    return findResourcesDirectoryFrom (executableFolder(), juce::File::getCurrentWorkingDirectory(),
+                                       Platform::readInstallPath());
 }
 } // namespace Virodad

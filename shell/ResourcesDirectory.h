@@ -14,10 +14,4 @@ juce::File findResourcesDirectory();
 // The same search from given places (the program's folder, the working folder).
 juce::File findResourcesDirectoryFrom (const juce::File& executableFolder, const juce::File& workingFolder,
                                        const juce::String& installPath);
-
-// The singing-voice loader's resources folder: the same places in the same
-// order, where a folder with a subfolder "ai_singer" qualifies as well.
-juce::File findSingerResourcesFolder();
-juce::File findSingerResourcesFolderFrom (const juce::File& executableFolder, const juce::File& workingFolder,
-                                          const juce::String& installPath);
 } // namespace Virodad

@@ -487,27 +487,6 @@ bool ShellControlHost::isTestMode() const { return shell.testMode; }
 
 MonitorTap& ShellControlHost::getMonitorTap() noexcept { return shell.engine.monitorTap; }
 
-juce::Component* ShellControlHost::findCaptureSurface (const juce::String& surfaceName)
-{
-    if (surfaceName == "window")
-        return &shell;
-    if (surfaceName == "tracks")
-        return shell.arrangementPanel.get();
-    if (surfaceName == "mixer")
-        return shell.mixer != nullptr ? &shell.mixer->getPanel() : nullptr;
-    if (surfaceName == "rack")
-        return shell.rackState->rackTab.get();
-    if (surfaceName == "editor-tabs")
-        return &shell.tabSets->bottomTabs;
-    if (surfaceName == "visual-mixer")
-        return shell.mixer != nullptr ? &shell.mixer->getVisualMixer() : nullptr;
-    if (surfaceName == "routing")
-        return shell.mixer != nullptr ? &shell.mixer->getRoutingPanel() : nullptr;
-    if (surfaceName == "browser")
-        return shell.browserSlot.get();
-    return nullptr;
-}
-
 void ShellControlHost::preparePianoRoll (double startBeat, double endBeat, int lowNote, int highNote)
 {
     shell.pianoRoll.resetTools();
@@ -543,7 +522,7 @@ bool ShellControlHost::prepareBeatsEditor()
 SurfaceCapture ShellControlHost::captureSurface (const juce::String& surfaceName, const juce::File& file)
 {
     SurfaceCapture result;
-    auto* surface = findCaptureSurface (surfaceName);
+    auto* surface = shell.findCaptureSurface (surfaceName);
     if (surface == nullptr)
         return result;
     if (surface != &shell && ! surface->isShowing())

@@ -47,8 +47,6 @@ public:
     void preparePianoRoll (double startBeat, double endBeat, int lowNote, int highNote) override;
     void focusPianoRollNotes (juce::int64 contentId, double fraction) override;
     bool prepareBeatsEditor() override;
-    // The capture surface table: null for any other name or a panel never made.
-    juce::Component* findCaptureSurface (const juce::String& surfaceName);
     juce::var executeControlCommand (const juce::String& method, const juce::var& params) override;
     juce::var handleTutorialCommand (const juce::String& method, const juce::var& params) override;
 

@@ -3,6 +3,7 @@
 #include "Common/FollowPlayheadMode.h"
 #include "Common/PianoRollInteractionPresets.h"
 #include "Common/StopPlayheadMode.h"
+#include "remote/ComputerKeyboardNoteMap.h"
 #include "theme/ThemePalette.h"
 #include "theme/Typography.h"
 #include "widgets/KeyboardShortcutsEditor.h"
@@ -353,7 +354,7 @@ void PreferencesDialog::valueChanged (juce::Value& value)
     }
     else if (is (kbLayoutValue))
     {
-        s.kbLayout = text == "pianoRow" ? 1 : 0;
+        s.kbLayout = Virodad::keyboardLayoutFromText (text);
         if (h.kbLayout)
             h.kbLayout (s.kbLayout);
     }

@@ -58,9 +58,6 @@ public:
     void selectPage (const juce::String& pageId);
     const juce::String& getCurrentPageId() const noexcept { return currentPageId; }
 
-    juce::String latencySummaryText() const;
-    void adoptAccentsFromTheme (const juce::String& themeName);
-
     const Virodad::PreferenceSettings& getSettings() const noexcept { return settings; }
     juce::TreeView& getTree() noexcept { return tree; }
     juce::Label& getTitleLabel() noexcept { return title; }
@@ -88,6 +85,11 @@ public:
 private:
     class TreeNode;
     friend class TreeNode;
+
+    // The MIDI page's note: the automatic, user and effective corrections.
+    juce::String latencySummaryText() const;
+    // A colour theme's first, last and middle colours become the three accents.
+    void adoptAccentsFromTheme (const juce::String& themeName);
 
     void valueChanged (juce::Value&) override;
     void refreshSelectedPropertiesAsync (const juce::String& pageId);

@@ -42,7 +42,7 @@ juce::String sanitisePresetName (const juce::String& text)
         if (c > 31 && c != 127 && !juce::String ("\\/:*?\"<>|").containsChar (c))
             kept += c;
     kept = trimTail (kept.substring (0, maximumLength));
-    if (Virodad::isReservedFileName (kept))
+    if (Virodad::isReservedDeviceName (kept))
     {
         const int dot = kept.indexOfChar ('.');
         kept = dot >= 0 ? kept.substring (0, dot) + "_" + kept.substring (dot) : kept + "_";

@@ -279,7 +279,7 @@ void addEffectChainCommands (ControlCommandExecutor& executor)
     executor.add ("effect.setMute", onEffectSlot (host, [&host] (const juce::var& params, int track, int slot)
     {
         bool mute = false;
-        if (! readControlBoolValue (params, mute))
+        if (! readBoolValueParam (params, mute))
             return makeControlError ("INVALID_PARAM", "value must be bool");
         dispatchSetEffectMuteAction (host.getControlStore(), {track, slot, mute, makeActionUndoInfo ("Toggle effect mute", true, false)});
         return makeControlResult (effectSlotSummaryToVar (trackAt (host, track).effects[static_cast<size_t> (slot)], slot));

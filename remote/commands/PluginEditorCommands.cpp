@@ -41,7 +41,7 @@ juce::var setEditorOpen (ControlCommandExecutor& executor, const juce::var& para
     if (index < 0 || index >= static_cast<int> (state.tracks.size()))
         return makeControlError ("INVALID_TRACK", "trackIndex is out of range");
     bool open = false;
-    if (! readControlBoolValue (params, open))
+    if (! readBoolValueParam (params, open))
         return makeControlError ("INVALID_PARAM", "value must be bool");
 
     const auto typeValue = readControlParam (params, "type", "instrument");

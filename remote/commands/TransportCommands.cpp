@@ -24,7 +24,7 @@ ControlCommandExecutor::Handler withBool (Body body)
     return [body] (const ControlCall& call) -> juce::var
     {
         bool value = false;
-        if (! readControlBoolValue (call.params, value))
+        if (! readBoolValueParam (call.params, value))
             return makeControlError ("INVALID_PARAM", "value must be bool");
         body (value);
         return makeControlResult();

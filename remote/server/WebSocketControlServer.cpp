@@ -509,8 +509,6 @@ bool WebSocketControlServer::handleFrame (ClientConn& client, const WebSocketMes
         log ("[WS CONTROL] clientReadLoop: client sent CLOSE - exiting read loop");
         return false;
     }
-    if (message.kind == WebSocketMessage::Kind::pong)
-        return true;
     if (message.isPing())
     {
         // The PONG frame standard clients wait for, then the protocol's own pong message.
@@ -884,7 +882,7 @@ bool WebSocketControlServer::hasSubscribers (const juce::String& topic) const
     return false;
 }
 
-bool WebSocketControlServer::hasMonitorStreamClients() const
+bool WebSocketControlServer::hasMonitorStreamSubscribers() const
 {
     std::lock_guard<std::mutex> lock (clientsLock);
     for (const auto& client : clients)

@@ -90,7 +90,7 @@ public:
     void setNamedValue (const juce::String& topic, const juce::var& value);
     bool hasSubscribers (const juce::String& topic) const;
 
-    bool hasMonitorStreamClients() const;
+    bool hasMonitorStreamSubscribers() const;
     // Queues one binary frame to each subscriber (at most 8 waiting; the
     // oldest is dropped); never waits on a socket.
     void writeMonitorStreamFrame (const void* bytes, std::size_t count);

@@ -82,12 +82,8 @@ WebSocketFrameReader::Status WebSocketFrameReader::readSingleFrame (Frame& frame
     if (control && ! frame.fin)
         return fail ("rejecting fragmented control frame (opcode=0x" + hexOpcode (opcode) + ")");
     if (control && length > 125)
-        return fail ("rejecting oversized control frame (" + juce::String ((juce::int64) length)
-                     + " bytes > 125, opcode=0x" + hexOpcode (opcode) + ")");
-    if (! control && opcode != 0 && opcode != 1 && opcode != 2)
-        return fail ("unknown opcode 0x" + hexOpcode (opcode));
-    if (control && opcode != 8 && opcode != 9 && opcode != 10)
-        return fail ("unknown control opcode 0x" + hexOpcode (opcode));
+        return fail ("rejecting oversized control frame (" + juce::String ((juce::int64)length) +
+                     " bytes > 125, opcode=0x" + hexOpcode (opcode) + ")");
     // Checked on the header, before any of the payload is waited for.
     const std::uint64_t already = (! control && inFragments) ? fragments.size() : 0;
     if (! control && length > messageLimit - std::min (already, messageLimit))
@@ -143,10 +139,14 @@ WebSocketFrameReader::Status WebSocketFrameReader::readFrame (WebSocketMessage& 
 
         if ((frame.opcode & 0x08) != 0)
         {
-            // Control frames come whole, also between the fragments of a message.
-            message.kind = frame.opcode == 8 ? WebSocketMessage::Kind::close
-                         : frame.opcode == 9 ? WebSocketMessage::Kind::ping
-                                             : WebSocketMessage::Kind::pong;
+            // Between the fragments of a message only a close counts; other control frames go unanswered.
+            if (inFragments && frame.opcode != 8)
+                continue;
+            inFragments = false;
+            // A pong or another control opcode comes back as an ordinary message.
+            message.kind = frame.opcode == 8   ? WebSocketMessage::Kind::close
+                           : frame.opcode == 9 ? WebSocketMessage::Kind::ping
+                                               : WebSocketMessage::Kind::text;
             message.payload.clear();
             frame.unmaskInto (message.payload);
             return Status::message;
@@ -154,12 +154,8 @@ WebSocketFrameReader::Status WebSocketFrameReader::readFrame (WebSocketMessage& 
 
         if (! inFragments)
         {
-            if (frame.opcode == 0 && ! frame.fin)
-                return fail ("unexpected starting opcode 0x" + hexOpcode (frame.opcode)
-                             + " for fragmented message - protocol error");
-            if (frame.opcode == 0)
-                return fail ("continuation frame without a message to continue - protocol error");
-            const auto kind = frame.opcode == 1 ? WebSocketMessage::Kind::text : WebSocketMessage::Kind::binary;
+            const auto kind = frame.opcode == 2 ? WebSocketMessage::Kind::binary : WebSocketMessage::Kind::text;
+            // A final frame is the whole message, whatever its opcode.
             if (frame.fin)
             {
                 message.kind = kind;
@@ -167,6 +163,9 @@ WebSocketFrameReader::Status WebSocketFrameReader::readFrame (WebSocketMessage& 
                 frame.unmaskInto (message.payload);
                 return Status::message;
             }
+            if (frame.opcode != 1 && frame.opcode != 2)
+                return fail ("unexpected starting opcode 0x" + hexOpcode (frame.opcode) +
+                             " for fragmented message - protocol error");
             inFragments = true;
             fragmentKind = kind;
             fragments.clear();

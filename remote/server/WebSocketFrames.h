@@ -14,7 +14,13 @@ namespace Virodad
 {
 struct WebSocketMessage
 {
-    enum class Kind { text, binary, ping, pong, close };
+    enum class Kind
+    {
+        text,
+        binary,
+        ping,
+        close
+    };
     Kind kind = Kind::text;
     std::vector<std::uint8_t> payload;
 

@@ -63,7 +63,7 @@ std::vector<TutorialLessonInfo> buildTutorialLessonIndex (const std::vector<Embe
         TutorialLessonInfo info;
         info.name = root["lesson"].toString();
         if (info.name.isEmpty())
-            info.name = file.fileName.upToFirstOccurrenceOf (".", false, false);
+            info.name = file.fileName.upToLastOccurrenceOf (".", false, false);
         info.json = text;
         if (const auto order = root["order"]; order.isInt() || order.isInt64() || order.isDouble())
         {

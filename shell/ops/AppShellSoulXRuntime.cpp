@@ -22,7 +22,7 @@
 
 void ShellWindowOps::createSoulXRuntime (AppShell& shell)
 {
-    Virodad::setSingerResourcesLocator ([] { return Virodad::findSingerResourcesFolder(); });
+    Virodad::setSingerResourcesLocator ([] { return Virodad::findResourcesDirectory(); });
 
     // Every callable holds a weak reference: once the shell is gone it does
     // nothing (or answers "shutting down").

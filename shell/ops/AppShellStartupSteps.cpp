@@ -155,12 +155,12 @@ void AppShell::sendCrashReportInBackground (const juce::File& report)
                         return;
                     if (result.sent)
                     {
-                        write ("[Crash] report sent: " + report.getFileName());
+                        write ("[Crash] report sent: " + report.getFullPathName());
                         Virodad::ThemedDialog::showMessage (TRANS ("Crash report sent"),
                                                             TRANS ("Thank you - the report was sent."), shell);
                         return;
                     }
-                    write ("[Crash] report send FAILED: " + report.getFileName() + " | " + result.error);
+                    write ("[Crash] report send FAILED: " + report.getFullPathName() + " | " + result.error);
                     Virodad::ThemedDialog::showMessageWithDetails (TRANS ("Crash report not sent"),
                                                                    Virodad::StartupSteps::crashNotSentText (report),
                                                                    result.error, shell);

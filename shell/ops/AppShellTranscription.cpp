@@ -324,9 +324,10 @@ void AppShell::createTrackFromTranscribedDrums (juce::int64 sourceTrackId, juce:
         return;
     const auto clip = *source;
     namespace Notes = Virodad::DrumAudioToMidi;
-    const auto noteFor = target == DrumAudioToMidi::DrumMidiTarget::analogDrums ? &Notes::analogDrumsNoteForClass
-                         : target == DrumAudioToMidi::DrumMidiTarget::drumKit   ? &Notes::salamanderNoteForClass
-                                                                                : &Notes::generalMidiNoteForClass;
+    const auto noteFor = target == DrumAudioToMidi::DrumMidiTarget::AnalogDrums ? &Notes::analogDrumsNoteForClass
+                         : target == DrumAudioToMidi::DrumMidiTarget::SalamanderDrumkit
+                             ? &Notes::salamanderNoteForClass
+                             : &Notes::generalMidiNoteForClass;
     const auto notes = DrumAudioToMidi::buildClipNotes (hits, store.getState().project.buildTempoMap(), clip.startBeat,
                                                         clip.lengthBeats, noteFor);
     if (notes.size() == 0)
@@ -337,9 +338,11 @@ void AppShell::createTrackFromTranscribedDrums (juce::int64 sourceTrackId, juce:
         const auto made = addTranscribedTrack (store, sourceTrackId, base + " (Drums)");
         if (made.index < 0)
             return;
-        if (target != DrumAudioToMidi::DrumMidiTarget::generalMidi)
+        if (target != DrumAudioToMidi::DrumMidiTarget::GeneralMidi)
             store.dispatch (VirodadStore::LoadInternalInstrumentAction{
-                made.index, target == DrumAudioToMidi::DrumMidiTarget::analogDrums ? "analogdrums" : "drums", {},
+                made.index,
+                target == DrumAudioToMidi::DrumMidiTarget::AnalogDrums ? "analogdrums" : "drums",
+                {},
                 VirodadStore::makeActionUndoInfo ("Load internal instrument", true, false)});
         addTranscribedClip (store, made, clip, base + " (Drums)", notes);
         refreshArrangementAndMixerViews();

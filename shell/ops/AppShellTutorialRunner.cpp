@@ -112,8 +112,9 @@ void AppShell::startTutorialByName (const juce::String& name)
     tutorials->tutorialPlayer.clear();
 
     auto& player = tutorials->tutorialPlayer;
-    player.onRestart = [this] {
-        cancelTutorialInteractions();
+    player.onRestart = [this]
+    {
+        resetTutorialUi();
         if (projectLifecycle != nullptr)
             projectLifecycle->newProject();
         showTracksAsALessonExpects (arrangementPanel.get());
@@ -183,7 +184,7 @@ void AppShell::stopTutorial()
 {
     tutorialRunning = false;
     menuItemsChanged();
-    cancelTutorialInteractions();
+    resetTutorialUi();
     if (tutorials->tutorialPlayer.clear() && tutorials->tutorialPlayer.onFinished)
         tutorials->tutorialPlayer.onFinished();
     // The stop button and Escape call this from inside the bar and the shield.
@@ -202,13 +203,6 @@ void AppShell::Steps<TutorialRunnerTag>::removeTutorialPlayerComponents (AppShel
     shell.tutorials->lessonInputShield.reset();
     if (! shell.tutorialRunning.load() && shell.isShowing())
         shell.grabKeyboardFocus();
-}
-
-// Stops a running gesture, clears the overlay's pending work, closes a
-// dialog the lesson opened and dismisses call-outs and menus.
-void AppShell::cancelTutorialInteractions()
-{
-    resetTutorialUi();
 }
 
 bool AppShell::tutorialClickPassesThrough (juce::Point<int> point)

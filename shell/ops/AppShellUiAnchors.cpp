@@ -220,23 +220,9 @@ bool AppShell::resolveUiAnchor (const juce::String& text, juce::Rectangle<float>
         }
         case Kind::rackSlot:
         {
-            // Slot N counts along the chain: MIDI effects, the instrument, audio effects.
-            juce::Component* slot = nullptr;
-            int remaining = path.index;
-            for (const auto kind : {Virodad::Rack::RackSlotKind::MidiEffect, Virodad::Rack::RackSlotKind::Instrument,
-                                    Virodad::Rack::RackSlotKind::AudioEffect})
-            {
-                for (int i = 0; slot == nullptr; ++i)
-                {
-                    auto* host = rackState->rackTab->findSlotHost (kind, i);
-                    if (host == nullptr)
-                        break;
-                    if (remaining-- == 0)
-                        slot = host;
-                }
-                if (slot != nullptr)
-                    break;
-            }
+            // Slot N is the chain's effect slot N.
+            juce::Component* slot =
+                rackState->rackTab->findSlotHost (Virodad::Rack::RackSlotKind::AudioEffect, path.index);
             if (slot != nullptr && path.mute)
                 slot = findShowingComponentByName (*slot, "MuteButton");
             return acceptWhole (slot);
@@ -413,4 +399,25 @@ bool AppShell::resolveTutorialPoint (const juce::var& params, const char* target
     point = {(float) Virodad::gestureNumber (params, xKey, 0.0) * size.getWidth(),
              (float) Virodad::gestureNumber (params, yKey, 0.0) * size.getHeight()};
     return true;
+}
+
+juce::Component* AppShell::findCaptureSurface (const juce::String& surfaceName)
+{
+    if (surfaceName == "window")
+        return this;
+    if (surfaceName == "tracks")
+        return arrangementPanel.get();
+    if (surfaceName == "mixer")
+        return mixer != nullptr ? &mixer->getPanel() : nullptr;
+    if (surfaceName == "rack")
+        return rackState->rackTab.get();
+    if (surfaceName == "editor-tabs")
+        return &tabSets->bottomTabs;
+    if (surfaceName == "visual-mixer")
+        return mixer != nullptr ? &mixer->getVisualMixer() : nullptr;
+    if (surfaceName == "routing")
+        return mixer != nullptr ? &mixer->getRoutingPanel() : nullptr;
+    if (surfaceName == "browser")
+        return browserSlot.get();
+    return nullptr;
 }

@@ -72,8 +72,8 @@ ClipToMidiOptionsContent::ClipToMidiOptionsContent (bool notesAvailable, bool dr
     pitchBends.setComponentID ("clipToMidiPitchBends");
     sensitivity.setSelectedId (juce::jlimit (1, 3, (int) lastSensitivity + 1), juce::dontSendNotification);
     auto target = lastTarget;
-    if (target == DrumAudioToMidi::DrumMidiTarget::drumKit && ! available.drumKit)
-        target = DrumAudioToMidi::DrumMidiTarget::analogDrums;
+    if (target == DrumAudioToMidi::DrumMidiTarget::SalamanderDrumkit && !available.drumKit)
+        target = DrumAudioToMidi::DrumMidiTarget::AnalogDrums;
     create.setSelectedId (juce::jlimit (1, 3, (int) target + 1), juce::dontSendNotification);
 
     material.onChange = [this] { refreshRows(); };

@@ -12,11 +12,7 @@ namespace Model = Virodad::DrumAudioToMidi;
 
 DetectionOptions makeDetectionOptions (SensitivityPreset preset)
 {
-    const auto settings = Model::peakPickSettingsForPreset ((int) preset);
-    DetectionOptions o;
-    o.thresholds = settings.thresholds;
-    o.minGapFrames = settings.minGapFrames;
-    return o;
+    return Model::peakPickSettingsForPreset ((int)preset);
 }
 
 juce::var buildClipNotes (const std::vector<DrumHit>& hits, const Virodad::TempoMap& tempo, double startBeat,

@@ -9,6 +9,7 @@
 // "not available". Pure functions; the conversions run on the calling thread.
 
 #include "Common/MusicalTime.h"
+#include "ml/transcription/DrumTranscription.h"
 #include "ml/transcription/NoteEventDecoding.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -52,24 +53,10 @@ struct ConversionResult
 
 namespace DrumAudioToMidi
 {
-enum class SensitivityPreset
-{
-    low = 0,
-    normal = 1,
-    high = 2,
-};
-enum class DrumMidiTarget
-{
-    analogDrums = 0,
-    drumKit = 1,
-    generalMidi = 2,
-};
-
-struct DetectionOptions
-{
-    std::array<float, 8> thresholds{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
-    std::array<int, 8> minGapFrames{3, 3, 3, 5, 6, 3, 8, 3};
-};
+// The drum transcription's own presets, targets and peak-picking settings.
+using SensitivityPreset = Virodad::DrumAudioToMidi::SensitivityPreset;
+using DrumMidiTarget = Virodad::DrumAudioToMidi::DrumMidiTarget;
+using DetectionOptions = Virodad::DrumAudioToMidi::PeakPickSettings;
 DetectionOptions makeDetectionOptions (SensitivityPreset preset);
 
 struct ConversionRequest
@@ -128,8 +115,8 @@ struct TranscriptionChoice
     bool drums = false;
     ::AudioToMidi::DecodePreset decodePreset = ::AudioToMidi::DecodePreset::general;
     bool includePitchBends = true;
-    ::DrumAudioToMidi::SensitivityPreset sensitivity = ::DrumAudioToMidi::SensitivityPreset::normal;
-    ::DrumAudioToMidi::DrumMidiTarget drumTarget = ::DrumAudioToMidi::DrumMidiTarget::analogDrums;
+    ::DrumAudioToMidi::SensitivityPreset sensitivity = ::DrumAudioToMidi::SensitivityPreset::Normal;
+    ::DrumAudioToMidi::DrumMidiTarget drumTarget = ::DrumAudioToMidi::DrumMidiTarget::AnalogDrums;
 };
 
 // The clip captured when the dialog opens; the job keeps its audio alive.

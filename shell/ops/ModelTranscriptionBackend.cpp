@@ -33,8 +33,7 @@ namespace
     q.sampleRate = request.sampleRate;
     q.startSample = request.firstSample;
     q.numSamples = request.sampleCount;
-    q.settings.thresholds = request.options.thresholds;
-    q.settings.minGapFrames = request.options.minGapFrames;
+    q.settings = request.options;
     const auto r = DrumAudioToMidi::convertAudioToDrums (q, progress, cancel);
     ::DrumAudioToMidi::ConversionResult out;
     out.success = r.succeeded;

@@ -90,6 +90,6 @@ TEST (FileNameChecks, ReservedNamesLookAtThePartBeforeTheFirstDot)
     const std::pair<const char*, bool> cases[] = {{"con", true},      {"CON.json", true}, {" aux .x", true}, {"Lpt9", true},
                                                   {"com1.a.b", true}, {"COM0", false},    {"console", false}, {"x.con", false}};
     for (const auto& [name, reserved] : cases)
-        EXPECT_EQ (Virodad::isReservedFileName (name), reserved) << name;
+        EXPECT_EQ (Virodad::isReservedDeviceName (name), reserved) << name;
 }
 } // namespace

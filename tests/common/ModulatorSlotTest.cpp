@@ -6,7 +6,12 @@ using namespace RackSlotStyle;
 
 namespace
 {
-ModulatorSlot read (const char* json) { return modulatorSlotFromVar (juce::JSON::parse (json)); }
+ModulatorSlot read (const char* json)
+{
+    ModulatorSlot slot;
+    modulatorSlotFromVar (slot, juce::JSON::parse (json));
+    return slot;
+}
 } // namespace
 
 TEST (ModulatorSlot, ReadingClampsAndNormalises)
@@ -151,4 +156,23 @@ TEST (ModulatorSlot, AnObjectThatIsNoPropertySetReadsAsAPlainSlot)
     list.add (juce::var (juce::var::NativeFunction ([] (const juce::var::NativeFunctionArgs&) { return juce::var(); })));
     const auto slots = modulatorSlotsFromVar (juce::var (list));
     EXPECT_EQ (slots.size(), (size_t) modulatorSlotCount);
+}
+
+// Reading into a slot that held another modulator leaves none of it behind.
+TEST (ModulatorSlot, ReadingIntoAUsedSlotStartsFromTheDefaults)
+{
+    ModulatorSlot slot;
+    modulatorSlotFromVar (slot, juce::JSON::parse (R"({"type": 4, "stepCount": 5, "rateHz": 3.5,
+                                                      "connections": [{"paramId": "cutoff", "depth": 0.2}]})"));
+    ASSERT_EQ (slot.type, 4);
+    ASSERT_EQ (slot.connections.size(), 1u);
+    slot.open = true;
+    modulatorSlotFromVar (slot, juce::JSON::parse (R"({"type": 1})"));
+    EXPECT_EQ (slot.type, 1);
+    EXPECT_EQ (slot.stepCount, ModulatorSlot().stepCount);
+    EXPECT_FLOAT_EQ (slot.rateHz, ModulatorSlot().rateHz);
+    EXPECT_TRUE (slot.connections.empty());
+    EXPECT_FALSE (slot.open) << "never read, reset like the rest";
+    modulatorSlotFromVar (slot, juce::var (3));
+    EXPECT_EQ (slot.type, 0) << "no object: a default slot";
 }

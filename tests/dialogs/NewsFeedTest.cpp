@@ -124,7 +124,7 @@ TEST (NewsFeed, PicturesAreFetchedDecodedOrLeftNull)
                                                  r.body = c.body;
                                                  return r;
                                              });
-        const auto image = Virodad::downloadNewsImage (server.baseUrl() + "/img/a.png?v=2");
+        const auto image = Virodad::fetchNewsImage (server.baseUrl() + "/img/a.png?v=2");
         ASSERT_EQ (image.isValid(), c.decoded);
         if (c.decoded)
         {

@@ -242,10 +242,13 @@ TEST (PreferencesWindow, AColourThemeGivesItsFirstLastAndMiddleColoursToTheAccen
     w.settings.themeColoursProvider = [] (const juce::String&)
     { return std::vector<juce::Colour>{juce::Colour (0xff010101), juce::Colour (0xff020202)}; };
     w.open();
-    w.dialog->adoptAccentsFromTheme ("Neon Pulse");
+    w.show ("theme");
+    auto& themes = w.row<TrackMixerColorThemePropertyComponent>();
+    w.choose (themes.getCombo(), 3);
     EXPECT_EQ (w.calls, juce::StringArray ({"primary FF010101", "secondary FF020202", "tertiary FF020202"}));
     w.calls.clear();
-    w.dialog->adoptAccentsFromTheme ("Neon Pulse");
+    // Another theme with the same colours leaves the accents as they are.
+    w.choose (themes.getCombo(), 4);
     EXPECT_TRUE (w.calls.isEmpty());
 }
 
@@ -255,10 +258,19 @@ TEST (PreferencesWindow, TheMidiNoteShowsTheThreeCorrections)
     w.settings.midiRecordOffsetMs = -4;
     w.open();
     w.dialog->outputLatencyMsProvider = [] { return 2.5; };
-    EXPECT_EQ (w.dialog->latencySummaryText(),
-               "Automatic correction: 2.5 ms earlier\nUser adjustment: 4.0 ms later\nEffective correction: 1.5 ms later");
+    w.show ("midiRecording");
+    const auto summary = [&w]
+    {
+        for (int i = 0; auto* note = w.dialog->findRow<PreferencesNotePropertyComponent> (i); ++i)
+            if (note->currentText().startsWith ("Automatic correction"))
+                return note->currentText();
+        return juce::String();
+    };
+    EXPECT_EQ (
+        summary(),
+        "Automatic correction: 2.5 ms earlier\nUser adjustment: 4.0 ms later\nEffective correction: 1.5 ms later");
     w.dialog->outputLatencyMsProvider = {};
-    EXPECT_TRUE (w.dialog->latencySummaryText().startsWith ("Automatic correction: 0.0 ms earlier"));
+    EXPECT_TRUE (summary().startsWith ("Automatic correction: 0.0 ms earlier"));
     EXPECT_EQ (Virodad::SettingsDialogsController::outputLatencyMs (nullptr), 0.0);
 }
 

@@ -68,3 +68,25 @@ TEST (ModulatorTiles, ADisabledSlotsPreviewIsDimmedAndAnEmptyOneShowsThePlus)
     EXPECT_GT (dimmed, empty / 2);
     EXPECT_NEAR (empty, 3 * 0x58, 12); // the plus in 0xff585858
 }
+
+// A tile looks the same whether or not its slot drives targets: no marker
+// is drawn for connections.
+TEST (ModulatorTiles, ATileDrawsNoMarkForItsConnections)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    auto paint = [] (const RackSlotStyle::ModulatorSlots& slots)
+    {
+        juce::Image image (juce::Image::ARGB, 60, 300, true);
+        juce::Graphics g (image);
+        paintModulatorColumn (g, {0, 0, 60, 300}, 0, slots, -1, 0);
+        return image;
+    };
+    RackSlotStyle::ModulatorSlots slots;
+    slots[0].type = RackSlotStyle::Oscillator;
+    const auto plain = paint (slots);
+    slots[0].connections.push_back ({0.5f, "cutoff", -1});
+    const auto connected = paint (slots);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ (plain.getPixelAt (x, y), connected.getPixelAt (x, y)) << x << ", " << y;
+}

@@ -162,7 +162,6 @@ TEST (RackBuiltInEditors, TheRecorderSlotSendsItsTakeThroughTheRack)
     v.audioSlots.push_back (audioSlot (v.owner, 0, "filter"));
     v.audioSlots.push_back (audioSlot (v.owner, 1, "recorder"));
     v.audioSlots[1].processor = &recorder;
-    v.audioSlots[1].ownerTitle = v.title;
     chain.setViewModel (v);
     chain.resized();
 
@@ -172,6 +171,14 @@ TEST (RackBuiltInEditors, TheRecorderSlotSendsItsTakeThroughTheRack)
     ASSERT_NE (panel, nullptr);
     EXPECT_TRUE (panel->getRecordButton().isEnabled()) << "bound to the slot's recorder";
     EXPECT_EQ (panel->getSampleEditor().getWaveformView().getContextText(), "Voice");
+    // The rack's title is asked at each use: a renamed track names the next take.
+    const auto title = v.title;
+    v.title = "Lead";
+    chain.setViewModel (v);
+    ASSERT_TRUE (panel->trackNameProvider != nullptr);
+    EXPECT_EQ (panel->trackNameProvider(), "Lead");
+    v.title = title;
+    chain.setViewModel (v);
 
     panel->getRecordButton().onClick();
     juce::AudioBuffer<float> block (2, 480);

@@ -417,6 +417,81 @@ TEST (RackChain, HostedCellButtonsAndIds)
     EXPECT_FALSE (c.chain.getHost (2)->openPluginButton.isVisible());
 }
 
+// A plug-in cell keeps a detail line of its device (name, then its level,
+// gain and pan, or its notes): a change of it alone redraws the cell.
+TEST (RackChain, PlugInCellsKeepADetailLinePerKind)
+{
+    Chain c;
+    auto v = instrumentTrack (1, 2);
+    v.audioSlots[0].deviceName = "Comp X";
+    v.audioSlots[0].dynamicsOutputDb = -3.0f;
+    v.audioSlots[1].dynamicsOutputDb = -60.0f; // no device name: the file's name
+    v.instrument->outputGainDb = -6.5f;
+    v.instrument->outputPan = 0.25f;
+    v.midiSlots[0].activity.notes[1][60] = 0.5f;
+    v.midiSlots[0].activity.notes[1][64] = 0.7f;
+    c.show (v);
+    struct Case
+    {
+        RackSlotKind kind;
+        int index;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {RackSlotKind::AudioEffect, 0, "Comp X\nOut -3.0 dB"},
+        {RackSlotKind::AudioEffect, 1, "fx1\nOut -inf dB"},
+        {RackSlotKind::Instrument, 0, "VST\nGain -6.5 dB  Pan 0.25"},
+        {RackSlotKind::MidiEffect, 0, "midi0\n2 active notes"},
+    };
+    for (const auto& k : cases)
+    {
+        auto* host = c.chain.findSlotHost (k.kind, k.index);
+        ASSERT_NE (host, nullptr) << k.detail;
+        EXPECT_EQ (host->getDetailText(), juce::String (k.detail));
+    }
+
+    v.midiSlots[0].activity = {};
+    v.midiSlots[0].monitorEvents.resize (3);
+    v.audioSlots[0].loadFailed = true;
+    v.instrument->instrumentKind = 0;
+    c.show (v);
+    EXPECT_EQ (c.chain.findSlotHost (RackSlotKind::MidiEffect, 0)->getDetailText(), "midi0\n3 events");
+    EXPECT_EQ (c.chain.findSlotHost (RackSlotKind::AudioEffect, 0)->getDetailText(), "Comp X\nLoad failed");
+
+    // Only the level moved: the line follows it.
+    v.audioSlots[0].loadFailed = false;
+    c.show (v);
+    auto* comp = c.chain.findSlotHost (RackSlotKind::AudioEffect, 0);
+    v.audioSlots[0].dynamicsOutputDb = -12.0f;
+    c.show (v);
+    EXPECT_EQ (comp->getDetailText(), "Comp X\nOut -12.0 dB");
+}
+
+// A hosted instrument never takes its collapsed flag from the view model,
+// not on the first update either; a built-in effect shown without a panel
+// offers "Open plugin" as a hosted one does, a built-in MIDI effect not.
+TEST (RackChain, AHostedInstrumentFoldsOnlyByTheUsersClick)
+{
+    Chain c;
+    auto v = instrumentTrack (0, 1);
+    v.instrument->collapsed = true;
+    v.audioSlots[0] = audioSlot (v.owner, 0, "no-such-effect");
+    c.show (v);
+    auto* inst = c.chain.findSlotHost (RackSlotKind::Instrument, 0);
+    ASSERT_NE (inst, nullptr);
+    EXPECT_FALSE (inst->isCollapsed());
+    EXPECT_TRUE (inst->openPluginButton.isVisible());
+    auto* fx = c.chain.findSlotHost (RackSlotKind::AudioEffect, 0);
+    ASSERT_NE (fx, nullptr);
+    ASSERT_EQ (fx->getPanel(), nullptr);
+    EXPECT_TRUE (fx->openPluginButton.isVisible());
+
+    v.audioSlots[0].collapsed = true;
+    c.show (v);
+    EXPECT_TRUE (fx->isCollapsed()) << "an effect follows the view model";
+    EXPECT_FALSE (inst->isCollapsed());
+}
+
 // A hosted effect that failed to load shows its message in a tinted box from
 // 9 px below the cell's top, right of the title column; the top row carries
 // no second copy of the name.

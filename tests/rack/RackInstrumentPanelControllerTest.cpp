@@ -123,11 +123,11 @@ TEST (RackInstrumentPanelController, EveryUnsetCallbackIsIgnoredAndLoggedOnce)
     controller.wire (pane);
     const juce::Rectangle<int> area (1, 2, 3, 4);
     const std::vector<std::pair<const char*, std::function<void()>>> presses{
-        {"togglePluginWindow", [&] { pane.onTogglePluginWindow(); }},
-        {"removeInstrument", [&] { pane.onRemoveInstrument(); }},
+        {"togglePluginWindow", [&] { pane.onOpenEditor(); }},
+        {"removeInstrument", [&] { pane.onRemove(); }},
         {"chooseInstrument", [&] { pane.onLoadInstrument(); }},
         {"chooseInstrumentAt", [&] { pane.onReplaceInstrument (area); }},
-        {"selectedTrackIndex", [&] { pane.onMuteToggled (true); }},
+        {"selectedTrackIndex", [&] { pane.onMuteChanged (true); }},
     };
     for (const auto& [name, press] : presses)
     {
@@ -139,7 +139,7 @@ TEST (RackInstrumentPanelController, EveryUnsetCallbackIsIgnoredAndLoggedOnce)
     }
     // The two menus that are only offered when set say nothing.
     pane.onShowInstrumentOutputs (area);
-    pane.onShowModulatorSource (area);
+    pane.onChooseModulatorSource (area);
     EXPECT_EQ (log.linesContaining ("showInstrumentOutputsMenu").size(), 0);
 }
 
@@ -208,9 +208,9 @@ TEST (RackInstrumentPanelController, MuteAndSoloActOnTheSelectedTrackOnly)
     RackInstrumentPanelController controller (d);
     Pane pane;
     controller.wire (pane);
-    pane.onMuteToggled (true);
-    pane.onMuteToggled (false);
-    pane.onSoloToggled (true);
+    pane.onMuteChanged (true);
+    pane.onMuteChanged (false);
+    pane.onSoloChanged (true);
     ASSERT_EQ (dispatched.size(), 3u);
     const struct
     {
@@ -243,8 +243,8 @@ TEST (RackInstrumentPanelController, MuteAndSoloActOnTheSelectedTrackOnly)
     }
     EXPECT_TRUE (sent.empty()) << "the store hears them directly";
     selected = -1;
-    pane.onMuteToggled (true);
-    pane.onSoloToggled (true);
+    pane.onMuteChanged (true);
+    pane.onSoloChanged (true);
     EXPECT_EQ (dispatched.size(), 3u);
 }
 
@@ -514,8 +514,8 @@ TEST (RackInstrumentPanelController, TheSlotHostsOwnControllerAnswersWithIntents
     ASSERT_NE (host.getInstrumentPanel(), nullptr);
     auto& pane = *host.getInstrumentPane();
     pane.onReplaceInstrument ({5, 5, 1, 1});
-    pane.onTogglePluginWindow();
-    pane.onMuteToggled (true);
+    pane.onOpenEditor();
+    pane.onMuteChanged (true);
     EXPECT_EQ (intentsOf<ReplaceSlotIntent> (sent).size(), 1u);
     EXPECT_EQ (intentsOf<ToggleEditorIntent> (sent).size(), 1u);
     EXPECT_EQ (intentsOf<SetSlotMuteIntent> (sent).size(), 1u);

@@ -267,7 +267,7 @@ TEST (RackInstrumentPanel, TheSlotMenuOffersWhatTheInstrumentHolds)
     pane.onResetToDefaults = [&] { called.push_back (2); };
     pane.onLoadInstrument = [&] { called.push_back (4); };
     pane.onShowInstrumentOutputs = [&] (juce::Rectangle<int>) { called.push_back (5); };
-    pane.onShowModulatorSource = [&] (juce::Rectangle<int>) { called.push_back (6); };
+    pane.onChooseModulatorSource = [&] (juce::Rectangle<int>) { called.push_back (6); };
     pane.onOpenInWindow = [&] { called.push_back (7); };
     pane.onOpenInSynthTab = [&] { called.push_back (8); };
     for (int result : {0, 1, 2, 4, 5, 6, 7, 8, 99})
@@ -703,6 +703,38 @@ TEST (RackInstrumentPanel, ItsSidebarOpensTheHostsStripAndFoldsTheCell)
     EXPECT_EQ (intentsOf<ToggleCollapsedIntent> (f.sent).size(), 2u);
 }
 
+// Folded, the cell keeps its volume and pan knobs in its column; a fold or a
+// strip opened through the slot base runs the cell's own steps, and opening
+// the strip reports the layout once more after the cell laid itself out.
+TEST (RackInstrumentPanel, AFoldedCellKeepsItsKnobsAndTheBasesCallsRunItsSteps)
+{
+    Fixture f;
+    auto engine = std::make_unique<FakeEngine>();
+    auto v = f.slot (*engine, {});
+    f.host.setInstrumentSlot (v);
+    auto* pane = f.pane();
+    ASSERT_NE (pane, nullptr);
+
+    int layouts = 0;
+    auto earlier = pane->onLayoutChanged;
+    pane->onLayoutChanged = [&]
+    {
+        ++layouts;
+        if (earlier)
+            earlier();
+    };
+    ModulatableSlotComponent& base = *pane;
+    base.setModulatorsOpen (true);
+    EXPECT_TRUE (pane->sidebar.modulatorButton.toggledOn);
+    EXPECT_EQ (layouts, 2);
+
+    base.setCollapsed (true);
+    EXPECT_EQ (pane->sidebar.collapseButton.text, ">");
+    EXPECT_TRUE (pane->sidebar.mixKnob.isVisible());
+    EXPECT_TRUE (pane->sidebar.panKnob.isVisible());
+    pane->onLayoutChanged = earlier;
+}
+
 // With the modulators open the cell draws its title column again over its
 // children, divider line from the top down, and leaves the sidebar's knobs,
 // their labels and its buttons showing.
@@ -760,7 +792,7 @@ TEST (RackInstrumentPanel, ShowVstOpensTheWindowOnceAfterAShortDelay)
         RackInstrumentPanel pane;
         pane.hasInstrument = true;
         pane.setSize (200, 300);
-        pane.onTogglePluginWindow = [&] { ++opens; };
+        pane.onOpenEditor = [&] { ++opens; };
         click (pane.showPluginButton);
         click (pane.showPluginButton);
         EXPECT_EQ (opens, 0);

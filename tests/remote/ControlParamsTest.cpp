@@ -68,7 +68,7 @@ TEST (ControlParams, BoolValueIsAJsonBooleanOnly)
     for (const auto& c : cases)
     {
         bool out = ! c.value;
-        EXPECT_EQ (readControlBoolValue (juce::JSON::fromString (c.json), out), c.ok) << c.json;
+        EXPECT_EQ (readBoolValueParam (juce::JSON::fromString (c.json), out), c.ok) << c.json;
         if (c.ok)
         {
             EXPECT_EQ (out, c.value) << c.json;

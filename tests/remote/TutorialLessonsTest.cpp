@@ -40,7 +40,7 @@ TEST (TutorialLessonIndex, LessonsInOrderNamedByTitleOrFile)
     for (const auto& lesson : index)
         names.add (lesson.name + "@" + juce::String (lesson.order));
     EXPECT_EQ (names.joinIntoString (", "),
-               "water_instrument@10, Later@20, same@20, Upper case name@30, Unordered@2147483647, Huge@2147483647");
+               "water_instrument@10, Later@20, same.order@20, Upper case name@30, Unordered@2147483647, Huge@2147483647");
     EXPECT_EQ (index[0].json, juce::String (R"({"order": 10.9, "scenes": []})"));
 }
 

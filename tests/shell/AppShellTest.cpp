@@ -76,9 +76,9 @@ TEST_F (AppShellFixture, ADamagedSettingsFileIsToldInAToast)
     EXPECT_FALSE (saved->hasAttribute ("windowWidth")); // not written in test mode
 }
 
-// A crash report that cannot be sent is logged by its file name and the
-// user is told where it still lies (the dialog has the whole path).
-TEST_F (AppShellFixture, ACrashReportThatCannotBeSentIsLoggedByItsName)
+// A crash report that cannot be sent is logged with its whole path and the
+// user is told where it still lies.
+TEST_F (AppShellFixture, ACrashReportThatCannotBeSentIsLoggedWithItsPath)
 {
     const auto report = home.getChildFile ("crashes/crash-1.log");
     ASSERT_TRUE (report.create()); // empty: nothing to send, so no request goes out
@@ -96,7 +96,7 @@ TEST_F (AppShellFixture, ACrashReportThatCannotBeSentIsLoggedByItsName)
     };
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return log.loadFileAsString().contains ("[Crash] report send FAILED"); }));
     Virodad::AppLog::setLogFile (previousLog);
-    EXPECT_TRUE (log.loadFileAsString().contains (": [Crash] report send FAILED: " + report.getFileName()
+    EXPECT_TRUE (log.loadFileAsString().contains (": [Crash] report send FAILED: " + report.getFullPathName()
                                                   + " | The crash report could not be read."))
         << log.loadFileAsString();
     EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return findDialog() != nullptr; }, 3000));

@@ -239,7 +239,7 @@ TEST_F (HelpWindowsTest, ThePreviousRunsCrashReportIsOfferedOnceAndSentOnlyOnAYe
     Virodad::AppLog::setLogFile (previousLog);
     EXPECT_TRUE (server.received().isNotEmpty());
     EXPECT_TRUE (newer.loadFileAsString().contains ("=== STARTUP PROMPT UPLOAD ==="));
-    EXPECT_TRUE (appLog.loadFileAsString().contains (": [Crash] report sent: Virodad_Crash_9.log")) << appLog.loadFileAsString();
+    EXPECT_TRUE (appLog.loadFileAsString().contains (": [Crash] report sent: " + newer.getFullPathName())) << appLog.loadFileAsString();
     CrashReporter::setUploadSettings (saved);
 }
 

@@ -310,3 +310,25 @@ TEST_F (RackIntentDoors, AModulatorKnobDragIsOneUndoStep)
         EXPECT_EQ (shell->getStore().getUndoCount(), before + 1);
     }
 }
+
+// A tutorial's "rack/slot/N" names the chain's effect slot N, not the Nth
+// slot counted over the instrument; "/mute" is that slot's mute button.
+TEST_F (RackIntentDoors, ARackSlotAnchorNamesTheEffectSlot)
+{
+    auto& rack = openLeadsRack();
+    auto* effect = rack.getChain().findSlotHost (RackSlotKind::AudioEffect, 0);
+    ASSERT_NE (effect, nullptr);
+    ASSERT_NE (rack.getChain().findSlotHost (RackSlotKind::Instrument, 0), nullptr);
+
+    juce::Rectangle<float> area;
+    juce::Component* component = nullptr;
+    ASSERT_TRUE (shell->resolveUiTarget ("rack/slot/0", area, &component));
+    EXPECT_EQ (component, effect);
+    EXPECT_EQ (area, shell->getLocalArea (effect, effect->getLocalBounds()).toFloat());
+    EXPECT_FALSE (shell->resolveUiTarget ("rack/slot/1", area, &component)) << "the lead has one effect";
+    if (auto* mute = AppShell::findShowingComponentByName (*effect, "MuteButton"))
+    {
+        ASSERT_TRUE (shell->resolveUiTarget ("rack/slot/0/mute", area, &component));
+        EXPECT_EQ (component, mute);
+    }
+}

@@ -21,6 +21,7 @@
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/RoutedProjects.h"
+#include "widgets/InstrumentEQPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +370,39 @@ TEST_F (SfzProjectRack, EveryCallbackOfTheInstrumentSlotsControllerIsAnswered)
     EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
     EXPECT_NEAR ((double)store().getState().tracks[1].internalInstrumentState["exciter"], 0.3, 1.0e-6);
     EXPECT_TRUE (instrumentHost()->getInstrumentPanelController().getUnsetCallbacksSeen().empty());
+}
+
+// The panel's "Master EQ" button opens the instrument's EQ pop-up, and a band
+// moved there is one "Update internal instrument" step with the EQ keys. The
+// rack's requests are the forty intents; the pop-up is the shell's own.
+TEST_F (SfzProjectRack, TheMasterEqButtonOpensTheInstrumentsEqPopUpWhoseEditIsStored)
+{
+    static_assert (std::variant_size_v<Virodad::Rack::RackIntent> == 40);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shown<SfzInstrumentPanel>() != nullptr; }));
+    auto findPopup = []() -> InstrumentEQPopup*
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+                if (auto* popup = dynamic_cast<InstrumentEQPopup*> (box->getChildComponent (0)))
+                    return popup;
+        return nullptr;
+    };
+    ASSERT_EQ (findPopup(), nullptr);
+    shown<SfzInstrumentPanel>()->masterEqButton.triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return findPopup() != nullptr; }));
+    auto* popup = findPopup();
+
+    const auto undoBefore = store().getUndoCount();
+    const auto graph = popup->getGraphArea();
+    popup->moveBandTo (2, {graph.getCentreX(), graph.getY() + 8.0f});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return store().getUndoCount() == undoBefore + 1; }));
+    EXPECT_EQ (store().getUndoLabels()[0], "Update internal instrument");
+    const auto stored = store().getState().tracks[1].internalInstrumentState;
+    EXPECT_GT ((double)stored["eq2Gain"], 6.0) << juce::JSON::toString (stored);
+    EXPECT_NEAR ((double)stored["reverb"], 0.42, 1.0e-6) << "the sound stays";
+    if (auto* box = dynamic_cast<juce::CallOutBox*> (popup->getParentComponent()))
+        box->dismiss();
 }
 
 // The open pop-up menus of the window, chosen from as a user chooses.

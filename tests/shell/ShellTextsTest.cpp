@@ -164,7 +164,7 @@ TEST (ResourcesDirectory, CandidatesInOrder)
                t.dir().getChildFile ("A/Resources"));
 }
 
-TEST (ResourcesDirectory, TheSingersFolderIsTheFirstWithImagesOrTheSingerButTheImagesFolderNeedsImages)
+TEST (ResourcesDirectory, AFolderWithOnlyTheSingersFilesDoesNotQualify)
 {
     Tree t;
     const auto exe = t.dir().getChildFile ("A/B/C/D/E");
@@ -173,20 +173,18 @@ TEST (ResourcesDirectory, TheSingersFolderIsTheFirstWithImagesOrTheSingerButTheI
     work.createDirectory();
     const auto install = t.dir().getChildFile ("install");
 
-    EXPECT_EQ (Virodad::findSingerResourcesFolderFrom (exe, work, {}), exe.getChildFile ("Resources"));
-    // A voice bank in the working folder's resources: the singer looks there, the images do not.
+    // A voice bank without images: the search passes over it.
     t.make ("work/Resources/ai_singer/english/voice.bin");
-    EXPECT_EQ (Virodad::findSingerResourcesFolderFrom (exe, work, install.getFullPathName()),
-               work.getChildFile ("Resources"));
     EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
                exe.getChildFile ("Resources"));
-    // An earlier candidate with images wins for both; a file named "ai_singer" is no bank.
     t.make ("install/Resources/ai_singer");
-    EXPECT_EQ (Virodad::findSingerResourcesFolderFrom (exe, work, install.getFullPathName()),
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
+               exe.getChildFile ("Resources"));
+    // An earlier candidate with images wins.
+    t.make ("work/Resources/icon.png");
+    EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
                work.getChildFile ("Resources"));
     t.make ("install/Resources/icon.png");
-    EXPECT_EQ (Virodad::findSingerResourcesFolderFrom (exe, work, install.getFullPathName()),
-               install.getChildFile ("Resources"));
     EXPECT_EQ (Virodad::findResourcesDirectoryFrom (exe, work, install.getFullPathName()),
                install.getChildFile ("Resources"));
 }

@@ -66,6 +66,26 @@ TEST (ControlServerLoopback, UpgradesAndAnswersHelloPingAndCommands)
     EXPECT_EQ (static_cast<int> (reply["data"]["echo"]["a"]), 1);
 }
 
+// A ping between the fragments of a message goes unanswered: the client gets
+// only the reply to the whole message.
+TEST (ControlServerLoopback, APingInsideAFragmentedMessageIsNotAnswered)
+{
+    Fixture f;
+    ASSERT_GT (f.start(), 0);
+    ControlTestClient client;
+    ASSERT_TRUE (client.upgrade (f.port));
+    const std::string message = R"({"id":"f","method":"transport.getState","params":{}})";
+    ASSERT_TRUE (client.sendFrame (1, message.data(), 10, false));
+    ASSERT_TRUE (client.sendFrame (9, "p", 1));
+    ASSERT_TRUE (client.sendFrame (0, message.data() + 10, message.size() - 10));
+    std::vector<std::uint8_t> payload;
+    ASSERT_EQ (client.readFrame (payload), 1) << "a text frame, no PONG";
+    const auto reply = json (juce::String::fromUTF8 ((const char*)payload.data(), (int)payload.size()));
+    EXPECT_EQ (reply["id"], juce::var ("f"));
+    EXPECT_EQ (reply["data"]["method"], juce::var ("transport.getState"));
+    EXPECT_EQ (client.readFrame (payload, 300), -1) << "nothing more: the ping went unanswered";
+}
+
 // Audio arriving from the browser is the slow request: only it is timed in the log,
 // from its start through the handling to the reply on the wire.
 TEST (ControlServerLoopback, TheBrowserAudioImportIsTimedInTheLog)
@@ -383,7 +403,7 @@ TEST (ControlServerLoopback, MonitorFramesQueueBoundedAndSwitchTheStream)
         EXPECT_EQ (static_cast<int> (c->readJson()["data"]["channels"]), 2);
     }
     EXPECT_EQ (on.load(), 1);
-    EXPECT_TRUE (f.server.hasMonitorStreamClients());
+    EXPECT_TRUE (f.server.hasMonitorStreamSubscribers());
     const float samples[4] {0.5f, -0.5f, 0.25f, -0.25f};
     f.server.writeMonitorStreamFrame (samples, sizeof (samples));
     std::vector<std::uint8_t> payload;

@@ -52,10 +52,43 @@ TEST (WebSocketFrames, FragmentsArriveAsOneMessageByteByByte)
         while (reader.readFrame (m) == WebSocketFrameReader::Status::message)
             messages.push_back (m);
     }
-    ASSERT_EQ (messages.size(), 2u); // the ping in between, then the text
-    EXPECT_EQ (messages[0].isPing(), true);
-    EXPECT_EQ (messages[1].kind, WebSocketMessage::Kind::text);
-    EXPECT_EQ (text (messages[1]), body);
+    ASSERT_EQ (messages.size(), 1u); // the ping in between is dropped
+    EXPECT_EQ (messages[0].kind, WebSocketMessage::Kind::text);
+    EXPECT_EQ (text (messages[0]), body);
+}
+
+// A close between the fragments ends the message as a close; a final frame of
+// any opcode, and a pong or another control opcode, come back as ordinary messages.
+TEST (WebSocketFrames, FinalFramesOfAnyOpcodeAndClosesInsideFragments)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<std::uint8_t>> frames;
+        WebSocketMessage::Kind kind;
+        std::string payload;
+    };
+    const std::vector<Case> cases{
+        {"close inside fragments",
+         {clientFrame (0x01, "ab"), clientFrame (0x88, "")},
+         WebSocketMessage::Kind::close,
+         ""},
+        {"pong", {clientFrame (0x8a, "pg")}, WebSocketMessage::Kind::text, "pg"},
+        {"reserved control opcode", {clientFrame (0x8b, "rc")}, WebSocketMessage::Kind::text, "rc"},
+        {"lone final continuation", {clientFrame (0x80, "ab")}, WebSocketMessage::Kind::text, "ab"},
+        {"reserved data opcode", {clientFrame (0x83, "ab")}, WebSocketMessage::Kind::text, "ab"},
+        {"binary", {clientFrame (0x82, "bi")}, WebSocketMessage::Kind::binary, "bi"},
+    };
+    for (const auto& c : cases)
+    {
+        WebSocketFrameReader reader;
+        for (const auto& f : c.frames)
+            reader.feed (f.data(), f.size());
+        WebSocketMessage m;
+        ASSERT_EQ (reader.readFrame (m), WebSocketFrameReader::Status::message) << c.name;
+        EXPECT_EQ (m.kind, c.kind) << c.name;
+        EXPECT_EQ (text (m), c.payload) << c.name;
+    }
 }
 
 TEST (WebSocketFrames, ProtocolViolationsFail)
@@ -65,13 +98,13 @@ TEST (WebSocketFrames, ProtocolViolationsFail)
         const char* name;
         std::vector<std::vector<std::uint8_t>> frames;
     };
-    const std::vector<Case> cases {
+    const std::vector<Case> cases{
         {"unmasked", {clientFrame (0x81, "{}", false)}},
         {"fragmented control", {clientFrame (0x09, "")}},
         {"long control", {clientFrame (0x89, std::string (126, 'a'))}},
         {"text in place of a continuation", {clientFrame (0x01, "ab"), clientFrame (0x81, "cd")}},
-        {"continuation without a start", {clientFrame (0x80, "ab")}},
-        {"reserved opcode", {clientFrame (0x83, "ab")}},
+        {"continuation as a first fragment", {clientFrame (0x00, "ab")}},
+        {"reserved opcode as a first fragment", {clientFrame (0x03, "ab")}},
     };
     for (const auto& c : cases)
     {

@@ -89,7 +89,8 @@ TEST (TranscriptionRules, PresetsAndNoteMapsAreTheDecodersOwn)
     EXPECT_TRUE (percussive.inferOnsets);
     EXPECT_FALSE (percussive.sweepRemainingEnergy) << "short notes: no sweep of the remaining energy";
     EXPECT_EQ (percussive.minNoteLengthFrames, 5);
-    EXPECT_FLOAT_EQ (DrumAudioToMidi::makeDetectionOptions (DrumAudioToMidi::SensitivityPreset::low).thresholds[3], 0.65f);
+    EXPECT_FLOAT_EQ (DrumAudioToMidi::makeDetectionOptions (DrumAudioToMidi::SensitivityPreset::Low).thresholds[3],
+                     0.65f);
     EXPECT_EQ (Virodad::DrumAudioToMidi::analogDrumsNoteForClass (2), 47);
     EXPECT_EQ (Virodad::DrumAudioToMidi::salamanderNoteForClass (7), 37);
     EXPECT_EQ (Virodad::DrumAudioToMidi::generalMidiNoteForClass (7), 75);
@@ -279,10 +280,10 @@ TEST_F (Transcription, DrumHitsBecomeATrackOfTheChosenKitAndNothingWhenNoHitFall
     const auto src = source (track, 0.0, 4.0);
     const auto tracksBefore = shell->getStore().getState().tracks.size();
     shell->createTrackFromTranscribedDrums (src.trackId, src.clipId, {{100.0, 0, 1.0f}},
-                                            DrumAudioToMidi::DrumMidiTarget::analogDrums);
+                                            DrumAudioToMidi::DrumMidiTarget::AnalogDrums);
     EXPECT_EQ (shell->getStore().getState().tracks.size(), tracksBefore);
     shell->createTrackFromTranscribedDrums (src.trackId, src.clipId, {{0.5, 0, 1.0f}, {1.0, 1, 0.5f}},
-                                            DrumAudioToMidi::DrumMidiTarget::analogDrums);
+                                            DrumAudioToMidi::DrumMidiTarget::AnalogDrums);
     ASSERT_EQ (shell->getStore().getState().tracks.size(), tracksBefore + 1);
     const auto& made = shell->getStore().getState().tracks[(size_t) track + 1];
     EXPECT_EQ (made.internalInstrumentId, "analogdrums");
@@ -319,12 +320,12 @@ TEST (ClipToMidiOptions, ConvertHandsBackWhatTheFormShows)
     using S = DrumAudioToMidi::SensitivityPreset;
     using T = DrumAudioToMidi::DrumMidiTarget;
     const Case cases[] = {
-        {1, 2, 1, true, false, P::general, S::normal, T::analogDrums},
-        {2, 1, 3, false, false, P::vocals, S::normal, T::analogDrums},
-        {3, 3, 2, true, false, P::bass, S::normal, T::analogDrums},
-        {4, 2, 1, false, false, P::percussive, S::normal, T::analogDrums},
-        {5, 3, 2, false, true, P::general, S::high, T::drumKit},
-        {5, 1, 3, false, true, P::general, S::low, T::generalMidi},
+        {1, 2, 1, true, false, P::general, S::Normal, T::AnalogDrums},
+        {2, 1, 3, false, false, P::vocals, S::Normal, T::AnalogDrums},
+        {3, 3, 2, true, false, P::bass, S::Normal, T::AnalogDrums},
+        {4, 2, 1, false, false, P::percussive, S::Normal, T::AnalogDrums},
+        {5, 3, 2, false, true, P::general, S::High, T::SalamanderDrumkit},
+        {5, 1, 3, false, true, P::general, S::Low, T::GeneralMidi},
     };
     for (const auto& c : cases)
     {
@@ -357,8 +358,8 @@ TEST (ClipToMidiOptions, TheRememberedChoiceStaysInsideWhatThisBuildCanDo)
     remembered.drums = false;
     remembered.decodePreset = AudioToMidi::DecodePreset::bass;
     remembered.includePitchBends = false;
-    remembered.sensitivity = DrumAudioToMidi::SensitivityPreset::high;
-    remembered.drumTarget = DrumAudioToMidi::DrumMidiTarget::drumKit;
+    remembered.sensitivity = DrumAudioToMidi::SensitivityPreset::High;
+    remembered.drumTarget = DrumAudioToMidi::DrumMidiTarget::SalamanderDrumkit;
     {
         const auto made = makeForm (remembered);
         const auto& form = *made;

@@ -199,7 +199,7 @@ TEST_F (ModelTranscription, ADrumClipBecomesATrackOfKitNotesAndSilenceIsReported
     const auto tracksBefore = shell->getStore().getState().tracks.size();
     Virodad::TranscriptionChoice choice;
     choice.drums = true;
-    choice.drumTarget = DrumAudioToMidi::DrumMidiTarget::generalMidi;
+    choice.drumTarget = DrumAudioToMidi::DrumMidiTarget::GeneralMidi;
     shell->startClipTranscription (src, choice);
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil (
         [&] { return shell->getStore().getState().tracks.size() > tracksBefore || ! messages.empty(); }, 20000));

@@ -2,20 +2,20 @@
 // the controller, driven the way the controller drives them, and the
 // "Preparing SoulX Singer" overlay with its Cancel.
 
-#include "shell/ops/OpsShellFixture.h"
 #include "editors/PianoRollContainer.h"
+#include "shell/ops/OpsShellFixture.h"
 
 #include "ml/singer/SingerPhonemes.h"
-#include "theme/ThemePalette.h"
-#include "widgets/DialogTestWindows.h"
-#include "widgets/ThemedDialogContents.h"
 #include "ml/singer/SoulXLocalRuntimeController.h"
-#include "shell/ops/SingerRenderWorkerState.h"
 #include "ml/stems/StemSeparationController.h"
+#include "rack/RackTabComponent.h"
 #include "shell/ClipMoveController.h"
 #include "shell/EffectSelectionHost.h"
 #include "shell/LoadingOverlay.h"
-#include "rack/RackTabComponent.h"
+#include "shell/ops/SingerRenderWorkerState.h"
+#include "theme/ThemePalette.h"
+#include "widgets/DialogTestWindows.h"
+#include "widgets/ThemedDialogContents.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,9 @@ protected:
     void SetUp() override
     {
         OpsShellFixture::SetUp();
-        shell->shellMessageHook = [this] (const juce::String& t, const juce::String& m) { messages.push_back ({t, m}); };
+        shell->shellMessageHook = [this] (const juce::String& t, const juce::String& m) {
+            messages.push_back ({t, m});
+        };
         shell->setSize (1200, 800);
     }
     Virodad::SoulXLocalRuntimeController& runtime() { return *shell->getSoulXRuntime(); }
@@ -40,24 +42,27 @@ protected:
 TEST_F (SingerRuntimeShell, EveryCallbackReachesItsPartOfTheShell)
 {
     auto& cb = callbacks();
-    ASSERT_TRUE (cb.pythonExecutable && cb.setStatusText && cb.showMessage && cb.askOkCancel && cb.showProgress
-                 && cb.hideProgress && cb.stateChanged && cb.isShuttingDown);
+    ASSERT_TRUE (cb.pythonExecutable && cb.setStatusText && cb.showMessage && cb.askOkCancel && cb.showProgress &&
+                 cb.hideProgress && cb.stateChanged && cb.isShuttingDown);
     EXPECT_EQ (cb.pythonExecutable(), shell->findPythonExecutable());
     cb.setStatusText ("Installing SoulX Singer...");
     EXPECT_EQ (shell->getStatusLabel().getText(), "Installing SoulX Singer...");
     cb.showMessage ("SoulX Singer", "The runtime could not be installed.");
-    EXPECT_EQ (messages, (std::vector<std::pair<juce::String, juce::String>>{{"SoulX Singer", "The runtime could not be installed."}}));
+    EXPECT_EQ (messages, (std::vector<std::pair<juce::String, juce::String>>{
+                             {"SoulX Singer", "The runtime could not be installed."}}));
     EXPECT_FALSE (cb.isShuttingDown());
 
     std::vector<bool> answers;
-    cb.askOkCancel ("Install SoulX Singer", "Download it now?", [&answers] (bool ok) { answers.push_back (ok); }, "Download", "Not now");
+    cb.askOkCancel (
+        "Install SoulX Singer", "Download it now?", [&answers] (bool ok) { answers.push_back (ok); }, "Download",
+        "Not now");
     VirodadTest::pumpMessages (20);
     auto* question = DialogTest::lastOpened<OkCancel>();
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (question->okButton.getButtonText(), "Download");
     EXPECT_EQ (question->cancelButton.getButtonText(), "Not now");
     question->okButton.triggerClick();
-    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return ! answers.empty(); }, 3000));
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return !answers.empty(); }, 3000));
     EXPECT_EQ (answers, std::vector<bool>{true});
 
     // State changed: the singer's status is refreshed into the shell and the piano roll.
@@ -133,7 +138,8 @@ TEST_F (SingerRuntimeShell, CallbacksOutlivingTheShellDoNothing)
     cb.hideProgress();
     cb.stateChanged();
     bool asked = false;
-    cb.askOkCancel ("late", "late", [&asked] (bool) { asked = true; }, "OK", "Cancel");
+    cb.askOkCancel (
+        "late", "late", [&asked] (bool) { asked = true; }, "OK", "Cancel");
     VirodadTest::pumpMessages (20);
     EXPECT_FALSE (asked);
     EXPECT_EQ (DialogTest::lastOpened<OkCancel>(), nullptr);
@@ -153,4 +159,28 @@ TEST_F (SingerRuntimeShell, TheRenderWorkerStateIsMadeOnceAndEmpty)
     // A worker's copy outlives the shell; releasing it with nothing set needs no runtime.
     shell.reset();
     EXPECT_EQ (state.use_count(), 1);
+}
+
+// The singer's dictionary comes from the shell's resources folder, the one the
+// loose images come from: a folder that only holds the singer's files is passed
+// over, and found once it holds an image.
+TEST_F (SingerRuntimeShell, TheSingersDictionaryIsReadFromTheImagesResourcesFolder)
+{
+    const juce::TemporaryFile temp;
+    const auto work = temp.getFile();
+    const auto resources = work.getChildFile ("Resources");
+    ASSERT_TRUE (resources.getChildFile ("ai_singer").createDirectory());
+    ASSERT_TRUE (resources.getChildFile ("ai_singer/dsdict-en.yaml")
+                     .replaceWithText ("- {grapheme: \"zorblatt\", phonemes: [z, ao, r]}\n"));
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (work.setAsCurrentWorkingDirectory());
+
+    const auto withoutImage = Virodad::loadSingerDictionary();
+    EXPECT_EQ (withoutImage->count ("zorblatt"), 0u) << "a folder without images is no resources folder";
+    ASSERT_TRUE (resources.getChildFile ("icon.png").replaceWithText ("png"));
+    const auto withImage = Virodad::loadSingerDictionary();
+    EXPECT_EQ (withImage->count ("zorblatt"), 1u);
+
+    previous.setAsCurrentWorkingDirectory();
+    work.deleteRecursively();
 }

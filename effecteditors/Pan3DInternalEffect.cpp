@@ -32,7 +32,7 @@ Pan3DInternalEffect::Pan3DInternalEffect()
     auto& c = parts.controls;
     using S = Pan3DState;
     c.addMappedChoice ("Mode", {"Orbit", "Weave", "Rise", "Ping-Pong", "Figure-8", "Swing", "Scatter", "Carousel", "Drift"},
-                       "pan3d/mode", 1, [this] { return record.preset; }, [this] (double v) { setPreset ((int) v); });
+                       "pan3d/mode", 1, [this] { return record.preset; }, [this] (double v) { setMode ((int) v); });
     auto& mono = c.addInstrumentToggle ("Mono Input", [this] { return record.monoInput ? 1.0 : 0.0; },
                                         [this] (double v) {
                                             record.monoInput = v >= 0.5;
@@ -92,10 +92,14 @@ void Pan3DInternalEffect::setState (const juce::var& state)
         updateSceneView();
 }
 
-void Pan3DInternalEffect::setPreset (int preset)
+void Pan3DInternalEffect::setMode (int mode)
 {
-    record.preset = juce::jlimit (0, 8, preset);
+    record.preset = juce::jlimit (0, 8, mode);
     orbitAngle = 0.0f;
+    if (scene.isVisible() == isCollapsed())
+        scene.setVisible (!isCollapsed());
+    scene.setMono (record.monoInput); // rebuilds the markers only when the flag moved
+    updateSyncVisibility();
 }
 
 void Pan3DInternalEffect::updateSceneView()

@@ -22,7 +22,7 @@ public:
     void setState (const juce::var& state) override;
 
     // A path restarts from angle 0.
-    void setPreset (int preset);
+    void setMode (int mode);
     // The sources where the path puts them at the current angle, and the mono flag.
     void updateSceneView();
     // One animation step of dt seconds (the clock's, limited to 0.25 s).

@@ -92,7 +92,7 @@ public:
     float lastSentPan = 0.0f;
     juce::AudioBuffer<float> dryDelayLine{2, 1};
     int32_t dryDelayWritePos = 0;
-    int32_t dryDelaySamples = 0;                                 // the latency the dry line applies
+    int32_t dryDelaySamples = 0; // the latency the dry line applies
     float mixOverride = std::numeric_limits<float>::quiet_NaN(); // automation, this block only
     float panOverride = std::numeric_limits<float>::quiet_NaN();
     // The mix and pan (0..1) that automation gave the last block, -1 when it
@@ -108,7 +108,7 @@ public:
     // Resolved by the graph on its publisher's thread, read by the render:
     // track slot, 128 + device input, -1 none.
     std::atomic<int32_t> sidechainSourceIndex{-1};
-    int32_t sidechainChannels = 0; // key channels of the hosted plug-in's bus 1 in use
+    int32_t sidechainChannels = 0;     // key channels of the hosted plug-in's bus 1 in use
     int32_t mainIns = 0;
     int32_t mainOuts = 0;
     bool sidechainActive = false;
@@ -131,9 +131,9 @@ public:
     // the bridge has disconnected them: the sync's next pass binds them anew.
     uint64_t modulationTargetsVersion = 0;
     std::unique_ptr<VstModulationBridge> bridge;
-    juce::AudioBuffer<float> scratchA;                         // dry copy and the mix-zero bypass
-    juce::AudioBuffer<float> scratchB;                         // sidechain key channels
-    juce::AudioBuffer<float> scratchC;                         // extra channels of wide plug-ins
+    juce::AudioBuffer<float> scratchA; // dry copy and the mix-zero bypass
+    juce::AudioBuffer<float> scratchB; // sidechain key channels
+    juce::AudioBuffer<float> scratchC; // extra channels of wide plug-ins
     const juce::AudioBuffer<float>* sidechainSource = nullptr; // this block only; consumed by process
 
 private:
@@ -174,8 +174,7 @@ inline EffectSlot* findEffectSlot (const EffectChainPayload* chain, int64_t seri
 
 // Message thread: ties an effect or MIDI-effect slot's modulators and bridge to the engine's
 // block count (once), so what the render may still read of them is freed only after it moved on.
-template <typename Slot>
-void timeSlotByEngineBlocks (Slot& slot, const std::function<uint64_t()>& blocksCompletedProvider)
+template <typename Slot> void timeSlotByEngineBlocks (Slot& slot, const std::function<uint64_t()>& blocksCompletedProvider)
 {
     if (!slot.modulators.blocksCompletedProvider)
         slot.modulators.setBlocksCompletedProvider (blocksCompletedProvider);

@@ -146,10 +146,9 @@ EffectChainRepository::Staged EffectChainRepository::createStaged (const std::ve
         StagedEffectPluginLoad load;
         load.slotIndex = r.slotIndex;
         load.pluginPath = r.path;
-        load.instance.reset ((instanceSource != nullptr
-                                  ? instanceSource->take (r.path, r.pluginUniqueId, load.error)
-                                  : createHostedPluginInstance (formats, r.path, r.pluginUniqueId, load.error))
-                                 .release());
+        load.instance.reset ((instanceSource != nullptr ? instanceSource->take (r.path, r.pluginUniqueId, load.error)
+                                                         : createHostedPluginInstance (formats, r.path, r.pluginUniqueId, load.error))
+                                  .release());
         if (auto* instance = load.instance.get())
         {
             instance->setPlayHead (&engine);
@@ -161,10 +160,9 @@ EffectChainRepository::Staged EffectChainRepository::createStaged (const std::ve
             // loads waits for the load's thread, which gives the job up when told to stop.
             const double rate = engine.getEngineSampleRate();
             const int block = std::max (1, engine.getEngineBlockSize());
-            if (!runOnMessageThreadAndWait (
-                    [instance, rate, block, sidechain]
-                    { Virodad::configureHostedEffectBuses (*instance, rate, block, sidechain); },
-                    pluginHandoverTimeoutMs, [] { return juce::Thread::currentThreadShouldExit(); }))
+            if (!runOnMessageThreadAndWait ([instance, rate, block, sidechain]
+                                            { Virodad::configureHostedEffectBuses (*instance, rate, block, sidechain); },
+                                            pluginHandoverTimeoutMs, [] { return juce::Thread::currentThreadShouldExit(); }))
             {
                 load.instance.reset();
                 load.error = "The plug-in was not prepared: the load stopped first.";
@@ -356,9 +354,8 @@ void EffectChainRepository::syncChain (Chain& chain, juce::SpinLock& lock, const
 
     // Hosted instances are made with no lock held (and on the message thread).
     std::vector<EffectLoadRequest> requests;
-    const bool anyHosted =
-        std::any_of (slots.begin(), slots.end(),
-                     [] (const EffectSlotState& s) { return !s.isInternal && s.pluginPath.isNotEmpty(); });
+    const bool anyHosted = std::any_of (slots.begin(), slots.end(), [] (const EffectSlotState& s)
+                                        { return !s.isInternal && s.pluginPath.isNotEmpty(); });
     if (!deferHosted && anyHosted)
     {
         const juce::SpinLock::ScopedLockType sl (lock);

@@ -29,7 +29,7 @@ CircleOfFifths::CircleOfFifths() = default;
 
 float CircleOfFifths::radius() const noexcept
 {
-    return (float) juce::jmin (getWidth(), getHeight()) / 2.0f - 1.0f;
+    return (float)juce::jmin (getWidth(), getHeight()) / 2.0f - 1.0f;
 }
 
 int CircleOfFifths::pitchClassAt (int position, bool minor) noexcept
@@ -55,13 +55,13 @@ CircleOfFifths::Key CircleOfFifths::keyAtPoint (juce::Point<float> p) const
     float angle = std::atan2 (p.x - centre.x, centre.y - p.y) * 180.0f / juce::MathConstants<float>::pi;
     if (angle < 0.0f)
         angle += 360.0f;
-    return {(int) std::floor ((angle + 15.0f) / 30.0f) % 12, d < ringSplit * r};
+    return {(int)std::floor ((angle + 15.0f) / 30.0f) % 12, d < ringSplit * r};
 }
 
 juce::Point<float> CircleOfFifths::labelCentre (int position, bool minor) const
 {
     const float r = radius() * (minor ? 0.46f : 0.81f);
-    const float a = degreesToRadians ((float) position * 30.0f);
+    const float a = degreesToRadians ((float)position * 30.0f);
     const auto centre = getLocalBounds().toFloat().getCentre();
     return {centre.x + r * std::sin (a), centre.y - r * std::cos (a)};
 }
@@ -70,7 +70,9 @@ juce::Rectangle<int> CircleOfFifths::keyMarkerBounds (int pitchClass, bool minor
 {
     if (radius() <= 8.0f)
         return {};
-    return juce::Rectangle<float> (12.0f, 12.0f).withCentre (labelCentre (positionOf (pitchClass, minor), minor)).toNearestInt();
+    return juce::Rectangle<float> (12.0f, 12.0f)
+        .withCentre (labelCentre (positionOf (pitchClass, minor), minor))
+        .toNearestInt();
 }
 
 void CircleOfFifths::paint (juce::Graphics& g)
@@ -95,24 +97,23 @@ void CircleOfFifths::paint (juce::Graphics& g)
             if (isSelected)
                 fill = accent;
             else if (lit)
-                fill = fill.overlaidWith (accent.withAlpha (0.28f));
+                fill = accent.withAlpha (0.28f); // the call-out's backdrop shows through
             if (minor && (isSelected || lit))
                 fill = fill.darker (0.15f);
-            if (hovered == Key{i, minor} && ! isSelected)
+            if (hovered == Key{i, minor} && !isSelected)
                 fill = fill.overlaidWith (juce::Colours::white.withAlpha (0.1f));
 
             juce::Path segment;
             segment.addPieSegment (juce::Rectangle<float> (2.0f * outer, 2.0f * outer).withCentre (centre),
-                                   degreesToRadians ((float) i * 30.0f - 15.0f), degreesToRadians ((float) i * 30.0f + 15.0f),
-                                   inner / outer);
+                                   degreesToRadians ((float)i * 30.0f - 15.0f),
+                                   degreesToRadians ((float)i * 30.0f + 15.0f), inner / outer);
             g.setColour (fill);
             g.fillPath (segment);
             g.setColour (juce::Colour (0xff141414));
             g.strokePath (segment, juce::PathStrokeType (1.0f));
 
             auto label = Harmony::pitchClassName (pc, false) + (minor ? "m" : "");
-            g.setColour (isSelected ? fill.contrasting (0.9f)
-                                    : juce::Colours::white.withAlpha (lit ? 1.0f : 0.75f));
+            g.setColour (isSelected ? fill.contrasting (0.9f) : juce::Colours::white.withAlpha (lit ? 1.0f : 0.75f));
             g.setFont (juce::Font (minor ? 9.0f : 11.0f));
             g.drawText (label, juce::Rectangle<float> (32.0f, 16.0f).withCentre (labelCentre (i, minor)),
                         juce::Justification::centred, false);
@@ -133,7 +134,7 @@ void CircleOfFifths::mouseMove (const juce::MouseEvent& e)
 {
     const auto key = keyAtPoint (e.position);
     setMouseCursor (key.position >= 0 ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-    if (! (key == hovered))
+    if (!(key == hovered))
     {
         hovered = key;
         repaint();
@@ -151,7 +152,8 @@ void CircleOfFifths::mouseExit (const juce::MouseEvent&)
 
 void CircleOfFifths::mouseUp (const juce::MouseEvent& e)
 {
-    if (Virodad::SyntheticMouseDispatch::mouseWasDragged (e) || juce::roundToInt (e.position.getDistanceFrom (e.mouseDownPosition)) >= 4)
+    if (Virodad::SyntheticMouseDispatch::mouseWasDragged (e) ||
+        juce::roundToInt (e.position.getDistanceFrom (e.mouseDownPosition)) >= 4)
         return;
     const auto key = keyAtPoint (e.position);
     if (key.position >= 0 && onKeyClicked)
@@ -167,12 +169,12 @@ void MiniKeyboard::paint (juce::Graphics& g)
     const auto accent = ThemePalette::instance().accent.primary;
     const int n = juce::jmax (octaves, 1);
     const auto area = getLocalBounds().toFloat();
-    const float k = area.getWidth() / (7.0f * (float) n);
+    const float k = area.getWidth() / (7.0f * (float)n);
 
     // Highlight of a note: 0 none, 1 lit, 2 root.
     auto highlight = [this] (int note)
     {
-        if (! notes.empty())
+        if (!notes.empty())
             return listHas (notes, note) ? (note == rootNote ? 2 : 1) : 0;
         const int pc = note % 12;
         return listHas (pitchClasses, pc) ? (pc == rootPitchClass ? 2 : 1) : 0;
@@ -181,24 +183,25 @@ void MiniKeyboard::paint (juce::Graphics& g)
     for (int j = 0; j < 7 * n; ++j)
     {
         const int note = (j / 7) * 12 + whiteSemitones[j % 7];
-        const float x = area.getX() + (float) j * k + 0.5f;
+        const float x = area.getX() + (float)j * k + 0.5f;
         const int left = juce::roundToInt (x), right = juce::roundToInt (x + juce::jmax (k - 1.0f, 0.0f));
         auto colour = whiteKeyColour (false);
         if (const int h = highlight (note); h > 0)
             colour = colour.overlaidWith (h == 2 ? accent : accent.withAlpha (0.55f));
-        paintPianoKeyVariant0 (g, {left, (int) area.getY(), right - left, (int) area.getHeight()}, 1,
+        paintPianoKeyVariant0 (g, {left, (int)area.getY(), right - left, (int)area.getHeight()}, 1,
                                PianoKeyColours::fromAccent (colour), keyLabelDetailLevel (k));
     }
     for (int o = 0; o < n; ++o)
         for (int b = 0; b < 5; ++b)
         {
             const int note = o * 12 + blackSemitones[b];
-            const float x = area.getX() + ((float) (o * 7 + blackAfterWhite[b]) + 0.68f) * k;
-            const auto key = juce::Rectangle<float> (x, area.getY(), 0.62f * k, 0.62f * area.getHeight()).toNearestInt();
+            const float x = area.getX() + ((float)(o * 7 + blackAfterWhite[b]) + 0.68f) * k;
+            const auto key =
+                juce::Rectangle<float> (x, area.getY(), 0.62f * k, 0.62f * area.getHeight()).toNearestInt();
             const int h = highlight (note);
             const auto colours = h == 0 ? PianoKeyColours::defaults()
                                         : PianoKeyColours::fromBase (juce::Colours::black.overlaidWith (
-                                            h == 2 ? accent : accent.withAlpha (0.7f)));
+                                              h == 2 ? accent : accent.withAlpha (0.7f)));
             paintPianoKeyVariant1 (g, key, 1, colours, keyLabelDetailLevel (0.62f * k));
         }
     g.setColour (juce::Colours::black.withAlpha (0.6f));
@@ -213,7 +216,8 @@ bool parseCircleKeyName (const juce::String& name, int& pitchClass, bool& minor)
     if (minor)
         text = text.dropLastCharacters (1);
     for (int pc = 0; pc < 12; ++pc)
-        if (text.equalsIgnoreCase (Harmony::pitchClassName (pc, false)) || text.equalsIgnoreCase (Harmony::pitchClassName (pc, true)))
+        if (text.equalsIgnoreCase (Harmony::pitchClassName (pc, false)) ||
+            text.equalsIgnoreCase (Harmony::pitchClassName (pc, true)))
         {
             pitchClass = pc;
             return true;

@@ -143,9 +143,7 @@ juce::PopupMenu BeatsEditorContainer::buildMidiOutputMenu() const
             any = true;
             auto text = d.name.isNotEmpty() ? d.name : d.id;
             if (!d.available)
-                text << "  ("
-                     << "will be enabled"
-                     << ")";
+                text << "  (" << "will be enabled" << ")";
             const bool ticked = settings.id.isNotEmpty() && settings.kind == kind && settings.id == d.id;
             matched = matched || ticked;
             menu.addItem (310 + (int)i, text, live, ticked);
@@ -157,8 +155,7 @@ juce::PopupMenu BeatsEditorContainer::buildMidiOutputMenu() const
     if (settings.id.isNotEmpty() && !matched)
     {
         menu.addSeparator();
-        menu.addItem (301,
-                      juce::String ("Unavailable") + ": " + (settings.name.isNotEmpty() ? settings.name : settings.id),
+        menu.addItem (301, juce::String ("Unavailable") + ": " + (settings.name.isNotEmpty() ? settings.name : settings.id),
                       false, true);
     }
     if (!tracks && !devices)

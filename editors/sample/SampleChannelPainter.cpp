@@ -68,8 +68,7 @@ void SampleChannelPainter::paintLane (juce::Graphics& g, int channel, float lane
                 }
             }
             g.setColour (colour.brighter (0.15f));
-            g.strokePath (path,
-                          juce::PathStrokeType (1.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            g.strokePath (path, juce::PathStrokeType (1.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         }
         else
         {
@@ -82,16 +81,14 @@ void SampleChannelPainter::paintLane (juce::Graphics& g, int channel, float lane
             bool anyRms = false;
             for (int px = firstX; px < lastX; ++px)
             {
-                const auto a64 = (juce::int64) (firstSample + px * samplesPerPixel);
-                const auto b64 =
-                    juce::jmin ((juce::int64) (firstSample + (px + 1) * samplesPerPixel), (juce::int64)n - 1);
+                const auto a64 = (juce::int64)(firstSample + px * samplesPerPixel);
+                const auto b64 = juce::jmin ((juce::int64)(firstSample + (px + 1) * samplesPerPixel), (juce::int64)n - 1);
                 if (a64 > n - 1 || b64 < 0)
                     continue;
                 const int a = (int)juce::jmax<juce::int64> (0, a64), b = (int)juce::jmax<juce::int64> (a, b64);
                 float mn = 0.0f, mx = 0.0f, pairHigh = 0.0f, pairLow = 0.0f;
                 double rms = 0.0;
-                const bool fromLevel =
-                    level != nullptr && channel < (int)level->channels.size() && level->bucketSize > 0;
+                const bool fromLevel = level != nullptr && channel < (int)level->channels.size() && level->bucketSize > 0;
                 if (fromLevel)
                 {
                     const auto& row = level->channels[(size_t)channel];
@@ -138,8 +135,8 @@ void SampleChannelPainter::paintLane (juce::Graphics& g, int channel, float lane
                 if (marks != nullptr)
                     marks->addColumn (fx, pairHigh * gain, pairLow * gain);
             }
-            const auto outline =
-                [] (const std::vector<juce::Point<float>>& upper, const std::vector<juce::Point<float>>& lower)
+            const auto outline = [] (const std::vector<juce::Point<float>>& upper,
+                                     const std::vector<juce::Point<float>>& lower)
             {
                 juce::Path p;
                 if (upper.empty())
@@ -156,15 +153,13 @@ void SampleChannelPainter::paintLane (juce::Graphics& g, int channel, float lane
             const auto bright = colour.brighter (0.5f).withAlpha (0.65f), faint = colour.withAlpha (0.1f);
             {
                 const juce::Graphics::ScopedSaveState save (g);
-                g.reduceClipRegion (
-                    juce::Rectangle<float> (0.0f, laneTop, w, V - laneTop).getSmallestIntegerContainer());
+                g.reduceClipRegion (juce::Rectangle<float> (0.0f, laneTop, w, V - laneTop).getSmallestIntegerContainer());
                 g.setGradientFill ({bright, 0.0f, laneTop, faint, 0.0f, V, false});
                 g.fillPath (shape);
             }
             {
                 const juce::Graphics::ScopedSaveState save (g);
-                g.reduceClipRegion (
-                    juce::Rectangle<float> (0.0f, V, w, laneTop + laneHeight - V).getSmallestIntegerContainer());
+                g.reduceClipRegion (juce::Rectangle<float> (0.0f, V, w, laneTop + laneHeight - V).getSmallestIntegerContainer());
                 g.setGradientFill ({faint, 0.0f, V, bright, 0.0f, laneTop + laneHeight, false});
                 g.fillPath (shape);
             }

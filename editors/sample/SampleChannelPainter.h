@@ -21,14 +21,13 @@ struct SampleChannelPainter
     };
 
     const juce::AudioBuffer<float>& audio;
-    double firstSample = 0.0; // the sample at x = 0
+    double firstSample = 0.0;     // the sample at x = 0
     double samplesPerPixel = 1.0;
-    float gain = 1.0f; // within 0 .. 10^1.5
+    float gain = 1.0f;            // within 0 .. 10^1.5
     const WaveformLevelCache::Level* level = nullptr;
     Lines lines;
 
-    void paint (juce::Graphics& g, int width, int height, int firstX, int lastX, juce::Colour colour,
-                bool overlay) const;
+    void paint (juce::Graphics& g, int width, int height, int firstX, int lastX, juce::Colour colour, bool overlay) const;
 
 private:
     void paintLane (juce::Graphics& g, int channel, float laneTop, float laneHeight, int width, int firstX, int lastX,

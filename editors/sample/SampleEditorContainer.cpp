@@ -48,8 +48,7 @@ constexpr std::array<ButtonText, 12> operationTexts{{
 constexpr std::array<ButtonText, 4> toggleTexts{{
     {"Reverse", "Play the sample backwards."},
     {"Remove DC", "Recentre the waveform on zero, which recovers headroom lost to a DC offset."},
-    {"Polarity",
-     "Flip the waveform upside down. Inaudible on its own - it matters when layering against another copy."},
+    {"Polarity", "Flip the waveform upside down. Inaudible on its own - it matters when layering against another copy."},
     {"Normalize", "Let Amplify also bring down audio that is already hot, instead of only lifting quiet audio."},
 }};
 
@@ -120,12 +119,10 @@ SampleEditorContainer::SampleOperationsSidebarHost::SampleOperationsSidebarHost 
 void SampleEditorContainer::SampleOperationsSidebarHost::resized()
 {
     viewport.setBounds (getLocalBounds());
-    const int width =
-        juce::jmax (1, getWidth() - (getHeight() < contentHeight() ? viewport.getScrollBarThickness() : 0));
-    const int height =
-        panel.layout
-            ? panel.layout (juce::Rectangle<int> (0, 0, width - 2 * panelMargin, 100000), false) + 2 * panelMargin
-            : 0;
+    const int width = juce::jmax (1, getWidth() - (getHeight() < contentHeight() ? viewport.getScrollBarThickness() : 0));
+    const int height = panel.layout ? panel.layout (juce::Rectangle<int> (0, 0, width - 2 * panelMargin, 100000), false)
+                                          + 2 * panelMargin
+                                    : 0;
     const juce::Rectangle<int> bounds (0, panel.getY(), width, juce::jmax (height, getHeight()));
     if (panel.getBounds() == bounds)
         panel.resized(); // the same size with other controls shown
@@ -145,8 +142,8 @@ void SampleEditorContainer::setViewBackground (juce::Colour colour)
     waveform->setBackgroundColour (colour);
 }
 
-void SampleEditorContainer::drawSelectionHighlight (juce::Graphics& g, juce::Rectangle<float> span, juce::Colour accent,
-                                                    bool darkColourMode, bool dragging)
+void SampleEditorContainer::drawSelectionHighlight (juce::Graphics& g, juce::Rectangle<float> span,
+                                                    juce::Colour accent, bool darkColourMode, bool dragging)
 {
     const auto tint = accent.withMultipliedSaturation (1.5f).withMultipliedBrightness (0.75f);
     g.setColour (tint.withAlpha (dragging ? 0.3f : darkColourMode ? 0.2f : 0.28f));
@@ -154,16 +151,17 @@ void SampleEditorContainer::drawSelectionHighlight (juce::Graphics& g, juce::Rec
 }
 
 SampleEditorContainer::SampleEditorContainer()
-    : waveform (std::make_unique<WaveformComponent>()), waveViewport (*waveform),
-      levelMeter (std::make_unique<SampleLevelMeter>()), cachedLufs (-std::numeric_limits<float>::infinity())
+    : waveform (std::make_unique<WaveformComponent>()),
+      waveViewport (*waveform),
+      levelMeter (std::make_unique<SampleLevelMeter>()),
+      cachedLufs (-std::numeric_limits<float>::infinity())
 {
     registerSampleEditorCommands();
     buildToolbar();
     buildOperationsPanel();
     buildPitchGroup();
     showViewModeControls();
-    operationsPanel.layout = [this] (juce::Rectangle<int> area, bool place)
-    { return layoutOperationsPanel (area, place); };
+    operationsPanel.layout = [this] (juce::Rectangle<int> area, bool place) { return layoutOperationsPanel (area, place); };
     opsViewport.setScrollBarsShown (true, false);
     opsViewport.setSingleStepSizes (16, 16);
     opsViewport.setViewedComponent (&operationsPanel, false);
@@ -240,13 +238,13 @@ SampleEditorContainer::SampleEditorContainer()
     // The chooser lives in the editor, so its answer never outlives it.
     chooseFileToOpen = [this] (const juce::File& start, std::function<void (const juce::File&)> chosen)
     {
-        openChooser =
-            std::make_unique<juce::FileChooser> ("Open Audio File...", start, "*.wav;*.mp3;*.flac;*.ogg;*.aif;*.aiff");
+        openChooser = std::make_unique<juce::FileChooser> ("Open Audio File...", start,
+                                                           "*.wav;*.mp3;*.flac;*.ogg;*.aif;*.aiff");
         openChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                   [chosen] (const juce::FileChooser& c) { chosen (c.getResult()); });
     };
-    chooseFileToSave =
-        [this] (const juce::String& title, const juce::File& suggested, std::function<void (const juce::File&)> chosen)
+    chooseFileToSave = [this] (const juce::String& title, const juce::File& suggested,
+                               std::function<void (const juce::File&)> chosen)
     {
         openChooser = std::make_unique<juce::FileChooser> (title, suggested, "*.wav;*.flac;*.ogg;*.mp3");
         openChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
@@ -260,7 +258,7 @@ SampleEditorContainer::SampleEditorContainer()
 
 SampleEditorContainer::~SampleEditorContainer()
 {
-    opsPreview = {};  // nothing is rolled back while the editor goes
+    opsPreview = {}; // nothing is rolled back while the editor goes
     pitchJob.reset(); // cancels and joins
     loudnessWorker.stop();
     zoomStrip.removeMouseListener (this);
@@ -327,21 +325,9 @@ void SampleEditorContainer::buildToolbar()
     setCommandIdProperty (cutButton, "sample.cut");
     setCommandIdProperty (copyButton, "sample.copy");
     setCommandIdProperty (pasteButton, "sample.paste");
-    cutButton.onClick = [this]
-    {
-        cutSelection();
-        updateToolbarState();
-    };
-    copyButton.onClick = [this]
-    {
-        copySelection();
-        updateToolbarState();
-    };
-    pasteButton.onClick = [this]
-    {
-        pasteClipboardAudio();
-        updateToolbarState();
-    };
+    cutButton.onClick = [this] { cutSelection(); updateToolbarState(); };
+    copyButton.onClick = [this] { copySelection(); updateToolbarState(); };
+    pasteButton.onClick = [this] { pasteClipboardAudio(); updateToolbarState(); };
     for (auto* b : {&cutButton, &copyButton, &pasteButton})
         toolbarStrip.addAndMakeVisible (*b);
     for (auto& d : dividers)
@@ -354,9 +340,8 @@ void SampleEditorContainer::buildToolbar()
     viewSelector.onChange = [this]
     {
         const int id = viewSelector.getSelectedId();
-        waveform->setViewMode (id == 2   ? WaveformComponent::spectrogramMode
-                               : id == 3 ? WaveformComponent::pitchMode
-                                         : WaveformComponent::waveformMode);
+        waveform->setViewMode (id == 2 ? WaveformComponent::spectrogramMode
+                                      : id == 3 ? WaveformComponent::pitchMode : WaveformComponent::waveformMode);
         applyViewMode();
         if (id == 3)
         {
@@ -472,8 +457,8 @@ void SampleEditorContainer::buildPitchGroup()
         {"Tight", "Full correction with most movement smoothed; vibrato slightly tamed."},
         {"Hard", "The hard-tune robot effect: everything snapped flat, instant retune."},
     }};
-    constexpr std::array<std::array<double, 4>, 3> styleValues{
-        {{0.8, 120.0, 0.4, 1.0}, {1.0, 60.0, 0.7, 0.8}, {1.0, 0.0, 1.0, 0.0}}}; // strength, retune, drift, vibrato
+    constexpr std::array<std::array<double, 4>, 3> styleValues{{{0.8, 120.0, 0.4, 1.0}, {1.0, 60.0, 0.7, 0.8},
+                                                                {1.0, 0.0, 1.0, 0.0}}}; // strength, retune, drift, vibrato
     for (size_t i = 0; i < styleButtons.size(); ++i)
     {
         styleButtons[i] = std::make_unique<ThemedControls::Button> (styles[i].text);
@@ -494,8 +479,7 @@ void SampleEditorContainer::buildPitchGroup()
     for (size_t i = 0; i < pitchKnobs.size(); ++i)
     {
         const auto& setup = knobSetups[i];
-        auto knob =
-            std::make_unique<juce::Slider> (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
+        auto knob = std::make_unique<juce::Slider> (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
         knob->setRange (setup.minimum, setup.maximum, setup.step);
         knob->setValue (setup.value, juce::dontSendNotification);
         knob->setDoubleClickReturnValue (true, setup.value);
@@ -532,14 +516,13 @@ void SampleEditorContainer::buildPitchGroup()
     {
         const auto strength = (float)pitchKnobs[0]->getValue(), flatten = (float)pitchKnobs[2]->getValue(),
                    vibrato = (float)pitchKnobs[3]->getValue();
-        applyToSelectedPitchNotes (
-            [=] (PitchRenderPlan::Note& n)
-            {
-                n.strength = strength;
-                n.flatten = flatten;
-                n.vibratoKeep = vibrato;
-            },
-            true);
+        applyToSelectedPitchNotes ([=] (PitchRenderPlan::Note& n)
+                                   {
+                                       n.strength = strength;
+                                       n.flatten = flatten;
+                                       n.vibratoKeep = vibrato;
+                                   },
+                                   true);
     };
     pitchActionButtons[1]->onClick = [this] { resetPitchChanges(); };
     pitchActionButtons[2]->onClick = [this] { createMidiTrackFromSelectedNotes(); };
@@ -633,8 +616,7 @@ void SampleEditorContainer::showViewModeControls()
     for (auto& t : playbackToggles)
         t->setVisible (!pitch);
     infoView.setVisible (!pitch);
-    for (juce::Component* c :
-         {(juce::Component*)&pitchTitle, (juce::Component*)&keySelector, (juce::Component*)&scaleSelector})
+    for (juce::Component* c : {(juce::Component*)&pitchTitle, (juce::Component*)&keySelector, (juce::Component*)&scaleSelector})
         c->setVisible (pitch);
     // The hint and the note controls follow the selection in the pitch view.
     updatePitchSelectionControls();
@@ -667,8 +649,7 @@ int SampleEditorContainer::layoutOperationsPanel (juce::Rectangle<int> area, boo
                 const int w = (row.getWidth() - 8) / 3;
                 for (size_t i = 0; i < styleButtons.size(); ++i)
                 {
-                    styleButtons[i]->setBounds (
-                        i + 1 < styleButtons.size() ? row.removeFromLeft (juce::jmin (w, row.getWidth())) : row);
+                    styleButtons[i]->setBounds (i + 1 < styleButtons.size() ? row.removeFromLeft (juce::jmin (w, row.getWidth())) : row);
                     row.removeFromLeft (juce::jmin (4, row.getWidth()));
                 }
             }
@@ -770,10 +751,7 @@ void SampleEditorContainer::setShowPlayButton (bool shown)
     resized();
 }
 
-void SampleEditorContainer::setShowClipHandles (bool shown)
-{
-    waveform->setShowClipHandles (shown);
-}
+void SampleEditorContainer::setShowClipHandles (bool shown) { waveform->setShowClipHandles (shown); }
 
 juce::String SampleEditorContainer::getEmptyStateText()
 {
@@ -804,10 +782,7 @@ void SampleEditorContainer::setCompactStyle (bool compact)
 namespace
 {
 // The strip at the waveform's bottom right where the selection badge sits.
-juce::Rectangle<int> badgeStrip (juce::Rectangle<int> wave)
-{
-    return {wave.getX(), wave.getBottom() - 36, wave.getWidth(), 16};
-}
+juce::Rectangle<int> badgeStrip (juce::Rectangle<int> wave) { return {wave.getX(), wave.getBottom() - 36, wave.getWidth(), 16}; }
 } // namespace
 
 void SampleEditorContainer::paintOverChildren (juce::Graphics& g)
@@ -990,9 +965,9 @@ void SampleEditorContainer::readShownClip()
         waveform->setClipRecording (clip->isRecording);
         clipName.getLabel().setText (clip->name, juce::dontSendNotification);
         if (!handleDragActive)
-            waveform->setClipHandles (
-                {clip->fadeInBeats, clip->fadeOutBeats, clip->fadeInCurveY, clip->fadeOutCurveY, clip->sampleGain},
-                clip->contentStartOffset, clip->lengthBeats, secondsPerBeat());
+            waveform->setClipHandles ({clip->fadeInBeats, clip->fadeOutBeats, clip->fadeInCurveY, clip->fadeOutCurveY,
+                                      clip->sampleGain},
+                                     clip->contentStartOffset, clip->lengthBeats, secondsPerBeat());
         if (sliceMarkers != clip->slicePoints)
         {
             sliceMarkers = clip->slicePoints;
@@ -1019,8 +994,7 @@ void SampleEditorContainer::handleDragged (int mode, const ClipHandleValues& val
     if (!handleDragActive)
     {
         handleDragActive = true;
-        handlesAtDrag = {clip->fadeInBeats, clip->fadeOutBeats, clip->fadeInCurveY, clip->fadeOutCurveY,
-                         clip->sampleGain};
+        handlesAtDrag = {clip->fadeInBeats, clip->fadeOutBeats, clip->fadeInCurveY, clip->fadeOutCurveY, clip->sampleGain};
     }
     {
         // Playback hears the drag at once; the store learns of it at mouse up.
@@ -1064,8 +1038,8 @@ void SampleEditorContainer::handleDragged (int mode, const ClipHandleValues& val
 void SampleEditorContainer::updateToggleStates()
 {
     auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
-    const bool audio = clip != nullptr && clip->type == TrackContent::sampleKind && clip->sampleLoaded &&
-                       clip->processedAudio->getNumSamples() > 0;
+    const bool audio = clip != nullptr && clip->type == TrackContent::sampleKind && clip->sampleLoaded
+                       && clip->processedAudio->getNumSamples() > 0;
     const juce::ScopedValueSetter<bool> guard (loadingToggles, true);
     const std::array<bool, 4> flags{audio && clip->sampleReverse, audio && clip->sampleRemoveDc,
                                     audio && clip->sampleReversePolarity, audio && clip->sampleNormalize};
@@ -1079,8 +1053,8 @@ void SampleEditorContainer::updateToggleStates()
 void SampleEditorContainer::updateClipButtons()
 {
     auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr;
-    const bool playable = clip != nullptr && clip->type == TrackContent::sampleKind && clip->sampleLoaded &&
-                          clip->processedAudio->getNumSamples() > 0 && clip->sampleLengthSeconds > 0.0;
+    const bool playable = clip != nullptr && clip->type == TrackContent::sampleKind && clip->sampleLoaded
+                          && clip->processedAudio->getNumSamples() > 0 && clip->sampleLengthSeconds > 0.0;
     operationButtons[0]->setEnabled (playable); // "Playtime"
     operationButtons[1]->setEnabled (playable); // "Pitch"
     refreshSampleInfo();
@@ -1134,7 +1108,7 @@ void SampleEditorContainer::updateToolbarState()
     }
     // Without audio there is nothing to fold down: the button offers stereo.
     operationButtons[11]->setButtonText (!audio || clip->processedAudio->getNumChannels() < 2 ? "Convert to stereo"
-                                                                                              : "Convert to mono");
+                                                                                            : "Convert to mono");
     publishInfoText();
     const double rulerStart = selection ? selectionStart : 0.0, rulerEnd = selection ? selectionEnd : -1.0;
     if (loopBar.getLoopStart() != rulerStart || loopBar.getLoopEnd() != rulerEnd)
@@ -1178,15 +1152,15 @@ void SampleEditorContainer::refreshGrowingClip (juce::int64 sourceId)
             setContent (0);
         return;
     }
-    if (clip->type != TrackContent::sampleKind || !clip->sampleLoaded || clip->processedAudio->getNumSamples() == 0 ||
-        (sourceId != clip->uniqueId && sourceId != clip->sourceContentId) || clip->processedAudio == shownAudio)
+    if (clip->type != TrackContent::sampleKind || !clip->sampleLoaded || clip->processedAudio->getNumSamples() == 0
+        || (sourceId != clip->uniqueId && sourceId != clip->sourceContentId) || clip->processedAudio == shownAudio)
         return;
     // The view keeps to the recording's end while it was there already.
     const double pixelsPerSecond = waveViewport.getZoom() * 100.0;
     const double contentWidth = waveViewport.getContentLength() * pixelsPerSecond;
     const double shownEnd = (waveViewport.getScrollSeconds() + waveViewport.getVisibleSeconds()) * pixelsPerSecond;
-    const bool follow =
-        waveViewport.getWidth() >= 1 && (contentWidth <= waveViewport.getWidth() || contentWidth - shownEnd <= 4.0);
+    const bool follow = waveViewport.getWidth() >= 1
+                        && (contentWidth <= waveViewport.getWidth() || contentWidth - shownEnd <= 4.0);
     shownAudio = clip->processedAudio;
     shownRate = clip->sampleRate;
     shownLengthSeconds = clip->sampleLengthSeconds;
@@ -1208,8 +1182,8 @@ bool SampleEditorContainer::needsContentRevalidation() const
     const auto* clip = contentProvider (contentId);
     if (clip == nullptr)
         return true; // gone: the look-up shows nothing
-    return clip->type == TrackContent::sampleKind && clip->sampleLoaded && !clip->pitchRenderPending &&
-           clip->processedAudio != shownAudio;
+    return clip->type == TrackContent::sampleKind && clip->sampleLoaded && !clip->pitchRenderPending
+           && clip->processedAudio != shownAudio;
 }
 
 void SampleEditorContainer::requestDeferredContentRevalidation()
@@ -1219,19 +1193,18 @@ void SampleEditorContainer::requestDeferredContentRevalidation()
     revalidationPending = true;
     // Painting must not change what it paints; the look-up runs after it.
     juce::Component::SafePointer<SampleEditorContainer> self (this);
-    const bool posted = juce::MessageManager::callAsync (
-        [self]
-        {
-            if (auto* editor = self.getComponent())
-            {
-                editor->revalidationPending = false;
-                if (editor->contentId != 0 && editor->contentProvider &&
-                    editor->contentProvider (editor->contentId) == nullptr)
-                    editor->showNothing();
-                else
-                    editor->getShownClip (false);
-            }
-        });
+    const bool posted = juce::MessageManager::callAsync ([self]
+                                                         {
+                                                             if (auto* editor = self.getComponent())
+                                                             {
+                                                                 editor->revalidationPending = false;
+                                                                 if (editor->contentId != 0 && editor->contentProvider
+                                                                     && editor->contentProvider (editor->contentId) == nullptr)
+                                                                     editor->showNothing();
+                                                                 else
+                                                                     editor->getShownClip (false);
+                                                             }
+                                                         });
     // Nothing will clear the mark when the message loop refused the call.
     if (!posted)
         revalidationPending = false;
@@ -1302,7 +1275,7 @@ void SampleEditorContainer::setContent (juce::int64 id)
     endOpsPreview (true);
     contentId = id;
     hostRange = {-1.0, -1.0}; // a new clip takes the host's range afresh
-    autoFit = true;           // a new clip opens whole
+    autoFit = true; // a new clip opens whole
     zoomMemory.forget();
     pendingReport = false;
     pendingLabel.clear();
@@ -1360,7 +1333,7 @@ void SampleEditorContainer::contentRemoved (juce::int64 removedId)
 {
     if (removedId == 0 || removedId != contentId)
         return;
-    openChooser.reset();   // a chooser for a clip that is gone closes
+    openChooser.reset(); // a chooser for a clip that is gone closes
     endOpsPreview (false); // nothing to put back on a clip that is gone
     detachIfShowing (removedId);
 }
@@ -1396,8 +1369,7 @@ void SampleEditorContainer::refreshCachedLufsForSelection()
         return;
     // Every sample the range touches counts.
     const auto total = (juce::int64)clip->processedAudio->getNumSamples();
-    const auto first =
-        juce::jlimit<juce::int64> (0, total, (juce::int64)std::floor (selectionStart * clip->sampleRate));
+    const auto first = juce::jlimit<juce::int64> (0, total, (juce::int64)std::floor (selectionStart * clip->sampleRate));
     const auto last = juce::jlimit<juce::int64> (0, total, (juce::int64)std::ceil (selectionEnd * clip->sampleRate));
     if (last <= first)
         return;

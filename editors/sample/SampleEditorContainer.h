@@ -113,7 +113,7 @@ public:
         onSampleBufferModified;
     std::function<void (juce::int64 contentId, bool reverse, bool removeDc, bool invertPolarity, bool normalize)>
         onPlaybackFlagsChanged;
-    std::function<Track*(juce::int64 contentId)> trackProvider;
+    std::function<Track* (juce::int64 contentId)> trackProvider;
     std::function<void()> onPreviewAudioChanged;
     // In the pitch view, each time the pitch controls go from disabled to enabled.
     std::function<void()> onPitchControlsEnabled;
@@ -141,7 +141,7 @@ public:
     std::function<int()> beatsPerBarProvider;
     // The tempo at a clip's start as seconds per beat (exports place the fades with it).
     std::function<double (juce::int64 contentId)> secondsPerBeatProvider;
-    std::function<TrackContent*(juce::int64 contentId)> contentProvider;
+    std::function<TrackContent* (juce::int64 contentId)> contentProvider;
     std::function<bool()> onUndo;
     std::function<bool()> onRedo;
 
@@ -491,7 +491,7 @@ public:
     // The read-out last sent to the status line.
     const juce::String& getInfoText() const noexcept { return infoText; }
     juce::Component& getClipNameLabel() noexcept { return clipName; }
-    juce::Component& getToolbarDivider (int i) noexcept { return dividers[(size_t)juce::jlimit (0, 2, i)]; }
+    juce::Component& getToolbarDivider (int i) noexcept { return dividers[(size_t) juce::jlimit (0, 2, i)]; }
     int getSnapMode() const noexcept { return snapMode; }
     // An embedding panel's texts over the view and its background colour.
     void setOverlayTexts (const juce::String& empty, const juce::String& status, const juce::String& context);

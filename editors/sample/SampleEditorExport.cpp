@@ -91,13 +91,11 @@ void SampleEditorContainer::exportChosenFile (const juce::File& chosen, double s
         return;
     const auto target = exportFileWithExtension (chosen);
     juce::Component::SafePointer<SampleEditorContainer> self (this);
-    confirmOverwrite (target,
-                      [self, target, startSec, endSec] (bool ok)
+    confirmOverwrite (target, [self, target, startSec, endSec] (bool ok)
                       {
                           if (!ok || self == nullptr)
                               return;
-                          afterPitchRendersSettle (*self,
-                                                   [self, target, startSec, endSec]
+                          afterPitchRendersSettle (*self, [self, target, startSec, endSec]
                                                    {
                                                        if (self != nullptr)
                                                            self->exportRange (target, startSec, endSec);
@@ -122,46 +120,40 @@ void SampleEditorContainer::handleChosenFile (WriteKind kind, const juce::File& 
 
     if (kind == WriteKind::saveSelection)
     {
-        afterPitchRendersSettle (
-            *this,
-            [self, target, startSec, endSec]
-            {
-                auto* clip = self != nullptr ? self->getShownClip() : nullptr;
-                if (clip == nullptr)
-                    return;
-                const int n = clip->processedAudio->getNumSamples();
-                const auto at = [&] (double s)
-                { return (int)juce::jlimit<juce::int64> (0, n, (juce::int64)std::llround (s * clip->sampleRate)); };
-                const int first = at (startSec), last = at (endSec);
-                if (last <= first)
-                    return;
-                // Copied before the question, so edits made while it is open are not written.
-                auto copy = std::make_shared<juce::AudioBuffer<float>> (
-                    copySampleRange (*clip->processedAudio, first, last - first));
-                const double rate = clip->sampleRate;
-                self->confirmOverwrite (target,
-                                        [self, target, copy, rate] (bool ok)
-                                        {
-                                            if (ok && self != nullptr)
-                                                self->writeAudioFile (target, *copy, rate);
-                                        });
-            });
+        afterPitchRendersSettle (*this, [self, target, startSec, endSec]
+        {
+            auto* clip = self != nullptr ? self->getShownClip() : nullptr;
+            if (clip == nullptr)
+                return;
+            const int n = clip->processedAudio->getNumSamples();
+            const auto at = [&] (double s)
+            { return (int)juce::jlimit<juce::int64> (0, n, (juce::int64)std::llround (s * clip->sampleRate)); };
+            const int first = at (startSec), last = at (endSec);
+            if (last <= first)
+                return;
+            // Copied before the question, so edits made while it is open are not written.
+            auto copy =
+                std::make_shared<juce::AudioBuffer<float>> (copySampleRange (*clip->processedAudio, first, last - first));
+            const double rate = clip->sampleRate;
+            self->confirmOverwrite (target, [self, target, copy, rate] (bool ok)
+                                    {
+                                        if (ok && self != nullptr)
+                                            self->writeAudioFile (target, *copy, rate);
+                                    });
+        });
         return;
     }
 
-    confirmOverwrite (target,
-                      [self, target] (bool ok)
-                      {
-                          if (!ok || self == nullptr)
-                              return;
-                          afterPitchRendersSettle (
-                              *self,
-                              [self, target]
-                              {
-                                  if (auto* clip = self != nullptr ? self->getShownClip() : nullptr)
-                                      self->writeAudioFile (target, *clip->processedAudio, clip->sampleRate);
-                              });
-                      });
+    confirmOverwrite (target, [self, target] (bool ok)
+    {
+        if (!ok || self == nullptr)
+            return;
+        afterPitchRendersSettle (*self, [self, target]
+        {
+            if (auto* clip = self != nullptr ? self->getShownClip() : nullptr)
+                self->writeAudioFile (target, *clip->processedAudio, clip->sampleRate);
+        });
+    });
 }
 
 namespace
@@ -173,8 +165,8 @@ void chooseFile (SampleEditorContainer& editor, const juce::String& title, const
     if (!editor.chooseFileToSave)
         return;
     // Without a folder used before, the dialogs start in the user's Documents.
-    const auto fallback =
-        lastFolder != juce::File() ? lastFolder : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto fallback = lastFolder != juce::File() ? lastFolder
+                                                     : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
     const auto start = editor.resolveSamplePath (fallback);
     const auto folder = start == fallback || start.isDirectory() ? start : start.getParentDirectory();
     juce::Component::SafePointer<SampleEditorContainer> self (&editor);
@@ -192,8 +184,7 @@ void SampleEditorContainer::exportClip()
     auto* clip = getShownClip();
     if (clip == nullptr)
         return;
-    const auto name =
-        prefixedFileName (clip != nullptr && clip->name.isNotEmpty() ? clip->name : juce::String ("clip"));
+    const auto name = prefixedFileName (clip != nullptr && clip->name.isNotEmpty() ? clip->name : juce::String ("clip"));
     chooseFile (*this, "Export Clip As...", name, lastFolder,
                 [this] (const juce::File& f) { handleChosenFile (WriteKind::exportClip, f, 0.0, 0.0); });
 }
@@ -203,8 +194,7 @@ void SampleEditorContainer::exportSelection()
     auto* clip = getShownClip();
     if (clip == nullptr || !hasValidSelection())
         return;
-    const auto name = prefixedFileName (clip != nullptr && clip->name.isNotEmpty() ? clip->name + "_selection"
-                                                                                   : juce::String ("selection"));
+    const auto name = prefixedFileName (clip != nullptr && clip->name.isNotEmpty() ? clip->name + "_selection" : juce::String ("selection"));
     chooseFile (*this, "Export Selection As...", name, lastFolder,
                 [this, a = selectionStart, b = selectionEnd] (const juce::File& f)
                 { handleChosenFile (WriteKind::exportSelection, f, a, b); });
@@ -215,8 +205,7 @@ void SampleEditorContainer::saveSample()
     auto* clip = getShownClip();
     if (clip == nullptr)
         return;
-    const auto name =
-        prefixedFileName (clip != nullptr && clip->name.isNotEmpty() ? clip->name : juce::String ("sample"));
+    const auto name = prefixedFileName (clip != nullptr && clip->name.isNotEmpty() ? clip->name : juce::String ("sample"));
     chooseFile (*this, "Save Sample As...", name, lastFolder,
                 [this] (const juce::File& f) { handleChosenFile (WriteKind::saveSample, f, 0.0, 0.0); });
 }
@@ -226,8 +215,7 @@ void SampleEditorContainer::saveSelection()
     auto* clip = getShownClip();
     if (clip == nullptr || !hasValidSelection())
         return;
-    const auto name = prefixedFileName (clip != nullptr && clip->name.isNotEmpty() ? clip->name + "_selection"
-                                                                                   : juce::String ("selection"));
+    const auto name = prefixedFileName (clip != nullptr && clip->name.isNotEmpty() ? clip->name + "_selection" : juce::String ("selection"));
     chooseFile (*this, "Save Selection As...", name, lastFolder,
                 [this, a = selectionStart, b = selectionEnd] (const juce::File& f)
                 { handleChosenFile (WriteKind::saveSelection, f, a, b); });

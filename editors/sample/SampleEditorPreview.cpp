@@ -33,8 +33,8 @@ SampleEditOpList SampleEditorContainer::withPitchShift (SampleEditOpList list, b
     }
     if (std::abs (semitones) < 1.0e-4)
         return list;
-    addSampleEditOp (
-        list, {SampleEditOp::pitchShift, hasSelection ? start : 0.0, hasSelection ? end : 0.0, (float)semitones, 1});
+    addSampleEditOp (list, {SampleEditOp::pitchShift, hasSelection ? start : 0.0, hasSelection ? end : 0.0,
+                            (float)semitones, 1});
     return list;
 }
 
@@ -72,8 +72,8 @@ void SampleEditorContainer::restorePreviewedOperations (const OpsPreviewState& s
 {
     auto* clip = getShownClip();
     // Only the preview's own list is taken back; a list changed since (an undo elsewhere) stays.
-    if (clip != nullptr && clip->uniqueId == state.contentId && state.shown != state.base &&
-        clip->sampleEditOps == state.shown)
+    if (clip != nullptr && clip->uniqueId == state.contentId && state.shown != state.base
+        && clip->sampleEditOps == state.shown)
     {
         clip->sampleEditOps = state.base;
         rebuildShownAudio();
@@ -117,8 +117,8 @@ bool SampleEditorContainer::applyPreviewOps (const SampleEditOpList& list)
 
 void SampleEditorContainer::previewPitchShift (double semitones)
 {
-    applyPreviewOps (
-        withPitchShift (opsPreview.base, opsPreview.hasSelection, opsPreview.start, opsPreview.end, semitones));
+    applyPreviewOps (withPitchShift (opsPreview.base, opsPreview.hasSelection, opsPreview.start, opsPreview.end,
+                                     semitones));
 }
 
 void SampleEditorContainer::previewPlaytime (double newLength, bool stretch)
@@ -129,8 +129,8 @@ void SampleEditorContainer::previewPlaytime (double newLength, bool stretch)
     if (p.hasSelection)
     {
         const double shownLength = getShownClip() != nullptr ? getShownClip()->sampleLengthSeconds : p.clipLength;
-        setSelectionAndNotify (
-            p.start, juce::jlimit (p.start + 0.001, juce::jmax (shownLength, p.start + 0.001), p.start + newLength));
+        setSelectionAndNotify (p.start, juce::jlimit (p.start + 0.001, juce::jmax (shownLength, p.start + 0.001),
+                                                      p.start + newLength));
     }
 }
 
@@ -138,7 +138,8 @@ bool SampleEditorContainer::takePreviewFor (TrackContent*& clip, OpsPreviewState
 {
     clip = getShownClip();
     const bool valid = opsPreview.active && clip != nullptr && clip->uniqueId == opsPreview.contentId &&
-                       (clip->sampleEditOps == opsPreview.shown || clip->sampleEditOps == opsPreview.base);
+                       (clip->sampleEditOps == opsPreview.shown ||
+                        clip->sampleEditOps == opsPreview.base);
     taken = opsPreview;
     opsPreview = {};
     return valid;
@@ -171,44 +172,41 @@ void SampleEditorContainer::commitPlaytime (double newLength, bool stretch)
         return;
     }
     const juce::String label = stretch ? "Stretch clip playtime" : "Resample clip playtime";
-    performEdit (label,
-                 [this, p, newList, newLength, label]
-                 {
-                     auto* shown = getShownClip();
-                     if (shown == nullptr || shown->uniqueId != p.contentId ||
-                         !commitOperationList (*shown, newList, p.base, label))
-                         return;
-                     if (!p.hasSelection)
-                         return;
-                     const double start = p.start, end = p.end, L = newLength;
-                     const double e =
-                         start + 0.001 > start + L
-                             ? start + 0.001
-                             : juce::jmin (juce::jmax (shown->sampleLengthSeconds, start + 0.001), start + L);
-                     const double r = shown->sampleRate;
-                     if (!shown->slicePoints.empty() && r > 0.0 && end - start > 0.0)
-                     {
-                         // Markers inside the changed range scale with it; later ones move by the change.
-                         const auto s0 = (int)std::llround (r * start), s1 = (int)std::llround (r * end);
-                         const auto e1 = (int)std::llround (e * r);
-                         const int n = shown->processedAudio->getNumSamples();
-                         std::vector<int> moved;
-                         for (int m : shown->slicePoints)
-                         {
-                             int to = m;
-                             if (m > s0 && m < s1)
-                                 to = s0 + (int)std::llround (L / (end - start) * (m - s0));
-                             else if (m >= s1)
-                                 to = m + e1 - s1;
-                             moved.push_back (juce::jlimit (0, juce::jmax (0, n - 1), to));
-                         }
-                         sliceMarkers = moved;
-                         shown->slicePoints = moved;
-                         waveform->setSliceMarkers (moved);
-                         commitSliceMarkers();
-                     }
-                     setSelectionAndNotify (start, e);
-                 });
+    performEdit (label, [this, p, newList, newLength, label]
+    {
+        auto* shown = getShownClip();
+        if (shown == nullptr || shown->uniqueId != p.contentId || !commitOperationList (*shown, newList, p.base, label))
+            return;
+        if (!p.hasSelection)
+            return;
+        const double start = p.start, end = p.end, L = newLength;
+        const double e = start + 0.001 > start + L ? start + 0.001
+                                                   : juce::jmin (juce::jmax (shown->sampleLengthSeconds, start + 0.001),
+                                                                 start + L);
+        const double r = shown->sampleRate;
+        if (!shown->slicePoints.empty() && r > 0.0 && end - start > 0.0)
+        {
+            // Markers inside the changed range scale with it; later ones move by the change.
+            const auto s0 = (int)std::llround (r * start), s1 = (int)std::llround (r * end);
+            const auto e1 = (int)std::llround (e * r);
+            const int n = shown->processedAudio->getNumSamples();
+            std::vector<int> moved;
+            for (int m : shown->slicePoints)
+            {
+                int to = m;
+                if (m > s0 && m < s1)
+                    to = s0 + (int)std::llround (L / (end - start) * (m - s0));
+                else if (m >= s1)
+                    to = m + e1 - s1;
+                moved.push_back (juce::jlimit (0, juce::jmax (0, n - 1), to));
+            }
+            sliceMarkers = moved;
+            shown->slicePoints = moved;
+            waveform->setSliceMarkers (moved);
+            commitSliceMarkers();
+        }
+        setSelectionAndNotify (start, e);
+    });
 }
 
 void SampleEditorContainer::showPlaytimePopup()

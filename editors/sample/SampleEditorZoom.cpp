@@ -38,8 +38,8 @@ void SampleEditorContainer::setZoomFromStrip (double position)
 void SampleEditorContainer::markFitPending()
 {
     // Only while the whole clip is in view: a user's zoom into it stays.
-    if (getShownClip() != nullptr &&
-        waveViewport.getContentLength() * waveViewport.getZoom() * 100.0 <= waveViewport.getWidth() + 4.0)
+    if (getShownClip() != nullptr
+        && waveViewport.getContentLength() * waveViewport.getZoom() * 100.0 <= waveViewport.getWidth() + 4.0)
         autoFit = true;
 }
 
@@ -138,8 +138,8 @@ void SampleEditorContainer::toggleZoomToSelection()
         if (s.hasSelection)
         {
             autoFit = false;
-            const double zoom =
-                juce::jmin (SampleZoom::maximumZoom, waveViewport.getWidth() / ((s.end - s.start) * 100.0));
+            const double zoom = juce::jmin (SampleZoom::maximumZoom,
+                                            waveViewport.getWidth() / ((s.end - s.start) * 100.0));
             setView (zoom, s.start);
         }
         else

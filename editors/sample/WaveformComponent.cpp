@@ -45,8 +45,7 @@ SampleChannelPainter makeChannelPainter (WaveformLevelCache& levels, const juce:
 // The marker a press would grab with the slice tool: from the second on (the
 // first is the sample start), strictly inside the sample, the nearest within
 // 6 px in the top strip where the handles are drawn, 3 px elsewhere; -1 when none.
-int sliceMarkerNear (const std::vector<int>& markers, int count, const std::function<float (int)>& xOf,
-                     juce::Point<float> p)
+int sliceMarkerNear (const std::vector<int>& markers, int count, const std::function<float (int)>& xOf, juce::Point<float> p)
 {
     const float reach = p.y < 10.0f ? 6.0f : 3.0f;
     int best = -1;
@@ -58,7 +57,7 @@ int sliceMarkerNear (const std::vector<int>& markers, int count, const std::func
         const float d = std::abs (xOf (markers[i]) - p.x);
         if (d <= bestDistance && (best < 0 || d < bestDistance))
         {
-            best = (int)i;
+            best = (int) i;
             bestDistance = d;
         }
     }
@@ -110,8 +109,7 @@ double SampleEditorContainer::WaveformComponent::getLengthSeconds() const noexce
     return audio != nullptr && rate > 0.0 ? audio->getNumSamples() / rate : 0.0;
 }
 
-void SampleEditorContainer::WaveformComponent::setAudio (std::shared_ptr<const juce::AudioBuffer<float>> newAudio,
-                                                         double newRate)
+void SampleEditorContainer::WaveformComponent::setAudio (std::shared_ptr<const juce::AudioBuffer<float>> newAudio, double newRate)
 {
     if (newAudio == audio && newRate == rate)
         return;
@@ -175,8 +173,7 @@ void SampleEditorContainer::WaveformComponent::addSliceMarker (int sample)
     const bool started = markers.empty();
     if (started)
         markers.push_back (0); // the first marker is the sample's start
-    const bool crowded =
-        std::any_of (markers.begin(), markers.end(), [sample] (int m) { return std::abs (m - sample) < 8; });
+    const bool crowded = std::any_of (markers.begin(), markers.end(), [sample] (int m) { return std::abs (m - sample) < 8; });
     if (crowded && !started)
         return;
     if (!crowded)
@@ -303,8 +300,7 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
     if (viewMode == spectrogramMode)
     {
         auto visible = getLocalBounds();
-        if (auto* viewport = findParentComponentOfClass<juce::Viewport>();
-            viewport != nullptr && viewport->getViewedComponent() == this)
+        if (auto* viewport = findParentComponentOfClass<juce::Viewport>(); viewport != nullptr && viewport->getViewedComponent() == this)
             visible = visible.getIntersection (viewport->getViewArea());
         paintFrequencyGuides (g, rate, getHeight(), visible);
     }
@@ -313,10 +309,11 @@ void SampleEditorContainer::WaveformComponent::paint (juce::Graphics& g)
     const bool dark = Virodad::isDarkColourMode();
     const bool haveSelection = selectionStart >= 0.0 && selectionEnd > selectionStart;
     const bool draggingNew = dragMode == dragNewSelection && dragCurrentX >= 0.0f;
-    const auto selectedSpan = juce::Rectangle<float>::leftTopRightBottom (
-        secondsToX (selectionStart), 0.0f, secondsToX (selectionEnd), (float)getHeight());
-    const auto draggedSpan = juce::Rectangle<float>::leftTopRightBottom (
-        juce::jmin (dragPressX, dragCurrentX), 0.0f, juce::jmax (dragPressX, dragCurrentX), (float)getHeight());
+    const auto selectedSpan = juce::Rectangle<float>::leftTopRightBottom (secondsToX (selectionStart), 0.0f,
+                                                                          secondsToX (selectionEnd), (float)getHeight());
+    const auto draggedSpan = juce::Rectangle<float>::leftTopRightBottom (juce::jmin (dragPressX, dragCurrentX), 0.0f,
+                                                                         juce::jmax (dragPressX, dragCurrentX),
+                                                                         (float)getHeight());
     // A new selection being dragged is shaded again over the span the pointer covers.
     const auto shadeSpans = [&]
     {
@@ -437,8 +434,7 @@ void SampleEditorContainer::WaveformComponent::paintInfoLabel (juce::Graphics& g
     g.fillRect (box);
     g.setColour (juce::Colours::white);
     // The glyphs were laid out from (0, 0): moved so the text's box starts at (20, 20).
-    infoGlyphs.draw (
-        g, juce::AffineTransform::translation (20.0f - infoGlyphBounds.getX(), 20.0f - infoGlyphBounds.getY()));
+    infoGlyphs.draw (g, juce::AffineTransform::translation (20.0f - infoGlyphBounds.getX(), 20.0f - infoGlyphBounds.getY()));
 }
 
 void SampleEditorContainer::WaveformComponent::paintClipHandles (juce::Graphics& g)
@@ -523,8 +519,8 @@ juce::String SampleEditorContainer::WaveformComponent::gainText (float gain)
 
 juce::String SampleEditorContainer::WaveformComponent::gainReadoutText() const
 {
-    if (clipRecording || !showClipHandles || handleLengthBeats <= 0.0 || viewMode == pitchMode ||
-        (hoveredHandle != dragGain && dragMode != dragGain))
+    if (clipRecording || !showClipHandles || handleLengthBeats <= 0.0 || viewMode == pitchMode
+        || (hoveredHandle != dragGain && dragMode != dragGain))
         return {};
     return gainText (handles.gain);
 }
@@ -564,8 +560,7 @@ void SampleEditorContainer::WaveformComponent::paintHoverLine (juce::Graphics& g
         return;
     // The part of the view its viewport shows: the label stays inside it.
     auto visible = getLocalBounds();
-    if (auto* viewport = findParentComponentOfClass<juce::Viewport>();
-        viewport != nullptr && viewport->getViewedComponent() == this)
+    if (auto* viewport = findParentComponentOfClass<juce::Viewport>(); viewport != nullptr && viewport->getViewedComponent() == this)
         visible = viewport->getViewArea();
     const float w = hoverTextBounds.getWidth() + 10.0f, h = hoverTextBounds.getHeight() + 4.0f;
     float x = (float)hoverX + 4.0f;
@@ -673,8 +668,7 @@ bool SampleEditorContainer::WaveformComponent::isPitchLaneUsable() const noexcep
            !pitchStale;
 }
 
-void SampleEditorContainer::WaveformComponent::setPitchNotes (std::vector<PitchLaneNote> notes,
-                                                              std::vector<float> curve, bool stale)
+void SampleEditorContainer::WaveformComponent::setPitchNotes (std::vector<PitchLaneNote> notes, std::vector<float> curve, bool stale)
 {
     laneNotes = std::move (notes);
     retuneCurve = std::move (curve);
@@ -777,7 +771,8 @@ void SampleEditorContainer::WaveformComponent::paintPitch (juce::Graphics& g)
 void SampleEditorContainer::WaveformComponent::updateSplitPreview (juce::Point<float> position,
                                                                    juce::ModifierKeys modifiers)
 {
-    const int note = viewMode == pitchMode && isPitchLaneUsable() && modifiers.isAltDown() && dragMode == dragNone
+    const int note = viewMode == pitchMode && isPitchLaneUsable() && modifiers.isAltDown()
+                             && dragMode == dragNone
                          ? pitchGeometry().noteAt (laneNotes, position)
                          : -1;
     const bool show = note >= 0;
@@ -957,18 +952,8 @@ SampleEditorContainer::WaveformComponent::BodyKey SampleEditorContainer::Wavefor
 {
     const auto [a, b] = getVisibleRange();
     const bool spectrum = viewMode == spectrogramMode;
-    return {audio.get(),
-            getWidth(),
-            getHeight(),
-            a,
-            b,
-            rate,
-            waveColour.getARGB(),
-            background.getARGB(),
-            gain,
-            ThemePalette::instance().generation,
-            viewMode,
-            spectrum ? 1 : 0,
+    return {audio.get(), getWidth(), getHeight(), a, b, rate, waveColour.getARGB(), background.getARGB(), gain,
+            ThemePalette::instance().generation, viewMode, spectrum ? 1 : 0,
             viewMode == waveformMode ? currentBeatGrid() : BeatGrid{}};
 }
 
@@ -980,7 +965,7 @@ SampleEditorContainer::WaveformComponent::BeatGrid SampleEditorContainer::Wavefo
 }
 
 void SampleEditorContainer::WaveformComponent::paintBeatGrid (juce::Graphics& g, const BeatGrid& grid, bool shadeBars,
-                                                              bool lines) const
+                                                             bool lines) const
 {
     const double pixelsPerSecond = (double)secondsToX (1.0) - (double)secondsToX (0.0);
     if (!(grid.secondsPerBeat > 0.0) || !(pixelsPerSecond > 0.0))
@@ -989,7 +974,8 @@ void SampleEditorContainer::WaveformComponent::paintBeatGrid (juce::Graphics& g,
     const int perBar = grid.beatsPerBar;
     const double barPixels = pixelsPerBeat * perBar;
     const auto xOfBeat = [&] (double beat) { return secondsToX ((beat - grid.originBeats) * grid.secondsPerBeat); };
-    const auto beatAtX = [&] (double x) { return (x - (double)secondsToX (0.0)) / pixelsPerBeat + grid.originBeats; };
+    const auto beatAtX = [&] (double x)
+    { return (x - (double)secondsToX (0.0)) / pixelsPerBeat + grid.originBeats; };
     const auto clip = g.getClipBounds();
     const double firstBeat = beatAtX (clip.getX()), lastBeat = beatAtX (clip.getRight());
     const auto base = backgroundColour();
@@ -1040,7 +1026,7 @@ void SampleEditorContainer::WaveformComponent::setBackgroundColour (juce::Colour
 }
 
 void SampleEditorContainer::WaveformComponent::setOverlayTexts (const juce::String& empty, const juce::String& status,
-                                                                const juce::String& context)
+                                          const juce::String& context)
 {
     if (empty == emptyText && status == statusText && context == contextText)
         return;
@@ -1077,8 +1063,8 @@ void SampleEditorContainer::WaveformComponent::paintChannels (juce::Graphics& g,
         .paint (g, getWidth(), getHeight(), clip.getX(), clip.getRight(), waveColour, false);
 }
 
-void SampleEditorContainer::WaveformComponent::setClipHandles (const ClipHandleValues& values, double offsetBeats,
-                                                               double lengthBeats, double secondsPerBeat)
+void SampleEditorContainer::WaveformComponent::setClipHandles (const ClipHandleValues& values, double offsetBeats, double lengthBeats,
+                                         double secondsPerBeat)
 {
     handles = values;
     handleOffsetBeats = offsetBeats;
@@ -1118,18 +1104,12 @@ juce::Point<float> SampleEditorContainer::WaveformComponent::handleCentre (int m
     const auto curveY = [this] (float curve) { return (float)getHeight() * (1.0f - (curve * 0.5f + 0.25f)); };
     switch (mode)
     {
-    case dragFadeIn:
-        return {fadeInX, 3.0f};
-    case dragFadeOut:
-        return {fadeOutX, 3.0f};
-    case dragFadeInCurve:
-        return {start + (fadeInX - start) * 0.5f, curveY (handles.fadeInCurve)};
-    case dragFadeOutCurve:
-        return {fadeOutX + (end - fadeOutX) * 0.5f, curveY (handles.fadeOutCurve)};
-    case dragGain:
-        return {(start + end) * 0.5f, (float)getHeight() - 5.0f};
-    default:
-        return {};
+    case dragFadeIn: return {fadeInX, 3.0f};
+    case dragFadeOut: return {fadeOutX, 3.0f};
+    case dragFadeInCurve: return {start + (fadeInX - start) * 0.5f, curveY (handles.fadeInCurve)};
+    case dragFadeOutCurve: return {fadeOutX + (end - fadeOutX) * 0.5f, curveY (handles.fadeOutCurve)};
+    case dragGain: return {(start + end) * 0.5f, (float)getHeight() - 5.0f};
+    default: return {};
     }
 }
 
@@ -1150,18 +1130,16 @@ int SampleEditorContainer::WaveformComponent::handleAt (juce::Point<float> p) co
     const auto distance = [&p, this] (int mode) { return p.getDistanceFrom (handleCentre (mode)); };
     const float curveIn = handles.fadeInBeats > 0.0 ? distance (dragFadeInCurve) : 1.0e9f;
     const float curveOut = handles.fadeOutBeats > 0.0 ? distance (dragFadeOutCurve) : 1.0e9f;
-    if (curveIn <= 8.0f && !(curveOut <= 8.0f && curveOut < curveIn))
+    if (curveIn <= 8.0f && ! (curveOut <= 8.0f && curveOut < curveIn))
         return dragFadeInCurve;
     if (curveOut <= 8.0f)
         return dragFadeOutCurve;
     const auto g = handleGeometry();
-    const float start = (float)g.audioStartX,
-                end = (float)(g.audioStartX + g.lengthBeats * g.pixelsPerSecond * g.secondsPerBeat);
+    const float start = (float)g.audioStartX, end = (float)(g.audioStartX + g.lengthBeats * g.pixelsPerSecond * g.secondsPerBeat);
     if (p.y <= 14.0f && p.x >= start - 10.0f && p.x <= end + 10.0f)
     {
-        const float in = std::abs (p.x - handleCentre (dragFadeIn).x),
-                    out = std::abs (p.x - handleCentre (dragFadeOut).x);
-        if (in <= 10.0f && !(out <= 10.0f && out < in))
+        const float in = std::abs (p.x - handleCentre (dragFadeIn).x), out = std::abs (p.x - handleCentre (dragFadeOut).x);
+        if (in <= 10.0f && ! (out <= 10.0f && out < in))
             return dragFadeIn;
         if (out <= 10.0f)
             return dragFadeOut;
@@ -1171,8 +1149,7 @@ int SampleEditorContainer::WaveformComponent::handleAt (juce::Point<float> p) co
     return dragNone;
 }
 
-SampleEditorContainer::WaveformComponent::SpectrogramLayout
-SampleEditorContainer::WaveformComponent::spectrogramLayout (int width, int height)
+SampleEditorContainer::WaveformComponent::SpectrogramLayout SampleEditorContainer::WaveformComponent::spectrogramLayout (int width, int height)
 {
     SpectrogramLayout layout;
     const auto [a, b] = getVisibleRange();
@@ -1195,8 +1172,7 @@ SampleEditorContainer::WaveformComponent::spectrogramLayout (int width, int heig
     return layout;
 }
 
-bool SampleEditorContainer::WaveformComponent::spectrogramColumn (const SpectrogramLayout& layout, int x,
-                                                                  ChunkCursor& cursor, float* out)
+bool SampleEditorContainer::WaveformComponent::spectrogramColumn (const SpectrogramLayout& layout, int x, ChunkCursor& cursor, float* out)
 {
     constexpr int bands = SpectrogramCache::bandCount;
     std::array<float, (size_t)bands> column;
@@ -1277,8 +1253,8 @@ void SampleEditorContainer::WaveformComponent::paintSpectrogramColumns (juce::Im
 
 void SampleEditorContainer::WaveformComponent::requestSpectrogram (const SpectrogramLayout& layout)
 {
-    spectrogramComplete =
-        spectrogram.request (layout.hop, layout.frameAt (layout.start, rate), layout.frameAt (layout.end, rate));
+    spectrogramComplete = spectrogram.request (layout.hop, layout.frameAt (layout.start, rate),
+                                               layout.frameAt (layout.end, rate));
 }
 
 double SampleEditorContainer::WaveformComponent::frequencyAtY (float y) const noexcept
@@ -1296,7 +1272,7 @@ void SampleEditorContainer::WaveformComponent::mouseMove (const juce::MouseEvent
     {
         setHoveredNote (isPitchLaneUsable() ? pitchGeometry().noteAt (laneNotes, e.position) : -1);
         updateSplitPreview (e.position, e.mods);
-        setMouseCursor (splitPreviewShown  ? juce::MouseCursor::CrosshairCursor
+        setMouseCursor (splitPreviewShown ? juce::MouseCursor::CrosshairCursor
                         : hoveredNote >= 0 ? juce::MouseCursor::UpDownResizeCursor
                                            : juce::MouseCursor::NormalCursor);
     }
@@ -1319,14 +1295,13 @@ void SampleEditorContainer::WaveformComponent::updatePointerFeedback (juce::Poin
     if (audio != nullptr)
     {
         if (sliceSelect)
-            marker = sliceMarkerNear (
-                sliceMarkers, audio->getNumSamples(), [this] (int m) { return secondsToX (m / rate); }, position);
+            marker = sliceMarkerNear (sliceMarkers, audio->getNumSamples(), [this] (int m) { return secondsToX (m / rate); }, position);
         if (marker < 0)
             handle = handleAt (position);
         const bool haveSelection = selectionStart >= 0.0 && selectionEnd > selectionStart;
-        const bool onEdge = !sliceSelect && haveSelection &&
-                            (std::abs (position.x - secondsToX (selectionStart)) <= handleHitPixels ||
-                             std::abs (position.x - secondsToX (selectionEnd)) <= handleHitPixels);
+        const bool onEdge = !sliceSelect && haveSelection
+                            && (std::abs (position.x - secondsToX (selectionStart)) <= handleHitPixels
+                                || std::abs (position.x - secondsToX (selectionEnd)) <= handleHitPixels);
         if (marker >= 0 || handle == dragFadeIn || handle == dragFadeOut)
             cursor = juce::MouseCursor::LeftRightResizeCursor;
         else if (handle != dragNone)
@@ -1384,9 +1359,8 @@ void SampleEditorContainer::WaveformComponent::mouseDown (const juce::MouseEvent
         return;
     const double t = juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x));
     // Markers move only with the slice tool.
-    if (const int marker = sliceSelect ? sliceMarkerNear (
-                                             sliceMarkers, audio->getNumSamples(),
-                                             [this] (int m) { return secondsToX (m / rate); }, e.position)
+    if (const int marker = sliceSelect ? sliceMarkerNear (sliceMarkers, audio->getNumSamples(),
+                                                          [this] (int m) { return secondsToX (m / rate); }, e.position)
                                        : -1;
         marker >= 0)
     {
@@ -1394,10 +1368,8 @@ void SampleEditorContainer::WaveformComponent::mouseDown (const juce::MouseEvent
         draggedMarker = marker;
         // A selection edge lying on the marker moves with it.
         const bool selected = selectionStart >= 0.0 && selectionEnd > selectionStart;
-        const auto near = [&] (double seconds) {
-            return selected &&
-                   std::abs (std::llround (seconds * rate) - (juce::int64)sliceMarkers[(size_t)marker]) <= 512;
-        };
+        const auto near = [&] (double seconds)
+        { return selected && std::abs (std::llround (seconds * rate) - (juce::int64)sliceMarkers[(size_t)marker]) <= 512; };
         selectionStartFollowsMarker = near (selectionStart);
         selectionEndFollowsMarker = near (selectionEnd);
         repaint(); // the grabbed marker lights at once
@@ -1420,8 +1392,8 @@ void SampleEditorContainer::WaveformComponent::mouseDown (const juce::MouseEvent
         if (index < 0)
             return;
         selectedSlice = index;
-        const double end =
-            (size_t)index + 1 < sliceMarkers.size() ? sliceMarkers[(size_t)index + 1] / rate : getLengthSeconds();
+        const double end = (size_t)index + 1 < sliceMarkers.size() ? sliceMarkers[(size_t)index + 1] / rate
+                                                                  : getLengthSeconds();
         setSelection (sliceMarkers[(size_t)index] / rate, end);
         repaint();
         reportSelection (true);
@@ -1455,19 +1427,16 @@ void SampleEditorContainer::WaveformComponent::showSliceContextMenu (float x, fl
     if (editor == nullptr || audio == nullptr || audio->getNumSamples() == 0 || !(rate > 0.0))
         return;
     const int count = audio->getNumSamples();
-    const int sample =
-        juce::jlimit (0, count - 1, (int)std::llround (juce::jlimit (0.0, getLengthSeconds(), xToSeconds (x)) * rate));
+    const int sample = juce::jlimit (0, count - 1, (int)std::llround (juce::jlimit (0.0, getLengthSeconds(), xToSeconds (x)) * rate));
     SliceMenuFacts facts;
     facts.selection = editor->hasValidSelection();
     facts.clipboardAudio = appClipboard().hasAudio();
-    facts.canAddSlice = std::none_of (sliceMarkers.begin(), sliceMarkers.end(),
-                                      [sample] (int m) { return std::abs (m - sample) <= 8; });
+    facts.canAddSlice = std::none_of (sliceMarkers.begin(), sliceMarkers.end(), [sample] (int m) { return std::abs (m - sample) <= 8; });
     // The nearest marker after the first, inside the audio, at most 3 px away; the first found wins a tie.
     float nearest = 3.0f;
     for (size_t i = 1; i < sliceMarkers.size(); ++i)
         if (const float dx = std::abs (secondsToX (sliceMarkers[i] / rate) - x);
-            sliceMarkers[i] > 0 && sliceMarkers[i] < count &&
-            (dx < nearest || (dx == nearest && facts.deletableMarker < 0)))
+            sliceMarkers[i] > 0 && sliceMarkers[i] < count && (dx < nearest || (dx == nearest && facts.deletableMarker < 0)))
         {
             nearest = dx;
             facts.deletableMarker = (int)i;
@@ -1514,8 +1483,7 @@ void SampleEditorContainer::WaveformComponent::mouseDrag (const juce::MouseEvent
         const int n = audio->getNumSamples();
         auto& m = sliceMarkers[(size_t)draggedMarker];
         const int lo = sliceMarkers[(size_t)draggedMarker - 1] + 1;
-        const int hi =
-            (size_t)draggedMarker + 1 < sliceMarkers.size() ? sliceMarkers[(size_t)draggedMarker + 1] - 1 : n - 1;
+        const int hi = (size_t)draggedMarker + 1 < sliceMarkers.size() ? sliceMarkers[(size_t)draggedMarker + 1] - 1 : n - 1;
         const double t = juce::jlimit (0.0, getLengthSeconds(), xToSeconds (e.position.x));
         m = juce::jlimit (lo, juce::jmax (lo, hi), juce::jlimit (0, n - 1, (int)std::llround (t * rate)));
         if (selectionStartFollowsMarker || selectionEndFollowsMarker)
@@ -1540,9 +1508,9 @@ void SampleEditorContainer::WaveformComponent::mouseDrag (const juce::MouseEvent
         // Only the shade of the dragged span follows the pointer.
         const auto before = juce::jmin (dragPressX, dragCurrentX < 0.0f ? dragPressX : dragCurrentX);
         const auto after = juce::jmax (dragPressX, dragCurrentX < 0.0f ? dragPressX : dragCurrentX);
-        dragCurrentX = juce::jlimit (0.0f, (float)getWidth(), e.position.x);
+        dragCurrentX = juce::jlimit (0.0f, (float) getWidth(), e.position.x);
         const auto left = juce::jmin (before, dragCurrentX), right = juce::jmax (after, dragCurrentX);
-        repaint (juce::Rectangle<float>::leftTopRightBottom (left - 2.0f, 0.0f, right + 2.0f, (float)getHeight())
+        repaint (juce::Rectangle<float>::leftTopRightBottom (left - 2.0f, 0.0f, right + 2.0f, (float) getHeight())
                      .getSmallestIntegerContainer());
         return;
     }
@@ -1577,8 +1545,7 @@ void SampleEditorContainer::WaveformComponent::mouseUp (const juce::MouseEvent& 
         // A marker dropped within 33 samples of a neighbour goes.
         const auto i = (size_t)draggedMarker;
         const int m = sliceMarkers[i];
-        const bool tooClose =
-            m - sliceMarkers[i - 1] < 33 || (i + 1 < sliceMarkers.size() && sliceMarkers[i + 1] - m < 33);
+        const bool tooClose = m - sliceMarkers[i - 1] < 33 || (i + 1 < sliceMarkers.size() && sliceMarkers[i + 1] - m < 33);
         if (tooClose)
             sliceMarkers.erase (sliceMarkers.begin() + (std::ptrdiff_t)i);
         draggedMarker = -1;

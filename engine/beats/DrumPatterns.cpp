@@ -165,13 +165,11 @@ DrumRenames orderRenames (DrumRenames renames)
     DrumRenames ordered;
     while (!renames.empty())
     {
-        auto next = std::find_if (renames.begin(), renames.end(),
-                                  [&] (const auto& r)
-                                  {
-                                      return std::none_of (renames.begin(), renames.end(),
-                                                           [&] (const auto& other)
-                                                           { return &other != &r && other.first == r.second; });
-                                  });
+        auto next = std::find_if (renames.begin(), renames.end(), [&] (const auto& r)
+        {
+            return std::none_of (renames.begin(), renames.end(),
+                                 [&] (const auto& other) { return &other != &r && other.first == r.second; });
+        });
         if (next == renames.end())
             next = renames.begin();
         ordered.push_back (std::move (*next));
@@ -183,8 +181,7 @@ DrumRenames orderRenames (DrumRenames renames)
 juce::String renamePatternFileKeys (const juce::String& text, const DrumRenames& renames)
 {
     juce::var document;
-    if (!Virodad::parseJsonSafely (text, document).wasOk() || document.getDynamicObject() == nullptr ||
-        document.isArray())
+    if (!Virodad::parseJsonSafely (text, document).wasOk() || document.getDynamicObject() == nullptr || document.isArray())
         return {};
     const auto* list = document.getProperty ("patterns", {}).getArray();
     if (list == nullptr)
@@ -192,8 +189,7 @@ juce::String renamePatternFileKeys (const juce::String& text, const DrumRenames&
     const auto ordered = orderRenames (renames);
     for (const auto& element : *list)
         for (const auto* lane : {"steps", "velocities", "pans"})
-            if (auto* map = element.getProperty (lane, {}).getDynamicObject();
-                map != nullptr && !element[lane].isArray())
+            if (auto* map = element.getProperty (lane, {}).getDynamicObject(); map != nullptr && !element[lane].isArray())
                 for (const auto& [from, to] : ordered)
                     if (from.isNotEmpty() && to.isNotEmpty() && map->hasProperty (from) && !map->hasProperty (to))
                     {

@@ -334,8 +334,7 @@ void KitBeatsEngine::readPatternFile (const juce::File& file, bool replace)
 bool KitBeatsEngine::hasPattern (const juce::String& name) const
 {
     const auto& patterns = activePatterns();
-    return std::any_of (patterns.begin(), patterns.end(),
-                        [&] (const DrumPattern& p) { return p.name.equalsIgnoreCase (name); });
+    return std::any_of (patterns.begin(), patterns.end(), [&] (const DrumPattern& p) { return p.name.equalsIgnoreCase (name); });
 }
 
 void KitBeatsEngine::renamePatternRows (const juce::String& oldName, const juce::String& newName)
@@ -361,8 +360,7 @@ DrumPatterns::SaveResult KitBeatsEngine::savePattern (const juce::String& name, 
     const auto file = DrumkitLibrary::userPatternsFile (kit->name);
     if (file == juce::File())
         return {};
-    auto result =
-        DrumPatterns::savePattern (file, DrumPatterns::patternToVar (name, getRowNames(), grid, grid.numSteps));
+    auto result = DrumPatterns::savePattern (file, DrumPatterns::patternToVar (name, getRowNames(), grid, grid.numSteps));
     reloadPatterns();
     return result;
 }

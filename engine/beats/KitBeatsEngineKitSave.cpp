@@ -16,8 +16,7 @@ void copyPatterns (const juce::File& from, const juce::File& to, const DrumPatte
 {
     if (!from.existsAsFile() || from == to)
         return;
-    const auto text =
-        renames.empty() ? juce::String() : DrumPatterns::renamePatternFileKeys (Virodad::readTextFile (from), renames);
+    const auto text = renames.empty() ? juce::String() : DrumPatterns::renamePatternFileKeys (Virodad::readTextFile (from), renames);
     if (text.isEmpty())
     {
         from.copyFileTo (to);
@@ -80,7 +79,7 @@ DrumKitEntry KitBeatsEngine::makeKitEntry (const juce::String& name) const
         entry.delaySends.push_back (floatAt (kit != nullptr ? &kit->delaySends : nullptr, i));
         entry.drumFiles.add (kit != nullptr && i < kit->drumFiles.size() ? kit->drumFiles[i] : juce::String());
         entry.layers.push_back (kit != nullptr && i < (int)kit->layers.size() ? kit->layers[(size_t)i]
-                                                                              : std::vector<DrumLayerSpec>());
+                                                                               : std::vector<DrumLayerSpec>());
     }
     return entry;
 }

@@ -27,8 +27,9 @@ public:
 
     int index = 0;
     bool selected = false;
-    std::function<void()> onSelect, onPlay;
+    std::function<void()> onSelect;
     std::function<void (const juce::String&)> onTextChanged;
+    std::function<void()> onPlay;
     std::function<void (int)> onTriggerNoteChanged;
     std::function<void (std::function<void (int, float)>)> midiNoteSource;
     std::function<std::vector<int>()> usedNotesProvider;

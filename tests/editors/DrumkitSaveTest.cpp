@@ -51,9 +51,9 @@ juce::String rowSummary (const KitBeatsEngine& engine)
     for (int i = 0; i < engine.getNumRows(); ++i)
     {
         const auto& p = engine.getRowParams (i);
-        rows.add (engine.getRowInfo (i).name + " " + juce::String (engine.getRowInfo (i).midiNote) + " " +
-                  juce::String (p.volume.load(), 2) + " " + juce::String (p.pan.load(), 2) + " " +
-                  juce::String (p.pitch.load(), 1));
+        rows.add (engine.getRowInfo (i).name + " " + juce::String (engine.getRowInfo (i).midiNote) + " "
+                  + juce::String (p.volume.load(), 2) + " " + juce::String (p.pan.load(), 2) + " "
+                  + juce::String (p.pitch.load(), 1));
     }
     return rows.joinIntoString (" | ");
 }
@@ -95,7 +95,7 @@ struct SourceKit
             .replaceWithText (R"({"patterns": [{"name": "Basic", "steps": {"Kick": "1000", "Snare": "0010"}}]})");
     }
 
-    std::vector<DrumKitEntry> kits() const { return DrumkitLibrary::listKits (juce::Array<juce::File>{scratch.root}); }
+    std::vector<DrumKitEntry> kits() const { return DrumkitLibrary::listKits (juce::Array<juce::File> {scratch.root}); }
 };
 } // namespace
 
@@ -297,9 +297,8 @@ TEST (BeatsEditorKits, SavingAsksBeforeReplacingAKitAndAFailedWriteSaysSo)
     auto* question = waitForDialog<OkCancelDialogContent>();
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (dialogTitle (question), "Drumkit Exists");
-    EXPECT_EQ (
-        question->message.getText(),
-        "Rows\n\nA built-in drumkit already uses this name. Your saved copy will replace it in the drumkit list.");
+    EXPECT_EQ (question->message.getText(),
+               "Rows\n\nA built-in drumkit already uses this name. Your saved copy will replace it in the drumkit list.");
     EXPECT_EQ (question->okButton.getButtonText(), "Save");
     question->finish (true);
     VirodadTest::pumpMessages (50);
@@ -353,8 +352,7 @@ TEST (BeatsEditorKits, SavingAKitGivesAnEmptyClipItsInitPattern)
     SaveRig rig;
     const auto folder = rig.kit.scratch.root.getChildFile ("Kit");
     folder.getChildFile ("patterns.json")
-        .replaceWithText (
-            R"({"patterns": [{"name": "Busy", "steps": {"Hat": "1111"}}, {"name": "Init", "steps": {"Kick": "0010"}}]})");
+        .replaceWithText (R"({"patterns": [{"name": "Busy", "steps": {"Hat": "1111"}}, {"name": "Init", "steps": {"Kick": "0010"}}]})");
     rig.kit.kits[0].folder = folder.getFullPathName();
     rig.engine.setKitList (rig.kit.kits);
     rig.engine.loadKit (0);

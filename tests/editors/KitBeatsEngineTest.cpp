@@ -172,8 +172,7 @@ TEST (KitBeatsEngine, StoredRowsReadWithTheirDefaultsIntoTheTextsAndTheRendersVa
     DrumRowParams params;
     params.volume.store (0.1f);
     params.mute.store (true);
-    const auto row =
-        DrumRow::fromJson (parse (R"({"name": "Ride", "pan": -0.5, "midiNote": 300, "solo": true})"), params);
+    const auto row = DrumRow::fromJson (parse (R"({"name": "Ride", "pan": -0.5, "midiNote": 300, "solo": true})"), params);
     EXPECT_EQ (row.name, "Ride");
     EXPECT_EQ (row.category, "");
     EXPECT_EQ (row.midiNote, 127);

@@ -181,3 +181,16 @@ TEST (Pan3DScene, TheAnimationStopsWhileMutedOrCollapsed)
     editor.removeFromDesktop();
 }
 } // namespace
+
+// Picking a mode brings the scene in step with the state's mono flag.
+TEST (Pan3DScene, PickingAModeBringsTheSceneToTheMonoFlag)
+{
+    VirodadTest::prepareDesktopForWindows();
+    Pan3DInternalEffect editor;
+    editor.setState (parsed (R"({"monoInput": false})"));
+    ASSERT_FALSE (editor.getScene().isMono());
+    editor.getScene().setMono (true); // out of step, as after a scene of its own
+    editor.getControls().find ("Mode")->combo->setSelectedId (2, juce::sendNotificationSync); // Weave
+    EXPECT_FALSE (editor.getScene().isMono());
+    EXPECT_EQ (editor.getOrbitAngle(), 0.0f);
+}

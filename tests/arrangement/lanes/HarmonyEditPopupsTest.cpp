@@ -72,6 +72,29 @@ TEST (CircleOfFifths, RingsHoldTheFifthsAndHitsFindTheSegmentUnderThePointer)
     EXPECT_EQ (clicks, (std::vector<std::pair<int, bool>>{{2, false}}));
 }
 
+// A highlighted triad's segment is the accent at a low alpha over whatever
+// lies behind the circle, not a tint of the ring's grey.
+TEST (CircleOfFifths, AHighlightedSegmentLetsTheBackdropShowThrough)
+{
+    CircleOfFifths circle;
+    circle.setSize (160, 160);
+    circle.majorHighlights = {7}; // G, position 1
+    juce::Image image (juce::Image::ARGB, 160, 160, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        circle.paintEntireComponent (g, true);
+    }
+    const auto r = circle.radius();
+    const float a = juce::MathConstants<float>::pi / 6.0f, d = 0.7f * r; // between the label and the ring split
+    const auto seen = image.getPixelAt (juce::roundToInt (80.0f + d * std::sin (a) + 6.0f),
+                                        juce::roundToInt (80.0f - d * std::cos (a)));
+    EXPECT_GT (seen.getBrightness(), 0.6f) << seen.toDisplayString (true);
+    const auto plain = image.getPixelAt (juce::roundToInt (80.0f - d * std::sin (a) - 6.0f),
+                                         juce::roundToInt (80.0f - d * std::cos (a)));
+    EXPECT_LT (plain.getBrightness(), 0.3f) << "an unlit segment stays the ring's grey";
+}
+
 TEST (ChordEditPopup, InversionChoicesFollowTheQualityAndTheBass)
 {
     ChordEditPopup popup (chord (7, 0, "maj7", 3), std::nullopt, true);

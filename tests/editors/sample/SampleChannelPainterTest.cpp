@@ -16,8 +16,7 @@ juce::Image paintOf (const juce::AudioBuffer<float>& audio, double samplesPerPix
 {
     juce::Image image (juce::Image::RGB, width, height, true);
     juce::Graphics g (image);
-    SampleChannelPainter{audio, 0.0, samplesPerPixel, gain, level, lines}.paint (g, width, height, 0, width, wave,
-                                                                                 false);
+    SampleChannelPainter{audio, 0.0, samplesPerPixel, gain, level, lines}.paint (g, width, height, 0, width, wave, false);
     return image;
 }
 
@@ -33,8 +32,8 @@ TEST (SampleChannelPainter, TwoSamplesPastFullScaleMarkTheEdgeAndOneDoesNot)
     {
         juce::AudioBuffer<float> audio (1, 4000);
         audio.clear();
-        audio.setSample (0, 1000, 1.5f); // a lone spike
-        audio.setSample (0, 3000, 1.4f); // two in a row
+        audio.setSample (0, 1000, 1.5f);                 // a lone spike
+        audio.setSample (0, 3000, 1.4f);                 // two in a row
         audio.setSample (0, 3001, 1.3f);
         WaveformLevelCache cache;
         const WaveformLevelCache::Level* level = nullptr;

@@ -106,8 +106,7 @@ TEST (SampleEditorContainer, ThePitchViewSwapsTheControlGroups)
     EXPECT_EQ (f.editor.getWaveformView().getViewMode(), Virodad::SampleEditorContainer::WaveformComponent::pitchMode);
     f.editor.getViewSelector().setSelectedId (2, juce::sendNotificationSync);
     EXPECT_TRUE (f.editor.getOpsTitle().isVisible());
-    EXPECT_EQ (f.editor.getWaveformView().getViewMode(),
-               Virodad::SampleEditorContainer::WaveformComponent::spectrogramMode);
+    EXPECT_EQ (f.editor.getWaveformView().getViewMode(), Virodad::SampleEditorContainer::WaveformComponent::spectrogramMode);
 }
 
 TEST (SampleEditorContainer, DraggingOnTheWaveformSelectsAndSnapsToZeroCrossings)
@@ -161,17 +160,14 @@ TEST (SampleEditorContainer, TheSelectionShadeFollowsTheContentColourMode)
             view.paintEntireComponent (g, false);
         }
         // The top row, clear of the waveform and the click's marker: inside and outside the selection.
-        return std::pair{image.getPixelAt ((int)view.secondsToX (0.3), 1),
-                         image.getPixelAt ((int)view.secondsToX (0.95) + 3, 1)};
+        return std::pair{image.getPixelAt ((int) view.secondsToX (0.3), 1),
+                         image.getPixelAt ((int) view.secondsToX (0.95) + 3, 1)};
     };
     const auto [darkInside, darkOutside] = pixels (true);
     const auto [lightInside, lightOutside] = pixels (false);
     Virodad::setDarkColourMode (true);
     const auto distance = [] (juce::Colour a, juce::Colour b)
-    {
-        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
-               std::abs (a.getBlue() - b.getBlue());
-    };
+    { return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()); };
     EXPECT_EQ (darkOutside, lightOutside) << "the background does not change with the mode";
     EXPECT_GT (distance (darkInside, darkOutside), 0) << "the selection is shaded";
     EXPECT_GT (distance (lightInside, lightOutside), distance (darkInside, darkOutside))
@@ -279,8 +275,7 @@ struct ExportFixture : SampleEditorFixture
         juce::AudioFormatManager formats;
         Virodad::registerAudioFormats (formats);
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-        return reader != nullptr && reader->sampleRate > 0 ? (double)reader->lengthInSamples / reader->sampleRate
-                                                           : -1.0;
+        return reader != nullptr && reader->sampleRate > 0 ? (double)reader->lengthInSamples / reader->sampleRate : -1.0;
     }
 };
 } // namespace
@@ -288,13 +283,9 @@ struct ExportFixture : SampleEditorFixture
 TEST (SampleEditorExport, NamesOutsideTheFourFormatsBecomeWav)
 {
     const juce::File dir ("/tmp/x");
-    for (const auto& [chosen, written] : std::vector<std::pair<const char*, const char*>>{{"a.wav", "a.wav"},
-                                                                                          {"a.FLAC", "a.FLAC"},
-                                                                                          {"a.ogg", "a.ogg"},
-                                                                                          {"a.mp3", "a.mp3"},
-                                                                                          {"a.aiff", "a.wav"},
-                                                                                          {"a", "a.wav"},
-                                                                                          {"a.txt", "a.wav"}})
+    for (const auto& [chosen, written] : std::vector<std::pair<const char*, const char*>>{
+             {"a.wav", "a.wav"}, {"a.FLAC", "a.FLAC"}, {"a.ogg", "a.ogg"}, {"a.mp3", "a.mp3"},
+             {"a.aiff", "a.wav"}, {"a", "a.wav"}, {"a.txt", "a.wav"}})
         EXPECT_EQ (SampleEditorContainer::exportFileWithExtension (dir.getChildFile (chosen)).getFileName(), written);
 }
 
@@ -340,7 +331,7 @@ TEST (SampleEditorExport, FadesArePlacedWithTheTempoAtTheClipsStart)
         Virodad::registerAudioFormats (formats);
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
         juce::AudioBuffer<float> b (1, 80); // one period of the 100 Hz tone
-        if (reader == nullptr || !reader->read (&b, 0, 80, (juce::int64) (seconds * reader->sampleRate), true, false))
+        if (reader == nullptr || !reader->read (&b, 0, 80, (juce::int64)(seconds * reader->sampleRate), true, false))
             return -1.0f;
         return b.getMagnitude (0, 80);
     };
@@ -351,8 +342,7 @@ TEST (SampleEditorExport, FadesArePlacedWithTheTempoAtTheClipsStart)
         double hostSecondsPerBeat; // 0: no provider
         float gainAt0s3;           // after the short fade, inside the long one
     };
-    for (const auto& c :
-         std::vector<Case>{{"host", 0.25, 1.0f}, {"host gives nothing", -1.0, 0.6f}, {"no host", 0.0, 0.6f}})
+    for (const auto& c : std::vector<Case>{{"host", 0.25, 1.0f}, {"host gives nothing", -1.0, 0.6f}, {"no host", 0.0, 0.6f}})
     {
         SCOPED_TRACE (c.what);
         asked.clear();
@@ -365,13 +355,10 @@ TEST (SampleEditorExport, FadesArePlacedWithTheTempoAtTheClipsStart)
             };
         for (auto kind : {K::exportClip, K::exportSelection})
         {
-            const auto file = f.folder.getChildFile (juce::String (c.what).replace (" ", "_") +
-                                                     (kind == K::exportClip ? "_clip.wav" : "_sel.wav"));
-            f.editor.handleChosenFile (kind, file, kind == K::exportClip ? 0.0 : 0.2,
-                                       kind == K::exportClip ? 0.0 : 0.5);
+            const auto file = f.folder.getChildFile (juce::String (c.what).replace (" ", "_") + (kind == K::exportClip ? "_clip.wav" : "_sel.wav"));
+            f.editor.handleChosenFile (kind, file, kind == K::exportClip ? 0.0 : 0.2, kind == K::exportClip ? 0.0 : 0.5);
             const double at = kind == K::exportClip ? 0.3 : 0.1; // the same moment of the clip
-            EXPECT_NEAR (peakAround (file, at), 0.25f * c.gainAt0s3, 0.02f)
-                << (kind == K::exportClip ? "clip" : "selection");
+            EXPECT_NEAR (peakAround (file, at), 0.25f * c.gainAt0s3, 0.02f) << (kind == K::exportClip ? "clip" : "selection");
         }
         if (c.hostSecondsPerBeat != 0.0)
         {
@@ -486,8 +473,7 @@ TEST (SampleEditorExport, ClosingTheEditorBeforeTheAnswerWritesNothing)
     std::function<void (bool)> pending;
     {
         SampleEditorFixture f;
-        f.editor.confirmOverwrite = [&] (const juce::File&, std::function<void (bool)> done)
-        { pending = std::move (done); };
+        f.editor.confirmOverwrite = [&] (const juce::File&, std::function<void (bool)> done) { pending = std::move (done); };
         f.editor.handleChosenFile (SampleEditorContainer::WriteKind::saveSample, file, 0.0, 0.0);
     }
     ASSERT_TRUE (pending != nullptr);
@@ -521,19 +507,13 @@ TEST (SampleInfoRows, TextsFollowTheRecord)
         int row;
         const char* text;
     };
-    for (const auto& c :
-         std::vector<Case>{
+    for (const auto& c : std::vector<Case>{
              {[] (auto& i) { i.formatName = "FLAC"; }, 0, "FLAC"},
              {[] (auto& i) { i.status = Virodad::SampleInfo::fileNotFound; }, 0, "File not found"},
              {[] (auto& i) { i.status = Virodad::SampleInfo::unreadable; }, 0, "Unreadable file"},
              {[] (auto& i) { i.sampleRate = 48000.0; }, 1, "48 kHz"},
              {[] (auto& i) { i.isLossy = true; }, 2, "Lossy"},
-             {[] (auto& i)
-              {
-                  i.isFloat = false;
-                  i.bitsPerSample = 24;
-              },
-              2, "24-bit"},
+             {[] (auto& i) { i.isFloat = false; i.bitsPerSample = 24; }, 2, "24-bit"},
              {[] (auto& i) { i.numChannels = 6; }, 3, "6 channels"},
              {[] (auto& i) { i.numChannels = 1; }, 3, "Mono"},
              {[] (auto& i) { i.lengthSeconds = 3725.25; }, 4, "1:02:05.250"},
@@ -542,12 +522,7 @@ TEST (SampleInfoRows, TextsFollowTheRecord)
              {[] (auto& i) { i.fileSizeBytes = 1048576; }, 5, "1.00 MB"},
              {[] (auto& i) { i.fileSizeBytes = -1; }, 5, "-"},
              {[] (auto& i) { i.status = Virodad::SampleInfo::noFile; }, 6, "Not saved to a file"},
-             {[] (auto& i)
-              {
-                  i.status = Virodad::SampleInfo::noFile;
-                  i.sampleRate = 0;
-              },
-              6, "-"},
+             {[] (auto& i) { i.status = Virodad::SampleInfo::noFile; i.sampleRate = 0; }, 6, "-"},
          })
     {
         auto changed = info;
@@ -569,14 +544,12 @@ TEST (SampleInfoRows, ReadsTheFileBehindTheClip)
     EXPECT_NEAR (info.lengthSeconds, 1.0, 1e-9);
     EXPECT_EQ (Virodad::makeSampleInfoRows (info)[2].second, "24-bit");
 
-    const auto missing =
-        Virodad::readSampleInfo (f.folder.getChildFile ("gone.wav").getFullPathName(), 44100.0, 2, 3.0);
+    const auto missing = Virodad::readSampleInfo (f.folder.getChildFile ("gone.wav").getFullPathName(), 44100.0, 2, 3.0);
     EXPECT_EQ (missing.status, Virodad::SampleInfo::fileNotFound);
     EXPECT_EQ (missing.numChannels, 2) << "the clip's own values stay";
     const auto junk = f.folder.getChildFile ("junk.wav");
     junk.replaceWithText ("not audio");
-    EXPECT_EQ (Virodad::readSampleInfo (junk.getFullPathName(), 44100.0, 2, 3.0).status,
-               Virodad::SampleInfo::unreadable);
+    EXPECT_EQ (Virodad::readSampleInfo (junk.getFullPathName(), 44100.0, 2, 3.0).status, Virodad::SampleInfo::unreadable);
     EXPECT_EQ (Virodad::readSampleInfo ("relative.wav", 44100.0, 2, 3.0).status, Virodad::SampleInfo::noFile);
 
     // A cue chunk that declares more bytes than the file (and a cue count to match) is skipped,
@@ -594,7 +567,7 @@ TEST (SampleInfoRows, ReadsTheFileBehindTheClip)
     bytes.writeShort (2);
     bytes.writeShort (16);
     bytes.write ("cue ", 4);
-    bytes.write ("data", 4);     // the chunk's size: 1.6 GB
+    bytes.write ("data", 4); // the chunk's size: 1.6 GB
     bytes.writeInt (0x746d66ec); // its cue count
     bytes.writeRepeatedByte (0, 32);
     ASSERT_TRUE (damaged.replaceWithData (bytes.getData(), bytes.getDataSize()));

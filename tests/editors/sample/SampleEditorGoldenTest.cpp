@@ -64,8 +64,8 @@ TEST (SampleEditorGolden, EditorSidePanelAndPopups)
     keep (editorImage, "sampleEditor.png");
     EXPECT_TRUE (matchesGolden (editorImage, goldenFolder().getChildFile ("sampleEditor.png")));
     // The toolbar at twice the size, icons readable: cut and copy lit by the selection.
-    const auto toolbarImage =
-        f.editor.createComponentSnapshot ({0, 0, 600, Virodad::SampleEditorContainer::toolbarHeight}, true, 2.0f);
+    const auto toolbarImage = f.editor.createComponentSnapshot (
+        {0, 0, 600, Virodad::SampleEditorContainer::toolbarHeight}, true, 2.0f);
     keep (toolbarImage, "sampleToolbar.png");
     EXPECT_TRUE (matchesGolden (toolbarImage, goldenFolder().getChildFile ("sampleToolbar.png")));
     const auto sideImage = snapshot (side);

@@ -15,12 +15,12 @@ TEST (SampleZoom, StripPositionsMapOntoTheFitAndTheMaximum)
         double strip, fit, zoom;
     };
     const Case cases[] = {
-        {0.0, 0.5, 0.5},                // the left end is the fit
-        {1.0, 0.5, 1000.0},             // the right end the maximum
+        {0.0, 0.5, 0.5},           // the left end is the fit
+        {1.0, 0.5, 1000.0},        // the right end the maximum
         {0.5, 1.0, std::sqrt (1000.0)}, // log scale between them
-        {-3.0, 2.0, 2.0},               // clamped
-        {1.0, 2000.0, 2000.0},          // a fit above the maximum wins
-        {0.0, 1.0e-9, 1.0e-6},          // the fit is clamped for the scale, never shown below
+        {-3.0, 2.0, 2.0},          // clamped
+        {1.0, 2000.0, 2000.0},     // a fit above the maximum wins
+        {0.0, 1.0e-9, 1.0e-6},     // the fit is clamped for the scale, never shown below
     };
     for (const auto& c : cases)
     {
@@ -210,8 +210,7 @@ TEST (SampleEditorZoom, TheWheelZoomsAboutThePointerAndShiftScrolls)
     wheel (-0.25f, 0.0f, quarter);
     EXPECT_NEAR (f.editor.getScrollSeconds(), 40.0 / (zoom * 100.0), 1.0e-9);
     // With Shift, Ctrl held as well, a sideways wheel scrolls the other way, as with Shift alone.
-    wheel (-0.25f, 0.0f, quarter,
-           juce::ModifierKeys (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier));
+    wheel (-0.25f, 0.0f, quarter, juce::ModifierKeys (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier));
     EXPECT_NEAR (f.editor.getScrollSeconds(), 0.0, 1.0e-9);
     wheel (0.25f, 0.0f, quarter, juce::ModifierKeys::shiftModifier);
     EXPECT_NEAR (f.editor.getScrollSeconds(), 40.0 / (zoom * 100.0), 1.0e-9);

@@ -42,9 +42,8 @@ TEST (SampleOpsSliderPopup, ADebouncedPreviewWaitsForTheReleaseAndTheTime)
     std::vector<double> previews;
     int applies = 0, cancels = 0;
     {
-        SampleOpsSliderPopup popup (
-            debounced(), [&] (double v, int) { previews.push_back (v); }, [&] (double, int) { ++applies; },
-            [&] { ++cancels; });
+        SampleOpsSliderPopup popup (debounced(), [&] (double v, int) { previews.push_back (v); },
+                                [&] (double, int) { ++applies; }, [&] { ++cancels; });
         popup.setSize (260, 92);
         auto& slider = popup.getSlider();
         slider.setValue (2.0, juce::sendNotificationSync);
@@ -61,8 +60,7 @@ TEST (SampleOpsSliderPopup, ADebouncedPreviewWaitsForTheReleaseAndTheTime)
 
     // OK without any change commits nothing, and closing cancels.
     {
-        SampleOpsSliderPopup popup (
-            debounced(), nullptr, [&] (double, int) { ++applies; }, [&] { ++cancels; });
+        SampleOpsSliderPopup popup (debounced(), nullptr, [&] (double, int) { ++applies; }, [&] { ++cancels; });
         popup.apply();
     }
     EXPECT_EQ (applies, 1);
@@ -93,9 +91,8 @@ TEST (SampleOpsSliderPopup, ADoubleClickOrAltClickReturnsTheSliderToItsResetValu
         auto* popup = VirodadTest::openSamplePopup<SampleOpsSliderPopup>();
         ASSERT_NE (popup, nullptr) << c.name;
         auto& slider = popup->getSlider();
-        for (const auto mods :
-             {juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-              juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier)})
+        for (const auto mods : {juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier)})
         {
             slider.setValue (c.moved, juce::sendNotificationSync);
             const auto event = VirodadTest::mouseEventOn (slider, slider.getLocalBounds().getCentre().toFloat(), mods,
@@ -104,8 +101,7 @@ TEST (SampleOpsSliderPopup, ADoubleClickOrAltClickReturnsTheSliderToItsResetValu
                 slider.mouseDown (event);
             else
                 slider.mouseDoubleClick (event);
-            EXPECT_NEAR (slider.getValue(), c.reset, 1.0e-9)
-                << c.name << (mods.isAltDown() ? " alt-click" : " double click");
+            EXPECT_NEAR (slider.getValue(), c.reset, 1.0e-9) << c.name << (mods.isAltDown() ? " alt-click" : " double click");
             if (mods.isAltDown())
                 slider.mouseUp (event);
         }
@@ -123,7 +119,7 @@ TEST (SampleOpsSliderPopup, LabelsAreLightGreyCentredLeft)
 {
     Virodad::SampleEditorContainer::ScalePopup scale (nullptr, nullptr, nullptr);
     Virodad::SampleEditorContainer::DenoisePopup denoise (nullptr);
-    for (juce::Component* popup : {(juce::Component*)&scale, (juce::Component*)&denoise})
+    for (juce::Component* popup : {(juce::Component*) &scale, (juce::Component*) &denoise})
     {
         int labels = 0;
         for (auto* child : popup->getChildren())
@@ -143,14 +139,15 @@ TEST (SampleOpsSliderPopup, TheScaleAndDenoisePopupsReportTheirValues)
     int cancels = 0;
     {
         Virodad::SampleEditorContainer::ScalePopup popup ([&] (float db) { committed.push_back (db); },
-                                                          [&] (float db) { live.push_back (db); }, [&] { ++cancels; });
+                                                          [&] (float db) { live.push_back (db); },
+                                                          [&] { ++cancels; });
         EXPECT_DOUBLE_EQ (popup.getSlider().getMinimum(), -20.0);
         EXPECT_DOUBLE_EQ (popup.getSlider().getMaximum(), 20.0);
         popup.getSlider().setValue (-6.5, juce::sendNotificationSync);
         popup.apply();
     }
-    EXPECT_EQ (live, std::vector<float>{-6.5f});
-    EXPECT_EQ (committed, std::vector<float>{-6.5f});
+    EXPECT_EQ (live, std::vector<float> {-6.5f});
+    EXPECT_EQ (committed, std::vector<float> {-6.5f});
     EXPECT_EQ (cancels, 0);
     {
         Virodad::SampleEditorContainer::ScalePopup popup (nullptr, nullptr, [&] { ++cancels; });
@@ -168,7 +165,7 @@ TEST (SampleOpsSliderPopup, TheScaleAndDenoisePopupsReportTheirValues)
         Virodad::SampleEditorContainer::DenoisePopup popup ([&] (float s) { strengths.push_back (s); });
         popup.apply(); // unchanged: the default strength
     }
-    EXPECT_EQ (strengths, (std::vector<float>{0.8f, 0.45f}));
+    EXPECT_EQ (strengths, (std::vector<float> {0.8f, 0.45f}));
 }
 
 // The playtime slider centres on the current length; a selection shorter than
@@ -214,12 +211,11 @@ TEST (SampleOpsSliderPopup, OkClosesTheBoxBeforeTheValueIsHandedOn)
         bool boxWasOpen = true;
         int calls = 0;
         juce::Component* boxSeen = nullptr;
-        auto popup = makePopup (
-            [&]
-            {
-                ++calls;
-                boxWasOpen = boxSeen != nullptr && boxSeen->isCurrentlyModal (false);
-            });
+        auto popup = makePopup ([&]
+        {
+            ++calls;
+            boxWasOpen = boxSeen != nullptr && boxSeen->isCurrentlyModal (false);
+        });
         popup->setSize (240, 90);
         juce::CallOutBox box (*popup, {10, 10, 20, 20}, nullptr);
         boxSeen = &box;
@@ -235,20 +231,15 @@ TEST (SampleOpsSliderPopup, OkClosesTheBoxBeforeTheValueIsHandedOn)
     check ([] (std::function<void()> done)
            { return std::make_unique<Virodad::SampleEditorContainer::DenoisePopup> ([done] (float) { done(); }); },
            "denoise");
-    check (
-        [] (std::function<void()> done) {
-            return std::make_unique<Virodad::SampleEditorContainer::ScalePopup> ([done] (float) { done(); }, nullptr,
-                                                                                 nullptr);
-        },
-        "scale");
-    check (
-        [] (std::function<void()> done)
-        {
-            auto c = debounced();
-            return std::make_unique<SampleOpsSliderPopup> (
-                c, nullptr, [done] (double, int) { done(); }, nullptr);
-        },
-        "playtime");
+    check ([] (std::function<void()> done)
+           { return std::make_unique<Virodad::SampleEditorContainer::ScalePopup> ([done] (float) { done(); }, nullptr, nullptr); },
+           "scale");
+    check ([] (std::function<void()> done)
+           {
+               auto c = debounced();
+               return std::make_unique<SampleOpsSliderPopup> (c, nullptr, [done] (double, int) { done(); }, nullptr);
+           },
+           "playtime");
 }
 
 namespace

@@ -214,7 +214,7 @@ TEST (SamplePlaytimePreview, ACancelAfterTheClipChangedElsewhereKeepsTheChange)
     ASSERT_TRUE (f.editor.beginOpsPreview());
     f.editor.previewPitchShift (2.0);
     f.clip.sampleEditOps = {{SampleEditOp::reverse, 0, 0, 0, 0}}; // an undo from elsewhere
-    f.editor.endOpsPreview (true);                                // the popup's cancel
+    f.editor.endOpsPreview (true); // the popup's cancel
     ASSERT_EQ (f.clip.sampleEditOps.size(), 1u) << "the preview rolled back over the other change";
     EXPECT_EQ (f.clip.sampleEditOps[0].type, SampleEditOp::reverse);
     EXPECT_FALSE (f.editor.getOpsPreview().active);

@@ -798,6 +798,15 @@ void PianoRollComponent::mouseUp (const juce::MouseEvent& e)
         stopKeyPreview();
         return;
     }
+    if (locked())
+    {
+        // Nothing is edited while locked; a gesture the lock cut short has ended already.
+        gestureLabel = {};
+        stopClickPreview();
+        stopDragPreview();
+        justCreatedNote = -1;
+        return;
+    }
     const int mode = dragMode;
     if (mode == knifeDrag)
     {

@@ -629,7 +629,6 @@ void PianoRollComponent::rebuildHarmonySegments()
 {
     const auto origin = shownOrigin();
     const auto mode = (Harmony::GuideMode)guideMode;
-    segmentsKeyRoot = keyRoot;
     auto guide = Harmony::buildHarmonySegments (harmony, contentLength, origin, geometry.offsetBeats, keyRoot,
                                                 projectScaleType, mode);
     auto key =

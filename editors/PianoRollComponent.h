@@ -515,7 +515,6 @@ private:
     std::vector<HarmonyChordEvent> lastChordEvents;
     std::vector<Harmony::HarmonySegment> guideSegments, keySegments;
     std::vector<Harmony::ChordLabel> chordLabels;
-    int segmentsKeyRoot = 0; // the owner writes keyRoot directly; paint rebuilds when it moved
     bool ghostNotesShown = false;
     double playbackBandStart = 0.0, playbackBandEnd = -1.0;
     bool playbackBandShown = false;

@@ -23,8 +23,6 @@ namespace Virodad
 void PianoRollComponent::paint (juce::Graphics& g)
 {
     ++paints;
-    if (segmentsKeyRoot != keyRoot)
-        rebuildHarmonySegments();
     const auto clip = g.getClipBounds();
     const int width = getWidth();
     const auto& palette = ThemePalette::instance();

@@ -3,6 +3,7 @@
 // while a new track colour or new notes of the shown clip still repaint it.
 
 #include "editors/PianoRollContainer.h"
+#include "shell/MainToolbar.h"
 #include "shell/ProjectWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,22 @@ TEST_F (TrackVolumeRepaints, AMovedLoopEndRepaintsOnlyTheBandBetweenTheEnds)
         share = overlayShareOverRoll();
     }
     EXPECT_LT (share, 0.5) << "the whole roll was repainted for a new loop end";
+}
+
+// A new project key reaches the roll's key segments at once, painted or not:
+// the velocity lane and the chord stamps read them too.
+TEST_F (TrackVolumeRepaints, ANewProjectKeyRebuildsTheRollsKeySegmentsWithoutAPaint)
+{
+    ASSERT_TRUE (openFirstClipInPianoRoll (project, 704));
+    pumpMessages (10);
+    ASSERT_EQ (roll().tonicOrDominantAt (67, 1.0), 2) << "G is the dominant of C";
+    shell->getPianoRoll().setVisible (false); // out of sight: nothing paints it
+    auto& key = shell->getToolbar().keySelector;
+    key.setSelectedId (8, juce::sendNotificationSync); // G
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return roll().keyRoot == 7; }, 2000));
+    EXPECT_EQ (roll().tonicOrDominantAt (67, 1.0), 1) << "G is the tonic of G";
+    EXPECT_EQ (roll().tonicOrDominantAt (62, 1.0), 2) << "D is the dominant of G";
+    shell->getPianoRoll().setVisible (true);
 }
 
 TEST_F (TrackVolumeRepaints, TrackColourAndNotesOfTheShownClipStillRepaintTheRoll)

@@ -13,22 +13,24 @@ bool sameValue (double a, double b) noexcept
 {
     if (!std::isfinite (a) || !std::isfinite (b))
         return a == b || (std::isnan (a) && std::isnan (b));
-    return std::abs (a - b) <= std::max (std::numeric_limits<double>::min(),
-                                         std::max (std::abs (a), std::abs (b)) * std::numeric_limits<double>::epsilon());
+    return std::abs (a - b) <=
+           std::max (std::numeric_limits<double>::min(),
+                     std::max (std::abs (a), std::abs (b)) * std::numeric_limits<double>::epsilon());
 }
 bool sameSegments (const std::vector<Harmony::HarmonySegment>& a, const std::vector<Harmony::HarmonySegment>& b)
 {
-    return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const auto& x, const auto& y) {
-        return sameValue (x.start, y.start) && sameValue (x.end, y.end) && x.context == y.context;
-    });
+    return std::equal (a.begin(), a.end(), b.begin(), b.end(),
+                       [] (const auto& x, const auto& y)
+                       { return sameValue (x.start, y.start) && sameValue (x.end, y.end) && x.context == y.context; });
 }
 
 bool sameLabels (const std::vector<Harmony::ChordLabel>& a, const std::vector<Harmony::ChordLabel>& b)
 {
-    return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const auto& x, const auto& y) {
-        return sameValue (x.start, y.start) && sameValue (x.end, y.end) && x.symbol == y.symbol &&
-               x.numeral == y.numeral;
-    });
+    return std::equal (a.begin(), a.end(), b.begin(), b.end(),
+                       [] (const auto& x, const auto& y) {
+                           return sameValue (x.start, y.start) && sameValue (x.end, y.end) && x.symbol == y.symbol &&
+                                  x.numeral == y.numeral;
+                       });
 }
 } // namespace
 
@@ -66,8 +68,17 @@ void PianoRollComponent::setLoopRange (double startBeat, double endBeat)
 {
     startBeat = std::max (startBeat, 0.0);
     endBeat = std::max (endBeat, startBeat);
-    if (loopShown && std::abs (startBeat - loopStart) < 1e-9 && std::abs (endBeat - loopEnd) < 1e-9)
+    if (loopShown && std::abs (startBeat - loopStart) < 1e-9)
+    {
+        if (std::abs (endBeat - loopEnd) < 1e-9)
+            return;
+        // Only the band between the old and the new end changes.
+        const double ppb = pixelsPerBeat(), low = std::min (loopEnd, endBeat), high = std::max (loopEnd, endBeat);
+        loopEnd = endBeat;
+        updateContentLength();
+        repaint ((int)(low * ppb) + keyboardWidth - 1, 0, (int)(high * ppb) - (int)(low * ppb) + 3, getHeight());
         return;
+    }
     loopStart = startBeat;
     loopEnd = endBeat;
     loopShown = true;
@@ -85,8 +96,7 @@ void PianoRollComponent::clearLoopRange()
     repaint();
 }
 
-void PianoRollComponent::setClipPlacement (double clipStart, double contentOffset, double clipLength,
-                                           double loopLength)
+void PianoRollComponent::setClipPlacement (double clipStart, double contentOffset, double clipLength, double loopLength)
 {
     if (sameValue (clipStart, geometry.startBeat) && sameValue (contentOffset, geometry.offsetBeats) &&
         sameValue (clipLength, geometry.lengthBeats) && sameValue (loopLength, geometry.loopLengthBeats))
@@ -270,7 +280,7 @@ std::int32_t PianoRollComponent::barAtTimelineBeat (double beat) const
 {
     // Before the song's start the first meter runs backwards.
     if (beat < 0.0)
-        return (std::int32_t) std::max (-2147483647.0, std::floor (beat / std::max (meters.beatsPerBarAt (0), 1e-3)));
+        return (std::int32_t)std::max (-2147483647.0, std::floor (beat / std::max (meters.beatsPerBarAt (0), 1e-3)));
     return meters.beatToBarPosition (beat).bar;
 }
 
@@ -333,10 +343,7 @@ int PianoRollComponent::tonicOrDominantAt (int pitch, double beat) const noexcep
 {
     if (auto* segment = Harmony::segmentAt (keySegments, beat))
         return Harmony::tonicOrDominant (pitch, segment->context);
-    const int degree = ((pitch - keyRoot) % 12 + 12) % 12;
-    if (degree == 0)
-        return 1;
-    return degree == 7 && isInKey (pitch) ? 2 : 0;
+    return 0; // no key there: no mark
 }
 
 bool PianoRollComponent::isInKey (int pitch) const noexcept
@@ -412,7 +419,8 @@ void PianoRollComponent::setPlayheadBeat (double beat)
     }
     if (std::abs (playheadShown - beat) > 1e-6)
     {
-        auto strip = [this] (double pos) {
+        auto strip = [this] (double pos)
+        {
             return pos >= 0.0 && pos <= contentLength + 2.0
                        ? juce::Rectangle<int> (xForBeat (pos) - 2, 0, 5, getHeight())
                        : juce::Rectangle<int>();
@@ -520,10 +528,9 @@ int PianoRollComponent::noteIndexAt (int pitch, double beat) const noexcept
 
 std::vector<int> PianoRollComponent::notesInRect (juce::Rectangle<float> r) const
 {
-    const auto area = juce::Rectangle<float>::leftTopRightBottom (std::min (r.getX(), r.getRight()),
-                                                                 std::min (r.getY(), r.getBottom()),
-                                                                 std::max (r.getX(), r.getRight()),
-                                                                 std::max (r.getY(), r.getBottom()));
+    const auto area = juce::Rectangle<float>::leftTopRightBottom (
+        std::min (r.getX(), r.getRight()), std::min (r.getY(), r.getBottom()), std::max (r.getX(), r.getRight()),
+        std::max (r.getY(), r.getBottom()));
     std::vector<int> hits;
     for (int i = 0; i < (int)notes.size(); ++i)
         if (area.intersects (noteBounds (notes[(size_t)i]).toFloat()))
@@ -587,7 +594,7 @@ void PianoRollComponent::setHoveredNote (int index, bool notify)
 
 void PianoRollComponent::setChordKind (int kind)
 {
-    chordKind = juce::jlimit (0, 23, kind);
+    chordStampType = juce::jlimit (0, 23, kind);
     repaint();
 }
 
@@ -609,7 +616,8 @@ double PianoRollComponent::shownOrigin() const noexcept
 void PianoRollComponent::setHarmony (const std::vector<HarmonyScaleEvent>& scaleEvents,
                                      const std::vector<HarmonyChordEvent>& chordEvents)
 {
-    if (harmonyScaleEventsEqual (scaleEvents, lastScaleEvents) && harmonyChordEventsEqual (chordEvents, lastChordEvents))
+    if (harmonyScaleEventsEqual (scaleEvents, lastScaleEvents) &&
+        harmonyChordEventsEqual (chordEvents, lastChordEvents))
         return;
     lastScaleEvents = scaleEvents;
     lastChordEvents = chordEvents;
@@ -621,12 +629,11 @@ void PianoRollComponent::rebuildHarmonySegments()
 {
     const auto origin = shownOrigin();
     const auto mode = (Harmony::GuideMode)guideMode;
-    segmentsKeyRoot = keyRoot;
     auto guide = Harmony::buildHarmonySegments (harmony, contentLength, origin, geometry.offsetBeats, keyRoot,
                                                 projectScaleType, mode);
-    auto key = Harmony::buildHarmonySegments (harmony, contentLength, origin, geometry.offsetBeats, keyRoot,
-                                              projectScaleType,
-                                              mode == Harmony::GuideMode::Off ? mode : Harmony::GuideMode::Scale);
+    auto key =
+        Harmony::buildHarmonySegments (harmony, contentLength, origin, geometry.offsetBeats, keyRoot, projectScaleType,
+                                       mode == Harmony::GuideMode::Off ? mode : Harmony::GuideMode::Scale);
     auto labels = Harmony::chordLabelsInRange (harmony, contentLength, origin, geometry.offsetBeats, keyRoot,
                                                projectScaleType, mode);
     if (!sameSegments (guide, guideSegments))

@@ -125,7 +125,8 @@ public:
         int pitch = 60;
     };
     void setSungPitchOverlay (std::shared_ptr<const SungPitchTrack> track, double audioLength, double startBeat,
-                              double endBeat, double audioStart, double audioEnd, std::vector<ReferenceNote> referenceNotes);
+                              double endBeat, double audioStart, double audioEnd,
+                              std::vector<ReferenceNote> referenceNotes);
     void clearSungPitchOverlay();
     // The curve in component coordinates, broken at unvoiced frames.
     juce::Path sungPitchPath() const;
@@ -193,7 +194,7 @@ public:
     void setBeatsPerBar (int beats);
     // Quarter notes in the bar the clip starts in (at least 1), and that rounded.
     double getBarLengthBeats() const;
-    int beatsPerBar() const { return std::max (1, (int) std::lround (getBarLengthBeats())); }
+    int beatsPerBar() const { return std::max (1, (int)std::lround (getBarLengthBeats())); }
     // Content beat 0 on the project's timeline (the loop pass shown included).
     double displayedLoopOrigin() const;
     static double frequencyToMidiNote (double hz) { return 12.0 * std::log2 (hz / 440.0) + 69.0; }
@@ -244,7 +245,7 @@ public:
 
     // Toolbar state the surface owns and the toolbar mirrors.
     void setChordKind (int kind);
-    int getChordKind() const noexcept { return chordKind; }
+    int getChordKind() const noexcept { return chordStampType; }
     void setGuideMode (int mode);
     int getGuideMode() const noexcept { return guideMode; }
     // The clip beat the harmony readout follows, as a timeline beat: the first
@@ -375,7 +376,8 @@ public:
     std::function<void (const std::set<int>& selectedNotes)> onSelectionChanged;
     std::function<void()> onSelectionChangeComplete;
     std::function<void()> onNotesChanged;
-    std::function<void()> onLoopIterationChanged, onTimelineMappingChanged, onKeySegmentsChanged, onContentLengthChanged;
+    std::function<void()> onLoopIterationChanged, onTimelineMappingChanged, onKeySegmentsChanged,
+        onContentLengthChanged;
     std::function<void (juce::Colour)> onTrackColourChanged;
     std::function<void()> onNotesDragged;
     std::function<void (const juce::String& label)> onBeginUndoTransaction;
@@ -507,13 +509,12 @@ private:
     int hoveredKeyRow = -1; // the keyboard-strip row under the pointer
     void setHoveredKeyRow (int pitch);
     juce::String pendingUndoLabel;
-    int chordKind = 0, guideMode = 1;
+    int chordStampType = 0, guideMode = 1;
     Harmony::Timeline harmony;
     std::vector<HarmonyScaleEvent> lastScaleEvents;
     std::vector<HarmonyChordEvent> lastChordEvents;
     std::vector<Harmony::HarmonySegment> guideSegments, keySegments;
     std::vector<Harmony::ChordLabel> chordLabels;
-    int segmentsKeyRoot = 0; // the owner writes keyRoot directly; paint rebuilds when it moved
     bool ghostNotesShown = false;
     double playbackBandStart = 0.0, playbackBandEnd = -1.0;
     bool playbackBandShown = false;

@@ -895,7 +895,7 @@ public:
     int getSingerRenderState (juce::int64 contentId) const;
     juce::String computeSingerRenderSignature (juce::int64 contentId) const;
     // The singing render (shell/ops/AppShellSingerRender.cpp) restarts on a voice change.
-    void switchSingerVoice (juce::int64 contentId);
+    void restartSingerRenderAfterVoiceChange (juce::int64 contentId);
     void setSingerRenderStatus (bool busy, const juce::String& text);
     bool isSingerRenderBusy() const noexcept;
     const juce::String& getSingerRenderBusyText() const noexcept;

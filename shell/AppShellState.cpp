@@ -16,6 +16,7 @@
 #include "shell/ShellStateListener.h"
 #include "shell/StateUiApplier.h"
 #include "shell/ops/ClipArchive.h"
+#include "shell/ops/ContentTabPresence.h"
 #include "shell/ops/DrumsTrackBeatsBinding.h"
 #include "shell/ops/PendingInstrumentPrograms.h"
 #include "shell/ops/PlaySource.h"
@@ -967,12 +968,9 @@ void AppShell::clearActiveContentEditors()
     clipEditors->contentEditors.clearActiveEditor();
     // The arrangement no longer marks a clip as the one being edited.
     ShellViewOps::refreshArrangement (*this);
-    // An empty "Content" tab is not what the user is left looking at. The tab
-    // itself stays: opening a clip and the control API select it by name.
-    if (tabSets->bottomTabs.getCurrentTabName() == "Content" &&
-        !tabSets->bottomTabs.poppedOutTabNames().contains ("Content"))
-        if (const int index = tabSets->bottomTabs.indexOfTab (getDefaultBottomTabName()); index >= 0)
-            tabSets->bottomTabs.setCurrentTabIndex (index, false);
+    // No empty "Content" tab is left in the bar (opening a clip puts it back);
+    // a popped-out one stays in its window.
+    Virodad::hideContentTab (tabSets->bottomTabs, getDefaultBottomTabName());
     if (clipEditors->beatsBinding != nullptr)
     {
         clipEditors->beatsBinding->bindContent (nullptr);

@@ -227,6 +227,10 @@ void ShellWindowOps::buildTabPopOuts (AppShell& shell)
         // The EQ view is made when its tab first shows.
         if (name == "EQ" && shell.eqTab->view == nullptr)
             shell.showEffectDetailTab (shell.currentTrackIndex, {});
+        // The side-panel toggle and the layout follow the tab now in front.
+        if (shell.clipEditors->sidePanels != nullptr)
+            shell.clipEditors->sidePanels->updateContentSidePanelToggle (shell.store.getState());
+        shell.resized();
     };
     shell.bottomBarButtons.openInWindow.onClick = [&shell] { shell.popOutCurrentBottomTab(); };
     followWrappers();

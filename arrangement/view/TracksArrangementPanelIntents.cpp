@@ -186,11 +186,6 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
         send (Arr::SplitClipIntent{track, id, beat, all});
     };
     lane.onClipDoubleClicked = [this] (int track, juce::int64 id) { send (Arr::OpenClipIntent{track, id}); };
-    lane.estimateDropLengthBeats = [this] (const juce::String& path, bool midi)
-    {
-        return midi ? estimateMidiDropLengthBeats (juce::File (path))
-                    : estimateSampleDropLengthBeats (path, "browser_sample");
-    };
     lane.onAudioFileDropped = [this] (int track, const juce::File& file, double beat) {
         sendDrop (Arr::DropSampleOnTrackIntent{track, file.getFullPathName(), beat});
     };
@@ -589,7 +584,7 @@ bool TracksArrangementPanel::addTrack (int kind)
 
 void TracksArrangementPanel::setTrackCount (int count)
 {
-    count = juce::jlimit (1, Arr::maxTracks, count); // a project always keeps one track
+    count = juce::jlimit (0, Arr::maxTracks, count); // the store may hold no track at all
     if (count == rows.trackCount())
         return;
     endGroupedEditsBeforeRowCountChange();

@@ -173,7 +173,7 @@ void ShellWindowOps::wirePianoRollStoreBinding (AppShell& shell)
     {
         shell.store.dispatch (VirodadStore::SetContentSingerSubbankAction{
             id, voice, VirodadStore::makeActionUndoInfo ("Set singer voice mode", true, true)});
-        shell.switchSingerVoice (id);
+        shell.restartSingerRenderAfterVoiceChange (id);
     };
     shell.pianoRoll.getSingerRenderState = [&shell] (juce::int64 id) { return shell.getSingerRenderState (id); };
     // The clip's looping preview restarts from its new start: the song goes back to 0 s with it.

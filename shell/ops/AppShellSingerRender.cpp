@@ -26,7 +26,7 @@ void AppShell::setSingerRenderStatus (bool busy, const juce::String& text)
 
 // The singing render (shell/ops/AppShellSingerRender.cpp): a voice change
 // of the clip that renders restarts its render with the same request.
-void AppShell::switchSingerVoice (juce::int64 contentId)
+void AppShell::restartSingerRenderAfterVoiceChange (juce::int64 contentId)
 {
     if (!stemsSinger->singerRender.restartFor (contentId))
         return;

@@ -1,15 +1,16 @@
-// Before a track goes: the clip editors let go of its clips, an emptied
-// "Content" tab steps aside and the editor windows of the later tracks move
+// Before a track goes: the clip editors let go of its clips, the "Content"
+// tab leaves the bar and the editor windows of the later tracks move
 // up one index.
 
-#include "shell/AppShell.h"
-#include "shell/state/ClipEditorsState.h"
-#include "shell/ContentEditorContainer.h"
-#include "shell/state/TabSetsState.h"
-#include "engine/HostAudioProcessor.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 #include "editors/PianoRollContainer.h"
 #include "editors/sample/SampleEditorContainer.h"
-#include "arrangement/view/TracksArrangementPanel.h"
+#include "engine/HostAudioProcessor.h"
+#include "shell/AppShell.h"
+#include "shell/ContentEditorContainer.h"
+#include "shell/ops/ContentTabPresence.h"
+#include "shell/state/ClipEditorsState.h"
+#include "shell/state/TabSetsState.h"
 
 void AppShell::releaseTrackClipsFromEditors (int trackIndex)
 {
@@ -34,10 +35,8 @@ void AppShell::releaseTrackClipsFromEditors (int trackIndex)
     }
     activeContent = nullptr;
     arrangementPanel->setActiveContent (0);
-    // The tab itself stays (opening a clip selects it by name); an empty one is not left in front.
-    if (!isTabPoppedOut ("Content") && tabSets->bottomTabs.getCurrentTabName() == "Content")
-        if (const int fallback = tabSets->bottomTabs.indexOfTab (getDefaultBottomTabName()); fallback >= 0)
-            tabSets->bottomTabs.setCurrentTabIndex (fallback, false);
+    // The emptied "Content" tab leaves the bar (opening a clip puts it back).
+    Virodad::hideContentTab (tabSets->bottomTabs, getDefaultBottomTabName());
     renumberEditorWindowsAfterTrackRemoval (trackIndex);
     pianoRoll.setActive (false);
     clipEditors->sampleEditor->setActive (false);

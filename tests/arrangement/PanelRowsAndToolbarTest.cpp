@@ -300,11 +300,6 @@ TEST_F (Rows, SelectAllClipsMarksTheLanesAndTheHeadersAndSendsTheIntent)
     EXPECT_EQ (sent.take(), "");
     EXPECT_EQ (panel.getSelectedTrack(), -1);
     EXPECT_FALSE (panel.getToolbarButton (TB::addClipTool).isEnabled());
-
-    // The shell's count never leaves the panel without a row.
-    panel.setTrackCount (0);
-    EXPECT_NE (panel.getHeader (0), nullptr);
-    EXPECT_EQ (panel.getHeader (1), nullptr);
 }
 
 // Making a clip the active one brings the clip buttons in line with the lanes.

@@ -23,8 +23,11 @@ class ContentAreaGround : public VirodadTest::ProjectWindowFixture
 TEST_F (ContentAreaGround, TheEmptyContentTabIsDrawnOnThePluginWindowGround)
 {
     ASSERT_TRUE (openWindow (project));
+    // A loaded project leaves no empty "Content" tab in the bar; the control
+    // surface's "show content" puts it back.
     shell->setBottomPanelVisible (true);
-    shell->selectBottomTabByName ("Content");
+    EXPECT_FALSE (shell->selectBottomTabByName ("Content"));
+    shell->showContentTab();
     auto& area = *shell->getContentEditorContainer();
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return area.isShowing() && area.getHeight() > 60; }));
     ASSERT_FALSE (area.isPianoRollActive() || area.isSampleEditorActive() || area.isBeatsEditorActive());

@@ -3,6 +3,7 @@
 // while a new track colour or new notes of the shown clip still repaint it.
 
 #include "editors/PianoRollContainer.h"
+#include "shell/MainToolbar.h"
 #include "shell/ProjectWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +49,8 @@ protected:
         over.clipTo (area);
         double covered = 0.0;
         for (const auto& r : over)
-            covered += (double) r.getWidth() * r.getHeight();
-        return covered / juce::jmax (1.0, (double) area.getWidth() * area.getHeight());
+            covered += (double)r.getWidth() * r.getHeight();
+        return covered / juce::jmax (1.0, (double)area.getWidth() * area.getHeight());
     }
     // Lets queued repaints land, then starts counting afresh.
     int settledPaints()
@@ -73,8 +74,8 @@ TEST_F (TrackVolumeRepaints, VolumeChangesLeaveThePianoRollAndItsOverlayAlone)
         for (int i = 0; i < 20; ++i)
         {
             const auto value = juce::String (0.2 + 0.03 * i);
-            ASSERT_TRUE ((bool) this->run ("track.setVolume", "{\"trackIndex\": 0, \"value\": " + value + "}")["ok"]);
-            ASSERT_TRUE ((bool) this->run ("track.setVolume", "{\"trackIndex\": 1, \"value\": " + value + "}")["ok"]);
+            ASSERT_TRUE ((bool)this->run ("track.setVolume", "{\"trackIndex\": 0, \"value\": " + value + "}")["ok"]);
+            ASSERT_TRUE ((bool)this->run ("track.setVolume", "{\"trackIndex\": 1, \"value\": " + value + "}")["ok"]);
             pumpMessages (3);
         }
         pumpMessages (10);
@@ -87,19 +88,51 @@ TEST_F (TrackVolumeRepaints, VolumeChangesLeaveThePianoRollAndItsOverlayAlone)
     EXPECT_LT (overlayShare, 0.1) << "the focus overlay was drawn again over the piano roll";
 }
 
+// A loop end that moves repaints the strip between the two ends, not the roll.
+TEST_F (TrackVolumeRepaints, AMovedLoopEndRepaintsOnlyTheBandBetweenTheEnds)
+{
+    ASSERT_TRUE (openFirstClipInPianoRoll (project, 704));
+    roll().setLoopRange (0.0, 4.0);
+    double share = 1.0;
+    for (int run = 0; run < 3 && share >= 0.5; ++run) // an expose may ask for everything
+    {
+        settledPaints();
+        roll().setLoopRange (0.0, 4.0 + 0.25 * (run + 1));
+        pumpMessages (10);
+        share = overlayShareOverRoll();
+    }
+    EXPECT_LT (share, 0.5) << "the whole roll was repainted for a new loop end";
+}
+
+// A new project key reaches the roll's key segments at once, painted or not:
+// the velocity lane and the chord stamps read them too.
+TEST_F (TrackVolumeRepaints, ANewProjectKeyRebuildsTheRollsKeySegmentsWithoutAPaint)
+{
+    ASSERT_TRUE (openFirstClipInPianoRoll (project, 704));
+    pumpMessages (10);
+    ASSERT_EQ (roll().tonicOrDominantAt (67, 1.0), 2) << "G is the dominant of C";
+    shell->getPianoRoll().setVisible (false); // out of sight: nothing paints it
+    auto& key = shell->getToolbar().keySelector;
+    key.setSelectedId (8, juce::sendNotificationSync); // G
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return roll().keyRoot == 7; }, 2000));
+    EXPECT_EQ (roll().tonicOrDominantAt (67, 1.0), 1) << "G is the tonic of G";
+    EXPECT_EQ (roll().tonicOrDominantAt (62, 1.0), 2) << "D is the dominant of G";
+    shell->getPianoRoll().setVisible (true);
+}
+
 TEST_F (TrackVolumeRepaints, TrackColourAndNotesOfTheShownClipStillRepaintTheRoll)
 {
     ASSERT_TRUE (openFirstClipInPianoRoll (project, 704));
     const auto colourBefore = roll().getTrackColour();
     int before = settledPaints();
-    ASSERT_TRUE ((bool) run ("track.setColor", R"({"trackIndex": 0, "colorIndex": 7})")["ok"]);
+    ASSERT_TRUE ((bool)run ("track.setColor", R"({"trackIndex": 0, "colorIndex": 7})")["ok"]);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return roll().getPaintCount() > before; }, 2000))
         << "a new track colour did not repaint the roll";
     EXPECT_NE (roll().getTrackColour(), colourBefore);
     EXPECT_GT (overlayShareOverRoll(), 0.9);
 
     before = settledPaints();
-    ASSERT_TRUE ((bool) run ("content.notes.set", R"({"contentId": 704, "notes": [
+    ASSERT_TRUE ((bool)run ("content.notes.set", R"({"contentId": 704, "notes": [
         {"note": 67, "start": 2.0, "duration": 1.0, "velocity": 80}]})")["ok"]);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return roll().getPaintCount() > before; }, 2000))
         << "new notes did not repaint the roll";

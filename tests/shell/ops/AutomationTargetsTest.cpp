@@ -451,7 +451,7 @@ TEST_F (AutomationTargets, ANotesClipOffersItsTracksDeviceTargetsThenItsOwnLanes
     EXPECT_EQ (store.getUndoLabels().size(), steps + 2) << "nothing dispatched for a track without the clip";
 
     // Emptying the clip editors (a project change, the control API) leaves no
-    // clip targets and puts the default tab in front of the empty "Content" tab.
+    // clip targets and takes the empty "Content" tab out, the default tab in front.
     auto& tabs = shell->getBottomTabs();
     EXPECT_EQ (tabs.getCurrentTabName(), "Content");
     shell->clearActiveContentEditors();
@@ -459,7 +459,7 @@ TEST_F (AutomationTargets, ANotesClipOffersItsTracksDeviceTargetsThenItsOwnLanes
     EXPECT_EQ (shell->getActiveContent(), nullptr);
     EXPECT_EQ (target ("effect:0:gainDb"), nullptr);
     EXPECT_EQ (tabs.getCurrentTabName(), "Rack");
-    EXPECT_GE (tabs.indexOfTab ("Content"), 0) << "the tab stays for the next clip";
+    EXPECT_LT (tabs.indexOfTab ("Content"), 0) << "no empty Content tab";
 }
 } // namespace
 

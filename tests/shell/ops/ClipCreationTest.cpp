@@ -367,7 +367,7 @@ TEST_F (ClipCreation, ANewClipIsTheActiveClipUntilItsTrackIsReleased)
     EXPECT_EQ (panel.getActiveContentId(), 0);
     EXPECT_EQ (shell->getActiveContent(), nullptr);
     EXPECT_NE (shell->getBottomTabs().getCurrentTabName(), "Content") << "no empty editor left in front";
-    EXPECT_GE (shell->getBottomTabs().indexOfTab ("Content"), 0) << "the tab stays for the next clip";
+    EXPECT_LT (shell->getBottomTabs().indexOfTab ("Content"), 0) << "the emptied tab leaves the bar";
 }
 
 // A sample clip stored in a project file (ids and track order unlike the

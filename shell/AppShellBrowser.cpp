@@ -471,6 +471,11 @@ void ShellWindowOps::setUpBrowserDrops (AppShell& shell)
             return known;
         return juce::File (path);
     };
+    d.engineHoldsAudioClip = [&shell] (int64_t contentId)
+    {
+        const auto* clip = shell.findEngineClip (contentId);
+        return clip != nullptr && clip->type == TrackContent::sampleKind;
+    };
     d.addProjectSample = [&shell] (int, int64_t, const juce::String& path)
     { shell.browserState->deviceCatalogue.addProjectSample (path); };
     // Takes, renders and adopted clip files show in the project list too.

@@ -108,8 +108,7 @@ public:
     // ---- callbacks (each tested before use)
     std::function<void()> onLinkedSampleFoldersChanged, onStarsChanged, onRefreshRequested, onSamplePreviewClosed,
         onStopPreview;
-    std::function<void (const juce::File&)> onSampleClicked, onMidiClicked;
-    std::function<void (const juce::File&, const juce::String& name)> onSampleDoubleClicked; // name: no extension
+    std::function<void (const juce::File&)> onSampleClicked, onMidiClicked, onSampleDoubleClicked;
     std::function<void (const juce::String&)> onCloudSampleClicked, onTutorialClicked;
     // The clicked step, its position and the whole list it was shown in.
     std::function<void (const Virodad::Browser::UndoHistoryEvent& event, int position,

@@ -141,7 +141,7 @@ public:
     bool isHoveredItem (const juce::TreeViewItem& item) const;
     // A row that is not a sample was selected: the sample and track preset
     // previews go (a running track preset audition stops first).
-    void hidePreviewsOnSelectionChange();
+    void hideSampleAndTrackPresetPreviews();
     void showSamplePreview (const juce::File& file, const juce::String& displayName);
     void showSamplePreviewStatus (const juce::String& title);
     void showSampleInPreview (const juce::File& file, const juce::String& title) { showSamplePreview (file, title); }

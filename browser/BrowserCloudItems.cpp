@@ -432,7 +432,7 @@ void CloudSamplesRootItem::paintItem (juce::Graphics& g, int width, int height)
 void CloudStatusItem::itemSelectionChanged (bool isNowSelected)
 {
     if (isNowSelected && owner != nullptr && !owner->isRebuilding())
-        owner->hidePreviewsOnSelectionChange();
+        owner->hideSampleAndTrackPresetPreviews();
 }
 
 void CloudStatusItem::paintItem (juce::Graphics& g, int width, int height)

@@ -194,7 +194,8 @@ bool BrowserDropController::handleSampleDrop (int track, const juce::File& file,
     const auto it = contents.find (create.contentId);
     if (it == contents.end())
         return false;
-    if (it->second.type != S::ContentState::Type::Sample)
+    if (it->second.type != S::ContentState::Type::Sample
+        || (deps.engineHoldsAudioClip && !deps.engineHoldsAudioClip (create.contentId)))
     {
         report ("content_missing_after_create", "Sample clip missing after state-store creation.",
                 "Could not find freshly-created sample clip with id " + juce::String (create.contentId)

@@ -105,6 +105,9 @@ public:
                             const juce::String& source)>
             reportCondition;
         std::function<void (int track, int64_t contentId, const juce::String& kindName)> onContentPlaced;
+        // Whether the engine holds an audio clip with the id (the owner looks
+        // it up in the engine's tracks); unset: the store's clip is trusted.
+        std::function<bool (int64_t contentId)> engineHoldsAudioClip;
         std::function<void (int track, int64_t contentId, const juce::String& path)> addProjectSample;
         std::function<void (const juce::String& path)> showSampleLoadError;
         // A themed message (title, text).

@@ -687,7 +687,7 @@ void BrowserPanel::showInstrumentPreview (const juce::String& name, const juce::
         instrumentPreview.onPreviewRequested (id, number);
 }
 
-void BrowserPanel::hidePreviewsOnSelectionChange()
+void BrowserPanel::hideSampleAndTrackPresetPreviews()
 {
     if (rebuilding)
         return;

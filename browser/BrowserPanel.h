@@ -108,8 +108,7 @@ public:
     // ---- callbacks (each tested before use)
     std::function<void()> onLinkedSampleFoldersChanged, onStarsChanged, onRefreshRequested, onSamplePreviewClosed,
         onStopPreview;
-    std::function<void (const juce::File&)> onSampleClicked, onMidiClicked;
-    std::function<void (const juce::File&, const juce::String& name)> onSampleDoubleClicked; // name: no extension
+    std::function<void (const juce::File&)> onSampleClicked, onMidiClicked, onSampleDoubleClicked;
     std::function<void (const juce::String&)> onCloudSampleClicked, onTutorialClicked;
     // The clicked step, its position and the whole list it was shown in.
     std::function<void (const Virodad::Browser::UndoHistoryEvent& event, int position,
@@ -142,7 +141,7 @@ public:
     bool isHoveredItem (const juce::TreeViewItem& item) const;
     // A row that is not a sample was selected: the sample and track preset
     // previews go (a running track preset audition stops first).
-    void hidePreviewsOnSelectionChange();
+    void hideSampleAndTrackPresetPreviews();
     void showSamplePreview (const juce::File& file, const juce::String& displayName);
     void showSamplePreviewStatus (const juce::String& title);
     void showSampleInPreview (const juce::File& file, const juce::String& title) { showSamplePreview (file, title); }

@@ -39,7 +39,7 @@ void StarredTreeItem::paintStar (juce::Graphics& g, int width, int height)
 void StarredTreeItem::itemSelectionChanged (bool isNowSelected)
 {
     if (isNowSelected && owner != nullptr && !owner->isRebuilding() && !isPreviewableFile())
-        owner->hidePreviewsOnSelectionChange();
+        owner->hideSampleAndTrackPresetPreviews();
 }
 
 void StarredTreeItem::itemClicked (const juce::MouseEvent& e) { handleStarClick (e); }

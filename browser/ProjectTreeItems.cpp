@@ -12,7 +12,7 @@ namespace
 void hidePreviewsOnSelect (BrowserPanel* owner, bool isNowSelected)
 {
     if (isNowSelected && owner != nullptr && !owner->isRebuilding())
-        owner->hidePreviewsOnSelectionChange();
+        owner->hideSampleAndTrackPresetPreviews();
 }
 
 bool hovering (BrowserPanel* owner, const juce::TreeViewItem& item)

@@ -173,7 +173,7 @@ void SampleFileItem::itemClicked (const juce::MouseEvent& e)
 void SampleFileItem::itemDoubleClicked (const juce::MouseEvent&)
 {
     if (owner != nullptr && owner->onSampleDoubleClicked)
-        owner->onSampleDoubleClicked (file, file.getFileNameWithoutExtension());
+        owner->onSampleDoubleClicked (file);
 }
 
 void SampleFileItem::paintItem (juce::Graphics& g, int width, int height)

@@ -29,6 +29,19 @@ void setIcon (Virodad::SharpIconButton& b, const juce::Image& image, float norma
     b.refreshIconImages();
 }
 
+void setIcon (RackCompactButton& b, const juce::Image& image)
+{
+    b.icon = image;
+    b.repaint();
+}
+
+// The compact buttons' toggle shows without a click being sent.
+void showOn (RackCompactButton& b, bool on)
+{
+    if (std::exchange (b.toggledOn, on) != on)
+        b.repaint();
+}
+
 int64_t framesAt (double seconds, double rate) { return std::llround (std::max (seconds, 0.0) * rate); }
 } // namespace
 
@@ -62,8 +75,7 @@ RecorderInternalEffect::RecorderInternalEffect() : Virodad::UiClockedTimer (this
     setIcon (loopButton, iconImage ("loop.png"));
     setIcon (discardButton, iconImage ("delete.png"), 0.5f, 0.8f);
     setIcon (toolsButton, toolsImage, 0.35f, 0.6f);
-    recordButton.setClickingTogglesState (false);
-    loopButton.setClickingTogglesState (true);
+    loopButton.toggleable = true;
 
     playButton.setTooltip (TRANS (playTip));
     stopButton.setTooltip (TRANS ("Stop recording or playback."));
@@ -93,7 +105,7 @@ RecorderInternalEffect::RecorderInternalEffect() : Virodad::UiClockedTimer (this
     recordButton.onClick = [this] { recordClicked(); };
     loopButton.onClick = [this]
     {
-        state.loopPlayback = loopButton.getToggleState();
+        state.loopPlayback = loopButton.toggledOn;
         publishStateToOwner();
         refreshStatus();
     };
@@ -413,7 +425,7 @@ void RecorderInternalEffect::setTempo (double bpm)
 
 void RecorderInternalEffect::syncCombosFromState()
 {
-    loopButton.setToggleState (state.loopPlayback, juce::dontSendNotification);
+    showOn (loopButton, state.loopPlayback);
     modeBox.setSelectedId (juce::jlimit (0, 2, state.recordMode) + 1, juce::dontSendNotification);
     int id = 0;
     for (size_t i = 0; i < lengthChoices().size(); ++i)
@@ -453,7 +465,7 @@ void RecorderInternalEffect::playClicked()
     auto* p = bound();
     if (p == nullptr)
     {
-        playButton.setToggleState (false, juce::dontSendNotification);
+        showOn (playButton, false);
         return;
     }
     if (p->isPlaying())
@@ -485,13 +497,13 @@ void RecorderInternalEffect::recordClicked()
     auto* p = bound();
     if (p == nullptr)
     {
-        recordButton.setToggleState (false, juce::dontSendNotification);
+        showOn (recordButton, false);
         return;
     }
     if (p->isArmed())
         p->stopRecording();
     else if (!p->startRecording())
-        recordButton.setToggleState (false, juce::dontSendNotification);
+        showOn (recordButton, false);
     // The shell's service pass writes the take into the document.
     copyProcessorState();
     refreshTakeView();
@@ -621,14 +633,14 @@ void RecorderInternalEffect::refreshStatus()
         setIcon (playButton, playing ? pauseImage : playImage);
         playButton.setTooltip (TRANS (playing ? pauseTip : playTip));
     }
-    loopButton.setToggleState (state.loopPlayback, juce::dontSendNotification);
+    showOn (loopButton, state.loopPlayback);
     const auto [selStart, selEnd] = sampleEditor.getSelection();
     takeGrip.setHighlight (selStart, selEnd);
 
     const bool armed = p != nullptr && p->isArmed();
-    if (armed != recordButton.getToggleState())
+    if (armed != recordButton.toggledOn)
     {
-        recordButton.setToggleState (armed, juce::dontSendNotification);
+        showOn (recordButton, armed);
         setIcon (recordButton, armed ? recOn : recOff);
     }
     armedShown = armed;
@@ -712,7 +724,7 @@ void RecorderInternalEffect::resized()
     fromRight (toolsButton, 24, 4);
     fromRight (discardButton, 24, 4);
     takeGrip.setBounds (x, row.getY() + 1, std::max (0, right - x), std::max (0, h - 2));
-    for (auto* b : {&playButton, &stopButton, &recordButton, &loopButton, &discardButton, &toolsButton})
+    for (auto* b : {&discardButton, &toolsButton})
         b->refreshIconImages();
 
     area.removeFromTop (std::min (4, area.getHeight()));

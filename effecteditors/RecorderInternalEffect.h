@@ -17,6 +17,7 @@
 #include "effects/recorder/RecorderEffectProcessor.h"
 #include "engine/TrackContent.h"
 #include "widgets/InternalEffectComponent.h"
+#include "widgets/RackCompactButton.h"
 #include "widgets/SharpIconButton.h"
 #include "widgets/ThemedComboBox.h"
 #include "widgets/UiFrameClock.h"
@@ -64,10 +65,10 @@ public:
     std::function<juce::String()> trackNameProvider;
 
     // The controls, for the rack's layout and tests.
-    juce::Button& getPlayButton() noexcept { return playButton; }
-    juce::Button& getStopButton() noexcept { return stopButton; }
-    juce::Button& getRecordButton() noexcept { return recordButton; }
-    juce::Button& getLoopButton() noexcept { return loopButton; }
+    RackCompactButton& getPlayButton() noexcept { return playButton; }
+    RackCompactButton& getStopButton() noexcept { return stopButton; }
+    RackCompactButton& getRecordButton() noexcept { return recordButton; }
+    RackCompactButton& getLoopButton() noexcept { return loopButton; }
     juce::Button& getDiscardButton() noexcept { return discardButton; }
     juce::Button& getToolsButton() noexcept { return toolsButton; }
     juce::ComboBox& getModeBox() noexcept { return modeBox; }
@@ -116,7 +117,7 @@ private:
     RecorderEffectProcessor* lastBound = nullptr;
     TrackContent takeClip; // the panel's view of the take, shown by the sample editor
 
-    Virodad::SharpIconButton playButton, stopButton, recordButton, loopButton;
+    RackCompactButton playButton, stopButton, recordButton, loopButton;
     Virodad::ThemedControls::ComboBox modeBox, lengthBox;
     TakeGrip takeGrip;
     Virodad::SharpIconButton discardButton, toolsButton;

@@ -68,7 +68,7 @@ PitchRenderPlan parsePitchEdits (const juce::var& v)
     return plan;
 }
 
-bool PitchRenderPlan::hasActiveEdits() const noexcept
+bool PitchRenderPlan::hasAudibleEdits() const noexcept
 {
     if (!enabled)
         return false;

@@ -40,7 +40,7 @@ struct PitchRenderPlan
     std::vector<Note> notes;
 
     // Whether rendering the plan would change anything audible.
-    bool hasActiveEdits() const noexcept;
+    bool hasAudibleEdits() const noexcept;
 
     // The JSON object parsePitchEdits reads back to this plan; keys that
     // hold their unset value are left out.

@@ -42,7 +42,7 @@ std::shared_ptr<const juce::AudioBuffer<float>> pitchedCopy (const TrackContent&
         return nullptr;
 
     const auto plan = Virodad::parsePitchEdits (clip.pitchEdits);
-    if (!plan.hasActiveEdits() || plan.renderSignature != clip.processingSignature())
+    if (!plan.hasAudibleEdits() || plan.renderSignature != clip.processingSignature())
         return nullptr;
 
     auto* backend = Virodad::getPitchRenderBackend();
@@ -256,7 +256,7 @@ bool TrackContent::adoptPitchRender (juce::uint64 ticket, const juce::String& si
         return false;
 
     const auto plan = Virodad::parsePitchEdits (pitchEdits);
-    if (!plan.hasActiveEdits() || plan.renderSignature != signature)
+    if (!plan.hasAudibleEdits() || plan.renderSignature != signature)
         return false;
 
     if (pitched != nullptr)

@@ -194,10 +194,12 @@ void ShellWindowOps::setUpBrowserPanel (AppShell& shell)
             });
     };
     // Double clicks add what they name to the project, as a drop on the empty area would.
-    panel.onSampleDoubleClicked = [&shell] (const juce::File& file, const juce::String& name)
+    panel.onSampleDoubleClicked = [&shell] (const juce::File& file)
     {
+        // The new track is named after the file, without its extension.
         if (shell.browserDropController != nullptr)
-            shell.browserDropController->handleSampleDropToNewTrack (file.getFullPathName(), name);
+            shell.browserDropController->handleSampleDropToNewTrack (file.getFullPathName(),
+                                                                     file.getFileNameWithoutExtension());
     };
     panel.onCloudSampleDoubleClicked = [&shell] (const juce::String& key, const juce::String& name)
     {
@@ -470,6 +472,11 @@ void ShellWindowOps::setUpBrowserDrops (AppShell& shell)
         if (const auto known = shell.clipFiles->projectSamples.knownCopyOf (path); known.existsAsFile())
             return known;
         return juce::File (path);
+    };
+    d.engineHoldsAudioClip = [&shell] (int64_t contentId)
+    {
+        const auto* clip = shell.findEngineClip (contentId);
+        return clip != nullptr && clip->type == TrackContent::sampleKind;
     };
     d.addProjectSample = [&shell] (int, int64_t, const juce::String& path)
     { shell.browserState->deviceCatalogue.addProjectSample (path); };

@@ -588,7 +588,7 @@ bool ContentRepository::buildPitchRequest (TrackContent& clip, Virodad::PitchRen
 {
     auto plan = Virodad::parsePitchEdits (clip.pitchEdits);
     const auto signature = clip.processingSignature();
-    if (!plan.hasActiveEdits() || plan.renderSignature != signature || clip.processedAudio == nullptr ||
+    if (!plan.hasAudibleEdits() || plan.renderSignature != signature || clip.processedAudio == nullptr ||
         clip.processedAudio->getNumSamples() == 0)
     {
         clip.markEdited();

@@ -120,5 +120,5 @@ void EffectSelectorComponent::selectItem (int index)
     if (index < 0 || index >= (int) options.size())
         return;
     const auto& option = options[(size_t) index];
-    handOver (onChosen, Selection{option.kind, option.path, option.typeId, option.name, option.number});
+    handOver (onChosen, Selection{option.kind, option.path, option.typeId, option.name, option.pluginUid});
 }

@@ -16,8 +16,7 @@ struct EffectSelectorOption
     juce::String path; // plug-in path or identifier
     juce::String typeId; // built-in type id
     juce::String category; // built-ins: the group they are listed under ("Other" when empty)
-    int number = 0;
-    juce::String extra;
+    int pluginUid = 0;     // plug-ins: the catalogue uid
     juce::StringArray keywords; // matched by the search too
     juce::String starKey;
     bool starred = false;

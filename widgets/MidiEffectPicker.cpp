@@ -29,7 +29,7 @@ std::vector<EffectSelectorComponent::Option>
         option.kind = 2;
         option.name = plugin.name;
         option.path = plugin.path;
-        option.number = plugin.index;
+        option.pluginUid = plugin.index;
         option.keywords = plugin.presetNames;
         option.starKey = starKeyForPluginCategory ("MidiEffect", plugin.name, plugin.path);
         option.starred = starred (option.starKey);

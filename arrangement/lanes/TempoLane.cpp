@@ -21,7 +21,6 @@ std::vector<TempoPoint> sanitised (std::vector<TempoPoint> list)
 
 TempoLane::TempoLane()
 {
-    points = sanitised ({});
     editor.multiSelectEnabled = false;
     editor.curveHandlesEnabled = true;
     editor.rightClickDeletesPoint = true;
@@ -39,7 +38,7 @@ void TempoLane::rebuildDisplayLane()
     displayLane.parameterId = "tempo";
     displayLane.enabled = true;
     displayLane.points.clear();
-    for (const auto& p : points)
+    for (const auto& p : tempoMap.getPoints())
     {
         AutomationPoint a;
         a.beatPosition = p.beat;
@@ -58,16 +57,16 @@ void TempoLane::fitDisplayRange (bool expandOnly)
     {
         const double m = juce::jmax (displayMaxBpm - displayMinBpm, 1.0) * 0.06;
         bool inside = true;
-        for (const auto& p : points)
+        for (const auto& p : tempoMap.getPoints())
             inside = inside && p.bpm >= displayMinBpm + m && p.bpm <= displayMaxBpm - m;
         if (inside)
             return;
     }
     double low = 120.0, high = 120.0;
-    if (!points.empty())
+    if (!tempoMap.getPoints().empty())
     {
-        low = high = points.front().bpm;
-        for (const auto& p : points)
+        low = high = tempoMap.getPoints().front().bpm;
+        for (const auto& p : tempoMap.getPoints())
         {
             low = juce::jmin (low, p.bpm);
             high = juce::jmax (high, p.bpm);
@@ -125,9 +124,9 @@ void TempoLane::setTempo (double bpm, const std::vector<TempoPoint>& list)
     {
         next = sanitised (list);
     }
-    if (next == points || gestureRunning())
+    if (next == tempoMap.getPoints() || gestureRunning())
         return;
-    points = next;
+    tempoMap.setPoints (next);
     fitDisplayRange (false);
     rebuildDisplayLane();
     repaint();
@@ -171,9 +170,9 @@ void TempoLane::setContentEndBeat (double beat)
 void TempoLane::applyTempoPoints (std::vector<TempoPoint> list)
 {
     auto next = sanitised (std::move (list));
-    if (next == points)
+    if (next == tempoMap.getPoints())
         return;
-    points = std::move (next);
+    tempoMap.setPoints (std::move (next));
     rebuildDisplayLane();
     repaint();
     if (!gestureRunning())
@@ -185,13 +184,13 @@ void TempoLane::commitTempoPoints()
     fitDisplayRange (true);
     rebuildDisplayLane();
     if (onTempoPointsChanged)
-        onTempoPointsChanged (points);
+        onTempoPointsChanged (tempoMap.getPoints());
 }
 
 void TempoLane::addTempoPoint (double beat, double bpm)
 {
     bpm = std::round (juce::jlimit (1.0, 999.0, bpm));
-    auto list = points;
+    auto list = tempoMap.getPoints();
     const double at = juce::jmax (0.0, beat);
     list.push_back ({at, bpm, true, 0.0f, false});
     std::stable_sort (list.begin(), list.end(),
@@ -236,14 +235,14 @@ bool TempoLane::bpmToY (double bpm, float& y) const
 Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
 {
     Virodad::AutomationLaneEditor::Callbacks cb;
-    auto valid = [this] (int i) { return juce::isPositiveAndBelow (i, (int)points.size()); };
+    auto valid = [this] (int i) { return juce::isPositiveAndBelow (i, (int)tempoMap.getPoints().size()); };
     cb.addPoint = [this] (double beat, float v) { addTempoPoint (beat, bpmOf (v)); };
     cb.movePoint = [this, valid] (int index, double beat, float v)
     {
         if (!valid (index))
             return;
         pointGesture = true;
-        auto list = points;
+        auto list = tempoMap.getPoints();
         list[(size_t)index].bpm = std::round (juce::jlimit (1.0, 999.0, bpmOf (v)));
         list[(size_t)index].beat = index > 0 ? juce::jmax (0.0, beat) : 0.0;
         applyTempoPoints (list);
@@ -252,7 +251,7 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
     {
         if (index > 0 && valid (index))
         {
-            auto list = points;
+            auto list = tempoMap.getPoints();
             list.erase (list.begin() + index);
             applyTempoPoints (list);
         }
@@ -261,7 +260,7 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
     {
         if (!valid (index))
             return;
-        auto list = points;
+        auto list = tempoMap.getPoints();
         list[(size_t)index].curve = juce::jlimit (-1.0f, 1.0f, c);
         if (c != 0.0f)
             list[(size_t)index].ramp = true;
@@ -271,7 +270,7 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
     {
         if (!valid (index))
             return;
-        auto list = points;
+        auto list = tempoMap.getPoints();
         list[(size_t)index].ramp = shape != 1;
         list[(size_t)index].scurve = shape == 2;
         applyTempoPoints (list);
@@ -280,7 +279,7 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
     {
         if (!valid (index))
             return;
-        auto list = points;
+        auto list = tempoMap.getPoints();
         list[(size_t)index].bpm = juce::jlimit (1.0, 999.0, bpmOf (v));
         applyTempoPoints (list);
     };
@@ -465,16 +464,14 @@ void TempoLane::paint (juce::Graphics& g)
 juce::String TempoLane::getTooltip()
 {
     const int index = editor.getHoveredPoint();
-    if (!juce::isPositiveAndBelow (index, (int)points.size()))
+    if (!juce::isPositiveAndBelow (index, (int)tempoMap.getPoints().size()))
         return {};
-    const auto& p = points[(size_t)index];
+    const auto& p = tempoMap.getPoints()[(size_t)index];
     const auto pos = meterMap.beatToBarPosition (juce::jmax (0.0, p.beat));
     const double beatNumber = pos.beatInBar + 1.0;
     juce::String beatText = std::abs (beatNumber - std::round (beatNumber)) < 1e-4
                                 ? juce::String ((int)std::round (beatNumber))
                                 : juce::String (beatNumber, 3).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
-    Virodad::TempoMap map;
-    map.setPoints (points);
     return formatBpm (p.bpm) + " BPM at bar " + juce::String (pos.bar + 1) + "." + beatText +
-           (map.isRampAtBeat (p.beat) ? " (ramp)" : "");
+           (tempoMap.isRampAtBeat (p.beat) ? " (ramp)" : "");
 }

@@ -44,7 +44,7 @@ public:
                             float& anchorX) const;
     static juce::String formatBpm (double bpm);
 
-    const std::vector<Virodad::TempoPoint>& getPoints() const noexcept { return points; }
+    const std::vector<Virodad::TempoPoint>& getPoints() const noexcept { return tempoMap.getPoints(); }
     const AutomationLane& getDisplayLane() const noexcept { return displayLane; }
     double getDisplayMin() const noexcept { return displayMinBpm; }
     double getDisplayMax() const noexcept { return displayMaxBpm; }
@@ -71,7 +71,7 @@ private:
     double bpmOf (float v) const { return displayMinBpm + (displayMaxBpm - displayMinBpm) * v; }
     float valueOf (double bpm) const;
 
-    std::vector<Virodad::TempoPoint> points; // as the tempo map sanitised them
+    Virodad::TempoMap tempoMap; // the points shown, sanitised, with the map's lookup tables
     Virodad::MeterMap meterMap;
     AutomationLane displayLane;
     Virodad::AutomationLaneEditor editor;

@@ -185,8 +185,7 @@ bool exportSong (HostAudioProcessor& engine, const SongExportRequest& request, j
     }
     if (end <= start)
     {
-        errorMessage = endGiven ? "The range to export is empty: its end is not after its start."
-                                : "No content to export. Add some notes or samples first.";
+        errorMessage = "No content to export. Add some notes or samples first.";
         return false;
     }
     if (request.file.isDirectory())

@@ -147,7 +147,7 @@ std::vector<float> computeCorrectionCurve (const Virodad::PitchContour& contour,
     const int count = (int)contour.frames.size();
     std::vector<float> curve ((size_t)count, 0.0f);
     const double spf = contour.sampleRate > 0.0 ? contour.hopSize / contour.sampleRate : 0.0;
-    if (count == 0 || !(spf > 0.0) || !plan.hasActiveEdits())
+    if (count == 0 || !(spf > 0.0) || !plan.hasAudibleEdits())
         return curve;
 
     std::vector<char> voiced ((size_t)count);
@@ -404,7 +404,7 @@ void PitchRenderStage::apply (juce::AudioBuffer<float>& audio, double sampleRate
                               const Virodad::PitchContour& contour)
 {
     Virodad::warnIfOnRenderPath ("PitchRenderStage::apply");
-    if (audio.getNumChannels() == 0 || audio.getNumSamples() == 0 || !(sampleRate > 0.0) || !plan.hasActiveEdits()
+    if (audio.getNumChannels() == 0 || audio.getNumSamples() == 0 || !(sampleRate > 0.0) || !plan.hasAudibleEdits()
         || contour.frames.empty())
         return;
     const auto curve = computeCorrectionCurve (contour, plan);

@@ -502,7 +502,7 @@ void AppShell::showEffectSelectionPopup (juce::PopupMenu::Options position,
         o.kind = 2;
         o.name = entry.name;
         o.path = entry.path;
-        o.number = entry.uid;
+        o.pluginUid = entry.uid;
         o.keywords = entry.categories;
         o.starKey = Virodad::deviceStarKey ("effect", entry.name, entry.path);
         o.starred = starred.count (o.starKey) != 0;

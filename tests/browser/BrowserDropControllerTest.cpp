@@ -112,6 +112,7 @@ struct Harness
         d.showClipInPianoRoll = [this] (int t, int64_t) { calls.add ("piano roll " + juce::String (t)); };
         d.post = [] (std::function<void()> f) { f(); };
         d.showRack = [this] { calls.add ("rack"); };
+        d.engineHoldsAudioClip = [this] (int64_t) { return !engineLacksClips; };
         drops = std::make_unique<BrowserDropController> (store, std::move (d));
     }
 
@@ -131,6 +132,8 @@ struct Harness
         return spec;
     }
     std::vector<Virodad::MidiImportTrackPlan> midiParts;
+    // The engine holds none of the clips the store makes.
+    bool engineLacksClips = false;
 
     const S::AppState& state() const { return store.getState(); }
     std::vector<const S::ContentState*> clipsOn (int track) const { return state().trackContents (track); }
@@ -505,6 +508,25 @@ TEST (BrowserDropController, AVeryShortSampleStillGetsALength)
     Harness h ({Kind::Audio});
     ASSERT_TRUE (h.drops->handleSampleDrop (0, wav, 0.0));
     EXPECT_GT (h.clipsOn (0)[0]->lengthBeats, 0.0);
+}
+
+// A sample clip the store made but the engine does not hold is reported and
+// the drop fails: nothing is placed, selected or added to the project samples.
+TEST (BrowserDropController, ASampleClipTheEngineLacksIsReportedAndTheDropFails)
+{
+    juce::TemporaryFile temp;
+    const auto wav = writeWav (temp.getFile().getChildFile ("kick.wav"), 4800);
+    Harness h ({Kind::Audio});
+    h.engineLacksClips = true;
+    EXPECT_FALSE (h.drops->handleSampleDrop (0, wav, 0.0));
+    EXPECT_TRUE (h.calls.contains ("report content_missing_after_create")) << h.calls.joinIntoString ("; ");
+    EXPECT_FALSE (h.calls.contains ("select 0"));
+
+    h.calls.clear();
+    h.engineLacksClips = false;
+    EXPECT_TRUE (h.drops->handleSampleDrop (0, wav, 4.0));
+    EXPECT_FALSE (h.calls.joinIntoString (";").contains ("report"));
+    EXPECT_TRUE (h.calls.contains ("select 0"));
 }
 
 TEST (BrowserDropController, ReplacingAClipsSampleKeepsItsStartInOneStep)

@@ -485,16 +485,13 @@ TEST_F (TreeItemsTest, ADoubleClickedSampleGivesItsFileAndName)
     auto* item = dynamic_cast<SampleFileItem*> (parent.getSubItem (0));
     ASSERT_NE (item, nullptr);
     juce::File given;
-    juce::String name;
     int calls = 0;
-    panel.onSampleDoubleClicked = [&] (const juce::File& f, const juce::String& n)
+    panel.onSampleDoubleClicked = [&] (const juce::File& f)
     {
         given = f;
-        name = n;
         ++calls;
     };
     item->itemDoubleClicked (VirodadTest::mouseEventOn (panel, {10.0f, 10.0f}, juce::ModifierKeys::leftButtonModifier));
     EXPECT_EQ (calls, 1);
     EXPECT_EQ (given, folder.getChildFile ("Kick 01.wav"));
-    EXPECT_EQ (name, "Kick 01");
 }

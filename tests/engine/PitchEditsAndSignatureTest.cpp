@@ -159,14 +159,14 @@ TEST (PitchEdits, WritesTheTablesKeysAndReadsThemBack)
 TEST (PitchEdits, ActiveEditsAndScaleRules)
 {
     auto plan = Virodad::parsePitchEdits (juce::JSON::parse ("{}"));
-    EXPECT_FALSE (plan.hasActiveEdits());
+    EXPECT_FALSE (plan.hasAudibleEdits());
     plan.notes.resize (1);
     plan.notes[0].detectionOctaveShift = 2;
-    EXPECT_FALSE (plan.hasActiveEdits()) << "an octave shift alone";
+    EXPECT_FALSE (plan.hasAudibleEdits()) << "an octave shift alone";
     plan.notes[0].vibratoKeep = 0.0f;
-    EXPECT_TRUE (plan.hasActiveEdits());
+    EXPECT_TRUE (plan.hasAudibleEdits());
     plan.enabled = false;
-    EXPECT_FALSE (plan.hasActiveEdits());
+    EXPECT_FALSE (plan.hasAudibleEdits());
 
     const int dMajor = Virodad::pitchScaleMask ("major", 2);
     EXPECT_EQ (dMajor, (1 << 1) | (1 << 2) | (1 << 4) | (1 << 6) | (1 << 7) | (1 << 9) | (1 << 11));

@@ -134,7 +134,7 @@ TEST_F (BrowserShellTest, ASampleDoubleClickedInTheBrowserBecomesATrackInOneUndo
     const auto wav = writeWav ("Loop 1.wav");
     const auto tracks = shell->getStore().getState().tracks.size();
     ASSERT_NE (shell->getBrowserDrops(), nullptr);
-    shell->getBrowserPanel().onSampleDoubleClicked (wav, "Loop 1");
+    shell->getBrowserPanel().onSampleDoubleClicked (wav);
     const auto& state = shell->getStore().getState();
     ASSERT_EQ (state.tracks.size(), tracks + 1);
     EXPECT_EQ (state.tracks.back().name, "Loop 1");

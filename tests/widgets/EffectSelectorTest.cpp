@@ -52,7 +52,7 @@ TEST (MidiEffectOptions, BuiltInsFirstThenPluginsWithTheirStarKeys)
     EXPECT_TRUE (options[1].starred);
     EXPECT_EQ (options[2].kind, 2);
     EXPECT_EQ (options[2].name, "Zed Arp");
-    EXPECT_EQ (options[2].number, 7);
+    EXPECT_EQ (options[2].pluginUid, 7);
     EXPECT_EQ (options[2].keywords, juce::StringArray ({"Up Down", "Chords"}));
     EXPECT_EQ (options[2].starKey, "star:midi-effect:/plugins/ZedArp.vst3:Zed Arp");
     EXPECT_FALSE (options[2].starred);

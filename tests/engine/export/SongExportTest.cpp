@@ -156,7 +156,7 @@ TEST_F (SongExport, BadRequestsFailWithAClearMessageAndWriteNothing)
     };
     const Case cases[] = {
         {"empty range", [] (SongExportArgs& r) { r.endSeconds = 0.0; },
-         "The range to export is empty: its end is not after its start."},
+         "No content to export. Add some notes or samples first."},
         {"range past a day", [] (SongExportArgs& r) { r.endSeconds = 3.0e14; },
          "The range to export goes past the 24-hour limit of a render."},
         {"start past a day", [] (SongExportArgs& r) { r.startSeconds = 1.0e300; },

@@ -410,9 +410,8 @@ std::pair<double, double> SampleEditorContainer::snapSelection (double start, do
     {
         const double tempo = projectTempoProvider ? projectTempoProvider() : 0.0;
         in.bpm = tempo > 1.0e-6 ? tempo : 120.0;
-        const double pixelsPerSecond = waveform->getWidth() >= 1 && shownLengthSeconds > 0.0
-                                           ? waveform->getWidth() / shownLengthSeconds
-                                           : waveViewport.getZoom() * 100.0;
+        // The view spans the visible seconds, not the whole clip: its scale is the zoom's.
+        const double pixelsPerSecond = waveViewport.getZoom() * 100.0;
         in.gridBeats = SelectionSnap::gridStepBeats (pixelsPerSecond * 60.0 / in.bpm, beatsPerBar());
         if (auto* clip = contentId != 0 && contentProvider ? contentProvider (contentId) : nullptr)
             in.originBeats = clip->startBeat - clip->contentStartOffset;

@@ -1,3 +1,4 @@
+#include "editors/sample/SampleEditorFixture.h"
 #include "editors/sample/SelectionSnap.h"
 
 #include <gtest/gtest.h>
@@ -69,4 +70,23 @@ TEST (SelectionSnap, GridStepFollowsThePixelsPerBeat)
                                                      {1, 1, 8},   {0.5, 3, 24}};
     for (const auto& [p, n, want] : cases)
         EXPECT_DOUBLE_EQ (Snap::gridStepBeats (p, n), want) << p << " px, " << n;
+}
+
+// The grid a released selection snaps to is the one the view draws at its
+// zoom: zoomed out to whole bars, a short selection finds no two grid lines
+// and stays as it was.
+TEST (SelectionSnap, TheGridFollowsTheViewsZoom)
+{
+    VirodadTest::SampleEditorFixture f;
+    f.editor.getSnapSelector().setSelectedId (2, juce::sendNotificationSync);
+    ASSERT_EQ (f.editor.getSnapMode(), 2);
+    f.editor.projectTempoProvider = [] { return 120.0; };
+    f.editor.setZoom (1000.0);
+    const auto fine = f.editor.snapSelection (0.3, 0.7);
+    EXPECT_NEAR (fine.first, 0.3125, 1.0e-9) << "1/16 beat at 120 BPM";
+    EXPECT_NEAR (fine.second, 0.6875, 1.0e-9);
+    f.editor.setZoom (0.0); // the minimum: bars apart
+    const auto coarse = f.editor.snapSelection (0.3, 0.7);
+    EXPECT_DOUBLE_EQ (coarse.first, 0.3);
+    EXPECT_DOUBLE_EQ (coarse.second, 0.7);
 }

@@ -259,7 +259,8 @@ void Overlay::mouseDown (const juce::MouseEvent& e)
     for (size_t i = 0; i < hits.size(); ++i)
     {
         const int id = (int) i + 1;
-        auto text = hits[i].control->getControllerTargetId();
+        // The control's mapping id: its explicit one, else its path in the window.
+        auto text = hits[i].control->getMappingId();
         if (text.isEmpty())
             text = "Target " + juce::String (id);
         const auto paramId = parameterIdOf (*hits[i].control);

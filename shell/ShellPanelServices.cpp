@@ -110,8 +110,6 @@ void AppShell::resetAudioInputChannels()
     if (Virodad::resetAudioInputChannels (values.inputChannels, getCurrentAudioDeviceName()))
         saveSettings();
     publishAudioInputTrims();
-    if (mixer != nullptr)
-        mixer->getInputsPanel().refreshInputLabels();
 }
 
 // The rack shows the master's chain (the mixer's master strip asks).

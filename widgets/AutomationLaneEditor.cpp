@@ -260,10 +260,10 @@ void AutomationLaneEditor::clearSelection()
 
 void AutomationLaneEditor::toggleHold (int index, const AutomationLane& lane, const Callbacks& callbacks)
 {
-    if (!callbacks.setPointShape)
+    if (!callbacks.onSetSegmentShape)
         return;
     const bool isHold = lane.points[(size_t)index].shape == AutomationPoint::holdShape;
-    callbacks.setPointShape (index, isHold ? AutomationPoint::curveShape : AutomationPoint::holdShape);
+    callbacks.onSetSegmentShape (index, isHold ? AutomationPoint::curveShape : AutomationPoint::holdShape);
 }
 
 bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea& area, const AutomationLane* lane,
@@ -296,23 +296,23 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
                     return true;
                 }
             }
-            if (callbacks.requestContextMenu)
-                callbacks.requestContextMenu (p, hit);
+            if (callbacks.onLaneMenu)
+                callbacks.onLaneMenu (p, hit);
             return true;
         }
         const bool hitSelected = std::binary_search (selection.begin(), selection.end(), hit);
-        if (multiSelectEnabled && selection.size() >= 2 && hitSelected && callbacks.replacePoints)
+        if (multiSelectEnabled && selection.size() >= 2 && hitSelected && callbacks.onReplacePoints)
         {
             std::vector<AutomationPoint> kept;
             for (int i = 0; i < n; ++i)
                 if (!std::binary_search (selection.begin(), selection.end(), i))
                     kept.push_back (lane->points[(size_t)i]);
             clearSelection();
-            callbacks.replacePoints (kept);
+            callbacks.onReplacePoints (kept);
             return true;
         }
-        if (callbacks.deletePoint)
-            callbacks.deletePoint (lane->points[(size_t)hit].beatPosition, hit);
+        if (callbacks.onRemovePoint)
+            callbacks.onRemovePoint (lane->points[(size_t)hit].beatPosition, hit);
         return true;
     }
 
@@ -360,8 +360,8 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
             groupDeltaValue = 0.0f;
             groupAnchorBeat = xToBeat (p.x, area, 0.0);
             groupAnchorValue = yToValue (p.y, area);
-            if (callbacks.dragStarted)
-                callbacks.dragStarted();
+            if (callbacks.onGestureStart)
+                callbacks.onGestureStart();
             return true;
         }
         if (!selection.empty())
@@ -375,8 +375,8 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
         dragBeat = lane->points[(size_t)hit].beatPosition;
         levelGuideActive = false;
         levelGuideSegment = -1;
-        if (callbacks.dragStarted)
-            callbacks.dragStarted();
+        if (callbacks.onGestureStart)
+            callbacks.onGestureStart();
         return true;
     }
 
@@ -393,8 +393,8 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
             }
             if (e.getNumberOfClicks() >= 2)
             {
-                if (callbacks.setSegmentCurve)
-                    callbacks.setSegmentCurve (i, 0.0f);
+                if (callbacks.onSetSegmentCurve)
+                    callbacks.onSetSegmentCurve (i, 0.0f);
                 return true;
             }
             const auto& a = lane->points[(size_t)i];
@@ -410,14 +410,14 @@ bool AutomationLaneEditor::mouseDown (const juce::MouseEvent& e, const LaneArea&
             curveStartShape = a.shape;
             curveFine = e.mods.isShiftDown();
             curveRelative = curveFine || segmentPixelSpan (*lane, i, area) < 10.0f;
-            if (callbacks.dragStarted)
-                callbacks.dragStarted();
+            if (callbacks.onGestureStart)
+                callbacks.onGestureStart();
             return true;
         }
     }
 
-    if (callbacks.addPoint)
-        callbacks.addPoint (xToBeat (p.x, area, snapBeats), yToValue (p.y, area));
+    if (callbacks.onAddPoint)
+        callbacks.onAddPoint (xToBeat (p.x, area, snapBeats), yToValue (p.y, area));
     return true;
 }
 
@@ -461,8 +461,8 @@ void AutomationLaneEditor::mouseDrag (const juce::MouseEvent& e, const LaneArea&
         else
             curve =
                 curveForDragValue (yToValue (p.y, area), curveStartValue, curveEndValue, curveStartShape, curveHandle);
-        if (callbacks.setSegmentCurve)
-            callbacks.setSegmentCurve (curveSegment, curve);
+        if (callbacks.onSetSegmentCurve)
+            callbacks.onSetSegmentCurve (curveSegment, curve);
         return;
     }
 
@@ -476,12 +476,12 @@ void AutomationLaneEditor::mouseDrag (const juce::MouseEvent& e, const LaneArea&
             if (dragIndex + 1 < (int)lane->points.size())
                 beat = std::min (beat, lane->points[(size_t)dragIndex + 1].beatPosition);
         }
-        if (callbacks.constrainDragBeat)
-            beat = callbacks.constrainDragBeat (dragIndex, beat);
+        if (callbacks.constrainBeat)
+            beat = callbacks.constrainBeat (dragIndex, beat);
         const float value = yToValue (p.y, area);
         dragBeat = beat;
-        if (callbacks.movePoint)
-            callbacks.movePoint (dragIndex, beat, value);
+        if (callbacks.onMovePoint)
+            callbacks.onMovePoint (dragIndex, beat, value);
 
         if (callbacks.getLane)
             lane = callbacks.getLane();
@@ -538,16 +538,16 @@ void AutomationLaneEditor::mouseUp (const Callbacks& callbacks, const Automation
     if (groupMoveActive)
     {
         groupMoveActive = false;
-        if ((groupDeltaBeats != 0.0 || groupDeltaValue != 0.0f) && lane != nullptr && callbacks.replacePoints)
+        if ((groupDeltaBeats != 0.0 || groupDeltaValue != 0.0f) && lane != nullptr && callbacks.onReplacePoints)
         {
             auto moved = computeGroupMove (*lane, selection, groupDeltaBeats, groupDeltaValue);
             selection = moved.selection;
-            callbacks.replacePoints (moved.points);
+            callbacks.onReplacePoints (moved.points);
         }
         groupDeltaBeats = 0.0;
         groupDeltaValue = 0.0f;
-        if (callbacks.dragEnded)
-            callbacks.dragEnded();
+        if (callbacks.onGestureEnd)
+            callbacks.onGestureEnd();
         return;
     }
 
@@ -555,19 +555,19 @@ void AutomationLaneEditor::mouseUp (const Callbacks& callbacks, const Automation
     {
         curveDragActive = false;
         curveSegment = -1;
-        if (callbacks.dragEnded)
-            callbacks.dragEnded();
+        if (callbacks.onGestureEnd)
+            callbacks.onGestureEnd();
         return;
     }
 
     if (pointDragActive && dragIndex >= 0)
     {
-        if (levelGuideActive && callbacks.movePoint)
-            callbacks.movePoint (dragIndex, dragBeat, levelGuideValue);
-        if (callbacks.pointDragFinished)
-            callbacks.pointDragFinished (dragIndex, dragBeat);
-        if (callbacks.dragEnded)
-            callbacks.dragEnded();
+        if (levelGuideActive && callbacks.onMovePoint)
+            callbacks.onMovePoint (dragIndex, dragBeat, levelGuideValue);
+        if (callbacks.onPointMoveFinished)
+            callbacks.onPointMoveFinished (dragIndex, dragBeat);
+        if (callbacks.onGestureEnd)
+            callbacks.onGestureEnd();
     }
     pointDragActive = false;
     dragIndex = -1;

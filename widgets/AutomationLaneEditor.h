@@ -34,25 +34,25 @@ public:
 
     struct Callbacks
     {
-        std::function<void (double beat, float value)> addPoint;
-        std::function<void (int index, double beat, float value)> movePoint;
-        std::function<void (double beat, int index)> deletePoint;
-        std::function<void (int index, double beat)> pointDragFinished;
-        std::function<void (int index, float curve)> setSegmentCurve;
-        std::function<void (int index, int shape)> setPointShape;
-        std::function<void (int index, float value)> setPointValue;
-        std::function<double (int index, double beat)> constrainDragBeat;
-        std::function<void()> beginBatchEdit;
-        std::function<void()> endBatchEdit;
-        std::function<void (juce::Point<float> position, int pointIndex)> requestContextMenu;
+        std::function<void (double beat, float value)> onAddPoint;
+        std::function<void (int index, double beat, float value)> onMovePoint;
+        std::function<void (double beat, int index)> onRemovePoint;
+        std::function<void (int index, double beat)> onPointMoveFinished;
+        std::function<void (int index, float curve)> onSetSegmentCurve;
+        std::function<void (int index, int shape)> onSetSegmentShape;
+        std::function<void (int index, float value)> onSetPointValue;
+        std::function<double (int index, double beat)> constrainBeat;
+        std::function<void()> onBeginBatch;
+        std::function<void()> onEndBatch;
+        std::function<void (juce::Point<float> position, int pointIndex)> onLaneMenu;
         std::function<juce::String (float value)> formatValue;
-        juce::String valueUnit;
+        juce::String valueSuffix;
         std::function<std::optional<float> (const juce::String&)> parseValue;
         std::function<juce::String (const juce::String& text, int direction, bool fine)> stepValueText;
         std::function<const AutomationLane*()> getLane;
-        std::function<void()> dragStarted;
-        std::function<void()> dragEnded;
-        std::function<void (const std::vector<AutomationPoint>&)> replacePoints;
+        std::function<void()> onGestureStart;
+        std::function<void()> onGestureEnd;
+        std::function<void (const std::vector<AutomationPoint>&)> onReplacePoints;
     };
 
     // Lane geometry.

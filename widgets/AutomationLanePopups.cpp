@@ -62,7 +62,7 @@ std::unique_ptr<ValueEntryPopup> makeValuePopup (const AutomationLane& lane, int
     juce::Component::SafePointer<juce::Component> host (hostComponent);
 
     auto format = callbacks.formatValue;
-    const auto unit = callbacks.valueUnit;
+    const auto unit = callbacks.valueSuffix;
     const auto textFor = [host, format] (float value)
     { return (format && host != nullptr) ? format (value) : percentText (value); };
     const auto text = format ? format (v) : percentText (v);
@@ -88,8 +88,8 @@ std::unique_ptr<ValueEntryPopup> makeValuePopup (const AutomationLane& lane, int
     if (auto step = callbacks.stepValueText)
         popup->stepFunction = [host, step] (const juce::String& t, int direction, bool fine)
         { return host != nullptr ? step (t, direction, fine) : juce::String(); };
-    auto setValue = callbacks.setPointValue;
-    auto move = callbacks.movePoint;
+    auto setValue = callbacks.onSetPointValue;
+    auto move = callbacks.onMovePoint;
     popup->onCommit = [host, setValue, move, index, beat] (float value)
     {
         if (host == nullptr)
@@ -198,17 +198,17 @@ void applySegmentShapeResult (int result, const std::vector<int>& targets,
         return;
     }
     const bool batch = (result >= 10 && result <= 15) || targets.size() > 1;
-    if (batch && callbacks.beginBatchEdit)
-        callbacks.beginBatchEdit();
+    if (batch && callbacks.onBeginBatch)
+        callbacks.onBeginBatch();
     for (int i : targets)
     {
-        if (step.shape >= 0 && callbacks.setPointShape)
-            callbacks.setPointShape (i, step.shape);
-        if (step.setCurve && callbacks.setSegmentCurve)
-            callbacks.setSegmentCurve (i, step.curve);
+        if (step.shape >= 0 && callbacks.onSetSegmentShape)
+            callbacks.onSetSegmentShape (i, step.shape);
+        if (step.setCurve && callbacks.onSetSegmentCurve)
+            callbacks.onSetSegmentCurve (i, step.curve);
     }
-    if (batch && callbacks.endBatchEdit)
-        callbacks.endBatchEdit();
+    if (batch && callbacks.onEndBatch)
+        callbacks.onEndBatch();
 }
 
 void showSegmentShapeMenu (int segment, const AutomationLane* lane, const AutomationLaneEditor::Callbacks& callbacks,
@@ -221,10 +221,10 @@ void showSegmentShapeMenu (int segment, const AutomationLane* lane, const Automa
     auto targets = segmentShapeTargets (segment, *lane, multiSelectEnabled, selection);
     juce::Component::SafePointer<juce::Component> host (hostComponent);
     AutomationLaneEditor::Callbacks copied;
-    copied.setPointShape = callbacks.setPointShape;
-    copied.setSegmentCurve = callbacks.setSegmentCurve;
-    copied.beginBatchEdit = callbacks.beginBatchEdit;
-    copied.endBatchEdit = callbacks.endBatchEdit;
+    copied.onSetSegmentShape = callbacks.onSetSegmentShape;
+    copied.onSetSegmentCurve = callbacks.onSetSegmentCurve;
+    copied.onBeginBatch = callbacks.onBeginBatch;
+    copied.onEndBatch = callbacks.onEndBatch;
     menu.showMenuAsync (
         Virodad::TutorialPopupHost::adjustPopupMenuOptions (popupMenuOptionsAt (hostComponent, screenPoint)),
         [host, targets, copied] (int result)

@@ -236,8 +236,8 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
 {
     Virodad::AutomationLaneEditor::Callbacks cb;
     auto valid = [this] (int i) { return juce::isPositiveAndBelow (i, (int)tempoMap.getPoints().size()); };
-    cb.addPoint = [this] (double beat, float v) { addTempoPoint (beat, bpmOf (v)); };
-    cb.movePoint = [this, valid] (int index, double beat, float v)
+    cb.onAddPoint = [this] (double beat, float v) { addTempoPoint (beat, bpmOf (v)); };
+    cb.onMovePoint = [this, valid] (int index, double beat, float v)
     {
         if (!valid (index))
             return;
@@ -247,7 +247,7 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
         list[(size_t)index].beat = index > 0 ? juce::jmax (0.0, beat) : 0.0;
         applyTempoPoints (list);
     };
-    cb.deletePoint = [this, valid] (double, int index)
+    cb.onRemovePoint = [this, valid] (double, int index)
     {
         if (index > 0 && valid (index))
         {
@@ -256,7 +256,7 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
             applyTempoPoints (list);
         }
     };
-    cb.setSegmentCurve = [this, valid] (int index, float c)
+    cb.onSetSegmentCurve = [this, valid] (int index, float c)
     {
         if (!valid (index))
             return;
@@ -266,7 +266,7 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
             list[(size_t)index].ramp = true;
         applyTempoPoints (list);
     };
-    cb.setPointShape = [this, valid] (int index, int shape)
+    cb.onSetSegmentShape = [this, valid] (int index, int shape)
     {
         if (!valid (index))
             return;
@@ -275,7 +275,7 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
         list[(size_t)index].scurve = shape == 2;
         applyTempoPoints (list);
     };
-    cb.setPointValue = [this, valid] (int index, float v)
+    cb.onSetPointValue = [this, valid] (int index, float v)
     {
         if (!valid (index))
             return;
@@ -283,16 +283,16 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
         list[(size_t)index].bpm = juce::jlimit (1.0, 999.0, bpmOf (v));
         applyTempoPoints (list);
     };
-    cb.constrainDragBeat = [] (int index, double beat) { return index == 0 ? 0.0 : juce::jmax (0.0, beat); };
-    cb.beginBatchEdit = [this] { ++gestureDepth; };
-    cb.endBatchEdit = [this]
+    cb.constrainBeat = [] (int index, double beat) { return index == 0 ? 0.0 : juce::jmax (0.0, beat); };
+    cb.onBeginBatch = [this] { ++gestureDepth; };
+    cb.onEndBatch = [this]
     {
         if (gestureDepth > 0 && --gestureDepth == 0)
             commitTempoPoints();
     };
-    cb.requestContextMenu = [this] (juce::Point<float> position, int) { showTempoMenu (position.roundToInt()); };
+    cb.onLaneMenu = [this] (juce::Point<float> position, int) { showTempoMenu (position.roundToInt()); };
     cb.formatValue = [this] (float v) { return formatBpm (bpmOf (v)); };
-    cb.valueUnit = "BPM";
+    cb.valueSuffix = "BPM";
     cb.parseValue = [this] (const juce::String& text) -> std::optional<float>
     {
         if (text.trim().isEmpty())
@@ -308,7 +308,7 @@ Virodad::AutomationLaneEditor::Callbacks TempoLane::makeCallbacks()
         return formatBpm (b);
     };
     cb.getLane = [this] { return &displayLane; };
-    cb.dragEnded = [this]
+    cb.onGestureEnd = [this]
     {
         pointGesture = false;
         rebuildDisplayLane();

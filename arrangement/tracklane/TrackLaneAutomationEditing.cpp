@@ -74,37 +74,37 @@ Editor::Callbacks TrackLaneComponent::makeAutomationCallbacks (int row, juce::in
     juce::Component::SafePointer<TrackLaneComponent> self (this);
     if (clipId == 0)
     {
-        cb.addPoint = [self, track, id] (double beat, float value)
+        cb.onAddPoint = [self, track, id] (double beat, float value)
         {
             if (self != nullptr && self->onAutomationPointAdded)
                 self->onAutomationPointAdded (track, id, beat, value);
         };
-        cb.movePoint = [self, track, id] (int index, double beat, float value)
+        cb.onMovePoint = [self, track, id] (int index, double beat, float value)
         {
             if (self != nullptr && self->onAutomationPointMoved)
                 self->onAutomationPointMoved (track, id, index, beat, value);
         };
-        cb.deletePoint = [self, track, id] (double beat, int index)
+        cb.onRemovePoint = [self, track, id] (double beat, int index)
         {
             if (self != nullptr && self->onAutomationPointDeleted)
                 self->onAutomationPointDeleted (track, id, beat, index);
         };
-        cb.pointDragFinished = [self, track, id] (int index, double beat)
+        cb.onPointMoveFinished = [self, track, id] (int index, double beat)
         {
             if (self != nullptr && self->onAutomationPointDragFinished)
                 self->onAutomationPointDragFinished (track, id, index, beat);
         };
-        cb.setSegmentCurve = [self, track, id] (int index, float curve)
+        cb.onSetSegmentCurve = [self, track, id] (int index, float curve)
         {
             if (self != nullptr && self->onAutomationCurveChanged)
                 self->onAutomationCurveChanged (track, id, index, curve);
         };
-        cb.setPointShape = [self, track, id] (int index, int shape)
+        cb.onSetSegmentShape = [self, track, id] (int index, int shape)
         {
             if (self != nullptr && self->onAutomationPointShapeChanged)
                 self->onAutomationPointShapeChanged (track, id, index, shape);
         };
-        cb.replacePoints = [self, track, id] (const std::vector<AutomationPoint>& points)
+        cb.onReplacePoints = [self, track, id] (const std::vector<AutomationPoint>& points)
         {
             if (self != nullptr && self->onAutomationPointsReplaced)
                 self->onAutomationPointsReplaced (track, id, points);
@@ -119,37 +119,37 @@ Editor::Callbacks TrackLaneComponent::makeAutomationCallbacks (int row, juce::in
     }
     else
     {
-        cb.addPoint = [self, track, clipId, id] (double beat, float value)
+        cb.onAddPoint = [self, track, clipId, id] (double beat, float value)
         {
             if (self != nullptr && self->onClipAutomationPointAdded)
                 self->onClipAutomationPointAdded (track, clipId, id, beat, value);
         };
-        cb.movePoint = [self, track, clipId, id] (int index, double beat, float value)
+        cb.onMovePoint = [self, track, clipId, id] (int index, double beat, float value)
         {
             if (self != nullptr && self->onClipAutomationPointMoved)
                 self->onClipAutomationPointMoved (track, clipId, id, index, beat, value);
         };
-        cb.deletePoint = [self, track, clipId, id] (double beat, int index)
+        cb.onRemovePoint = [self, track, clipId, id] (double beat, int index)
         {
             if (self != nullptr && self->onClipAutomationPointDeleted)
                 self->onClipAutomationPointDeleted (track, clipId, id, beat, index);
         };
-        cb.pointDragFinished = [self, track, clipId, id] (int index, double beat)
+        cb.onPointMoveFinished = [self, track, clipId, id] (int index, double beat)
         {
             if (self != nullptr && self->onClipAutomationPointDragFinished)
                 self->onClipAutomationPointDragFinished (track, clipId, id, index, beat);
         };
-        cb.setSegmentCurve = [self, track, clipId, id] (int index, float curve)
+        cb.onSetSegmentCurve = [self, track, clipId, id] (int index, float curve)
         {
             if (self != nullptr && self->onClipAutomationCurveChanged)
                 self->onClipAutomationCurveChanged (track, clipId, id, index, curve);
         };
-        cb.setPointShape = [self, track, clipId, id] (int index, int shape)
+        cb.onSetSegmentShape = [self, track, clipId, id] (int index, int shape)
         {
             if (self != nullptr && self->onClipAutomationPointShapeChanged)
                 self->onClipAutomationPointShapeChanged (track, clipId, id, index, shape);
         };
-        cb.replacePoints = [self, track, clipId, id] (const std::vector<AutomationPoint>& points)
+        cb.onReplacePoints = [self, track, clipId, id] (const std::vector<AutomationPoint>& points)
         {
             if (self != nullptr && self->onClipAutomationPointsReplaced)
                 self->onClipAutomationPointsReplaced (track, clipId, id, points);
@@ -157,7 +157,7 @@ Editor::Callbacks TrackLaneComponent::makeAutomationCallbacks (int row, juce::in
         cb.getLane = [self, clipId, id]() -> const ::AutomationLane*
         { return self != nullptr ? self->findClipAutomation (clipId, id) : nullptr; };
     }
-    cb.requestContextMenu = [self, row, clipId] (juce::Point<float> position, int)
+    cb.onLaneMenu = [self, row, clipId] (juce::Point<float> position, int)
     {
         if (self != nullptr)
             self->showAutomationContextMenu (row, position, clipId);

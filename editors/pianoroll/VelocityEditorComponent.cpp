@@ -182,37 +182,37 @@ AutomationLaneEditor::Callbacks VelocityEditorComponent::makeAutomationCallbacks
 {
     AutomationLaneEditor::Callbacks c;
     const auto id = currentTargetId();
-    c.addPoint = [this, id] (double beat, float value)
+    c.onAddPoint = [this, id] (double beat, float value)
     {
         if (onAddAutomationPoint)
             onAddAutomationPoint (id, beat, value);
     };
-    c.movePoint = [this, id] (int index, double beat, float value)
+    c.onMovePoint = [this, id] (int index, double beat, float value)
     {
         if (onMoveAutomationPoint)
             onMoveAutomationPoint (id, index, beat, value);
     };
-    c.deletePoint = [this, id] (double beat, int index)
+    c.onRemovePoint = [this, id] (double beat, int index)
     {
         if (onRemoveAutomationPoint)
             onRemoveAutomationPoint (id, beat, index);
     };
-    c.pointDragFinished = [this, id] (int index, double beat)
+    c.onPointMoveFinished = [this, id] (int index, double beat)
     {
         if (onAutomationPointMoveFinished)
             onAutomationPointMoveFinished (id, index, beat);
     };
-    c.setSegmentCurve = [this, id] (int segment, float curve)
+    c.onSetSegmentCurve = [this, id] (int segment, float curve)
     {
         if (onSetAutomationCurve)
             onSetAutomationCurve (id, segment, curve);
     };
-    c.setPointShape = [this, id] (int segment, int shape)
+    c.onSetSegmentShape = [this, id] (int segment, int shape)
     {
         if (onSetAutomationShape)
             onSetAutomationShape (id, segment, shape);
     };
-    c.requestContextMenu = [this] (juce::Point<float>, int) { showContextMenu(); };
+    c.onLaneMenu = [this] (juce::Point<float>, int) { showContextMenu(); };
     c.getLane = [this] { return currentLane(); };
     auto start = [this]
     {
@@ -224,10 +224,10 @@ AutomationLaneEditor::Callbacks VelocityEditorComponent::makeAutomationCallbacks
         if (onAutomationGestureEnd)
             onAutomationGestureEnd();
     };
-    c.dragStarted = start;
-    c.beginBatchEdit = start;
-    c.dragEnded = end;
-    c.endBatchEdit = end;
+    c.onGestureStart = start;
+    c.onBeginBatch = start;
+    c.onGestureEnd = end;
+    c.onEndBatch = end;
     if (formatAutomationValue)
         c.formatValue = [this, id] (float v) { return formatAutomationValue (id, v); };
     if (parseAutomationValue)

@@ -11,6 +11,7 @@
 
 #include "engine/HostAudioProcessor.h"
 #include "engine/inputs/DeviceInputs.h"
+#include "mixer/inputs/InputsPanel.h"
 #include "mixer/panel/MixerPanel.h"
 #include "shell/ShellMixer.h"
 #include "shell/ops/AudioInputChannelSettings.h"
@@ -76,4 +77,6 @@ void AppShell::publishAudioInputTrims()
                                                     channel)
                                              .trimDb;
                                      });
+    if (mixer != nullptr)
+        mixer->getInputsPanel().refreshInputLabels();
 }

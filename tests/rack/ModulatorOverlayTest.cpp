@@ -203,6 +203,41 @@ TEST (ModulatorOverlay, TheMenuOfNestedTargetsHandsTheChoiceOverAndEveryAnswerEn
     EXPECT_TRUE (rig.chosen.empty());
 }
 
+// The menu of nested targets names each by its controller-mapping id: the
+// explicit one when set, else the path the mapping computes.
+TEST (ModulatorOverlay, TheMenuOfNestedTargetsNamesThemByTheirMappingIds)
+{
+    Rig rig;
+    if (!rig.onDesktop)
+        GTEST_SKIP() << "no display";
+    rig.outer.setControllerTargetId ("synth/outer");
+    const auto innerId = rig.inner.getMappingId();
+    ASSERT_TRUE (innerId.isNotEmpty());
+    rig.start();
+    rig.pressAt ({30, 30});
+    juce::StringArray texts;
+    const auto collect = [&texts]
+    {
+        texts.clear();
+        std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+        {
+            if (auto* h = c.getAccessibilityHandler(); h != nullptr && h->getRole() == juce::AccessibilityRole::menuItem)
+                texts.add (h->getTitle());
+            for (auto* child : c.getChildren())
+                walk (*child);
+        };
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            walk (*desktop.getComponent (i));
+        return texts.size() >= 2;
+    };
+    EXPECT_TRUE (VirodadTest::pumpMessagesUntil (collect, 2000)) << texts.joinIntoString ("|");
+    EXPECT_TRUE (texts.contains ("synth/outer")) << texts.joinIntoString ("|");
+    EXPECT_TRUE (texts.contains (innerId)) << texts.joinIntoString ("|");
+    juce::PopupMenu::dismissAllActiveMenus();
+    VirodadTest::pumpMessagesUntil ([] { return !Drag::session().active; });
+}
+
 TEST (ModulatorOverlay, EscapeCancelsOnlyWhileASessionRuns)
 {
     Rig rig;

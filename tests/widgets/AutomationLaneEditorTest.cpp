@@ -40,32 +40,32 @@ protected:
     {
         VirodadTest::prepareDesktopForWindows(); // the mouse source opens the display
         lane.points = {point (1.0, 0.2f), point (2.0, 0.8f), point (4.0, 0.5f)};
-        callbacks.addPoint = [this] (double beat, float value) { log.push_back ("add " + fmt (beat, value)); };
-        callbacks.movePoint = [this] (int index, double beat, float value)
+        callbacks.onAddPoint = [this] (double beat, float value) { log.push_back ("add " + fmt (beat, value)); };
+        callbacks.onMovePoint = [this] (int index, double beat, float value)
         {
             log.push_back ("move " + juce::String (index) + " " + fmt (beat, value));
             lane.points[(size_t)index].beatPosition = beat;
             lane.points[(size_t)index].value = value;
         };
-        callbacks.deletePoint = [this] (double beat, int index)
+        callbacks.onRemovePoint = [this] (double beat, int index)
         { log.push_back ("delete " + juce::String (index) + " " + juce::String (beat, 2)); };
-        callbacks.pointDragFinished = [this] (int index, double beat)
+        callbacks.onPointMoveFinished = [this] (int index, double beat)
         { log.push_back ("finished " + juce::String (index) + " " + juce::String (beat, 2)); };
-        callbacks.setSegmentCurve = [this] (int index, float curve)
+        callbacks.onSetSegmentCurve = [this] (int index, float curve)
         {
             lastCurve = curve;
             log.push_back ("curve " + juce::String (index));
         };
-        callbacks.setPointShape = [this] (int index, int shape)
+        callbacks.onSetSegmentShape = [this] (int index, int shape)
         { log.push_back ("shape " + juce::String (index) + " " + juce::String (shape)); };
-        callbacks.replacePoints = [this] (const std::vector<AutomationPoint>& points)
+        callbacks.onReplacePoints = [this] (const std::vector<AutomationPoint>& points)
         {
             replaced = points;
             log.push_back ("replace " + juce::String ((int)points.size()));
         };
         callbacks.getLane = [this] { return &lane; };
-        callbacks.dragStarted = [this] { log.push_back ("started"); };
-        callbacks.dragEnded = [this] { log.push_back ("ended"); };
+        callbacks.onGestureStart = [this] { log.push_back ("started"); };
+        callbacks.onGestureEnd = [this] { log.push_back ("ended"); };
     }
 
     static juce::String fmt (double beat, float value)
@@ -142,7 +142,7 @@ TEST_F (LaneHost, RightClickDeletesAPointOrAsksForAMenu)
     EXPECT_EQ (log, (std::vector<juce::String>{"delete 0 1.00"}));
 
     int menuIndex = 99;
-    callbacks.requestContextMenu = [&] (juce::Point<float>, int index) { menuIndex = index; };
+    callbacks.onLaneMenu = [&] (juce::Point<float>, int index) { menuIndex = index; };
     press (700.0f, 10.0f, right); // empty space, beyond every segment
     EXPECT_EQ (menuIndex, -1);
 
@@ -240,7 +240,7 @@ TEST_F (LaneHost, RightClickDeletesTheWholeSelection)
     EXPECT_TRUE (editor.getSelection().empty());
 
     log.clear();
-    press (100.0f, 80.0f, ctrl); // a selection of one: only that point, through deletePoint
+    press (100.0f, 80.0f, ctrl); // a selection of one: only that point, through onRemovePoint
     press (100.0f, 80.0f, right);
     EXPECT_EQ (log, (std::vector<juce::String>{"delete 0 1.00"}));
 }

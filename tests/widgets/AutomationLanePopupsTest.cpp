@@ -37,7 +37,7 @@ TEST (AutomationLanePopups, PercentFallbackParsesWithTheShownUnit)
     juce::Component host;
     Callbacks callbacks;
     std::vector<std::pair<double, float>> moves;
-    callbacks.movePoint = [&] (int, double beat, float value) { moves.emplace_back (beat, value); };
+    callbacks.onMovePoint = [&] (int, double beat, float value) { moves.emplace_back (beat, value); };
 
     auto popup = makeValuePopup (lane, 0, callbacks, &host);
     EXPECT_EQ (popup->getField().getText(), "50");
@@ -75,12 +75,12 @@ TEST (AutomationLanePopups, MenuTargetsASelectedRunInOneBatch)
 
     std::vector<juce::String> log;
     Callbacks callbacks;
-    callbacks.setPointShape = [&] (int i, int s)
+    callbacks.onSetSegmentShape = [&] (int i, int s)
     { log.push_back ("shape " + juce::String (i) + " " + juce::String (s)); };
-    callbacks.setSegmentCurve = [&] (int i, float c)
+    callbacks.onSetSegmentCurve = [&] (int i, float c)
     { log.push_back ("curve " + juce::String (i) + " " + juce::String (c)); };
-    callbacks.beginBatchEdit = [&] { log.push_back ("begin"); };
-    callbacks.endBatchEdit = [&] { log.push_back ("end"); };
+    callbacks.onBeginBatch = [&] { log.push_back ("begin"); };
+    callbacks.onEndBatch = [&] { log.push_back ("end"); };
 
     applySegmentShapeResult (10, {0, 1}, callbacks);
     EXPECT_EQ (log,

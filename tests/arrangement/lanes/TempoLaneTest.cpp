@@ -49,27 +49,27 @@ TEST (TempoLane, ADragReportsOnceAtItsEndAndTheRangeThenGrows)
     ASSERT_EQ (lane.getDisplayMax(), 140.0);
 
     auto cb = lane.makeCallbacks();
-    cb.movePoint (1, 8.0, 0.9f);
-    cb.movePoint (1, 8.0, 1.0f);
+    cb.onMovePoint (1, 8.0, 0.9f);
+    cb.onMovePoint (1, 8.0, 1.0f);
     lane.setTempo (120.0, {at (0, 120, true), at (8, 131)}); // an echo during the drag is ignored
     EXPECT_TRUE (reports.empty());
-    cb.dragEnded();
+    cb.onGestureEnd();
     ASSERT_EQ (reports.size(), 1u);
     EXPECT_EQ (reports[0][1].bpm, 140.0);
     EXPECT_EQ (lane.getDisplayMax(), 160.0);
     EXPECT_EQ (lane.getDisplayMin(), 100.0);
 
     // The first point neither moves off beat 0 nor goes.
-    cb.movePoint (0, 4.0, 0.5f);
-    cb.dragEnded();
+    cb.onMovePoint (0, 4.0, 0.5f);
+    cb.onGestureEnd();
     EXPECT_EQ (lane.getPoints()[0].beat, 0.0);
-    cb.deletePoint (0.0, 0);
+    cb.onRemovePoint (0.0, 0);
     EXPECT_EQ (lane.getPoints().size(), 2u);
 
     // A typed tempo outside the display range stays as typed.
     const auto typed = cb.parseValue ("150");
     ASSERT_TRUE (typed.has_value());
-    cb.setPointValue (1, *typed);
+    cb.onSetPointValue (1, *typed);
     EXPECT_NEAR (lane.getPoints()[1].bpm, 150.0, 1e-3);
     EXPECT_FALSE (cb.parseValue ("  ").has_value());
     EXPECT_EQ (cb.stepValueText ("120.5", 1, false), "122");

@@ -72,7 +72,7 @@ float GrainPitchShifter::readAt (double d) const noexcept
     return ring[(size_t)i0] + (ring[(size_t)i1] - ring[(size_t)i0]) * t;
 }
 
-float GrainPitchShifter::processSample (float x) noexcept
+float GrainPitchShifter::process (float x) noexcept
 {
     if (ring.empty())
         return 0.0f;

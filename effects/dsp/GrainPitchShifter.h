@@ -20,7 +20,7 @@ public:
     void reset() noexcept;
     // A new ratio without a new prepare: kept within the ratio range the ring was sized for.
     void setRatio (double ratio) noexcept;
-    float processSample (float x) noexcept;
+    float process (float x) noexcept;
 
     // Kept for tests: they check the grain and delay sizes per rate.
     int grainLength() const noexcept { return baseGrain; }

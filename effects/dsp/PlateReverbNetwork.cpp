@@ -114,8 +114,8 @@ void PlateReverbNetwork::process (const PlateTailSettings& settings, juce::Audio
         float b = L[line3163].output();
         if (shimmer > 0.0f)
         {
-            const float shiftedA = (shifters[0].processSample (a) + shifters[1].processSample (a)) * 0.70710677f;
-            const float shiftedB = (shifters[2].processSample (b) + shifters[3].processSample (b)) * 0.70710677f;
+            const float shiftedA = (shifters[0].process (a) + shifters[1].process (a)) * 0.70710677f;
+            const float shiftedB = (shifters[2].process (b) + shifters[3].process (b)) * 0.70710677f;
             shimmerLowPass[0] += shimmerCoefficient * (shiftedA - shimmerLowPass[0]);
             shimmerLowPass[1] += shimmerCoefficient * (shiftedB - shimmerLowPass[1]);
             a = shimmerWet * shimmerLowPass[0] + shimmerDry * a;

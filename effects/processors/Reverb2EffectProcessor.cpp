@@ -258,8 +258,8 @@ void Reverb2EffectProcessor::processShimmer (juce::AudioBuffer<float>& buffer, i
         crossR = loopGain * tL;
         crossL = loopGain * tR;
 
-        haloStateL += (haloLeft.processSample (tL) - haloStateL) * (1.0f - haloCoefficient);
-        haloStateR += (haloRight.processSample (tR) - haloStateR) * (1.0f - haloCoefficient);
+        haloStateL += (haloLeft.process (tL) - haloStateL) * (1.0f - haloCoefficient);
+        haloStateR += (haloRight.process (tR) - haloStateR) * (1.0f - haloCoefficient);
         float wL = (k * haloStateL + tL) * norm, wR = (k * haloStateR + tR) * norm;
         maximizer.process (wL, wR);
 

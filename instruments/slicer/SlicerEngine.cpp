@@ -535,9 +535,9 @@ void SlicerEngine::render (juce::AudioBuffer<float>& output, juce::MidiBuffer& m
                 renderVoices (dryLeft, dryRight, k);
                 for (int i = 0; i < k; ++i)
                 {
-                    left[position + done + i] += shifters[0].processSample (dryLeft[i]);
+                    left[position + done + i] += shifters[0].process (dryLeft[i]);
                     if (right != nullptr)
-                        right[position + done + i] += shifters[1].processSample (dryRight[i]);
+                        right[position + done + i] += shifters[1].process (dryRight[i]);
                 }
             }
         }

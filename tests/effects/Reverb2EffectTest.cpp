@@ -82,7 +82,7 @@ TEST (GrainPitchShifter, RatioTwoShiftsAnOctaveUp)
     std::vector<float> out;
     for (int i = 0; i < 44100; ++i)
     {
-        const float y = s.processSample ((float)std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * i / sr));
+        const float y = s.process ((float)std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * i / sr));
         if (i >= 22050)
             out.push_back (y);
     }

@@ -14,6 +14,6 @@ void setNotesKeepingLength (VirodadStore::StateStore& store, juce::int64 content
     if (clip == nullptr || clip->lengthBeats == lengthBeats)
         return;
     store.dispatch (S::ResizeContentAction{contentId, clip->startBeat, lengthBeats, clip->contentStartOffset, -1.0,
-                                           S::makeActionUndoInfo ("Resize clip", true, false)});
+                                           S::makeActionUndoInfo ("Resize clip", true, true)});
 }
 } // namespace Virodad

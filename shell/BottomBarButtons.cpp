@@ -110,8 +110,8 @@ void ContentSidePanels::updateContentSidePanelToggle (const VirodadStore::AppSta
 
     const auto decision = decideSidePanels (in);
     if (decision.pianoRollPanel.has_value())
-        parts.container->setPianoRollSidePanelShown (*decision.pianoRollPanel);
-    parts.container->setSampleEditorSidePanelShown (decision.sampleEditorPanel);
+        parts.container->setPianoRollSidePanelVisible (*decision.pianoRollPanel);
+    parts.container->setSampleEditorSidePanelVisible (decision.sampleEditorPanel);
 
     if (decision.handGeneratorToPianoPanel && parts.handGeneratorToPianoPanel)
         parts.handGeneratorToPianoPanel (known->second.generatorType, known->second.generatorMode,
@@ -125,7 +125,7 @@ void ContentSidePanels::showPianoRollPanel (juce::Component* panel, bool shown)
     // While the piano roll's own panel shows, state changes leave it there.
     keepPianoSidePanel = shown && panel != nullptr;
     parts.container->setPianoRollSidePanel (keepPianoSidePanel ? panel : parts.pianoSidePanel);
-    parts.container->setPianoRollSidePanelShown (keepPianoSidePanel);
+    parts.container->setPianoRollSidePanelVisible (keepPianoSidePanel);
     if (parts.placeToggle)
         parts.placeToggle();
 }
@@ -136,7 +136,7 @@ void ContentSidePanels::setPianoRollPanelToggled (bool shown)
     if (parts.container == nullptr)
         return;
     parts.container->setPianoRollSidePanel (parts.pianoSidePanel);
-    parts.container->setPianoRollSidePanelShown (shown && parts.pianoSidePanel != nullptr);
+    parts.container->setPianoRollSidePanelVisible (shown && parts.pianoSidePanel != nullptr);
 }
 
 void ContentSidePanels::toggleContentSidePanel()

@@ -209,7 +209,7 @@ void ContentEditorContainer::setSampleEditorSidePanel (juce::Component* panel, i
     resized();
 }
 
-void ContentEditorContainer::setSidePanelShown (const juce::String& editorId, bool shown)
+void ContentEditorContainer::setSidePanelVisible (const juce::String& editorId, bool shown)
 {
     auto& slot = sidePanels[editorId];
     if (slot.shown == shown)

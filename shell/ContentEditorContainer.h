@@ -77,9 +77,9 @@ public:
     void setPianoRollSidePanel (juce::Component* panel);
     void setSampleEditorSidePanel (juce::Component* panel, int preferredWidth);
     // Per editor id; false until set. The sample editor makes room for its panel.
-    void setSidePanelShown (const juce::String& editorId, bool shown);
-    void setPianoRollSidePanelShown (bool shown) { setSidePanelShown ("pianoroll", shown); }
-    void setSampleEditorSidePanelShown (bool shown) { setSidePanelShown ("sampleeditor", shown); }
+    void setSidePanelVisible (const juce::String& editorId, bool shown);
+    void setPianoRollSidePanelVisible (bool shown) { setSidePanelVisible ("pianoroll", shown); }
+    void setSampleEditorSidePanelVisible (bool shown) { setSidePanelVisible ("sampleeditor", shown); }
     bool isSidePanelShown (const juce::String& editorId) const;
     void hideAllSidePanels();
     void hideSidePanelsExcept (const juce::String& editorId);

@@ -20,9 +20,10 @@ DropFileKind firstSupported (const juce::StringArray& paths, juce::String* path 
 }
 } // namespace
 
+// The master lane takes its files too: it is a bus, so it tells why they cannot land.
 bool TrackLaneComponent::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return !suspended && trackIndex >= 0 && firstSupported (files) != DropFileKind::None;
+    return !suspended && firstSupported (files) != DropFileKind::None;
 }
 
 void TrackLaneComponent::updateFileDragHint (const juce::StringArray& paths, int x)

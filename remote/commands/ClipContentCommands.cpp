@@ -91,7 +91,7 @@ juce::var setNotes (StateStore& store, const juce::var& params)
         return makeControlError ("INVALID_PARAM", "notes may hold at most " + juce::String (maxNotesPerCommand)
                                                       + " notes in one command");
     const auto id = clip->id;
-    dispatchSetContentNotesAction (store, {id, normaliseNoteList (notes), makeActionUndoInfo ("Edit notes", true, false)});
+    dispatchSetContentNotesAction (store, {id, normaliseNoteList (notes), makeActionUndoInfo ("Edit notes", true, true)});
     const auto* after = store.getState().findContent (id);
     return after != nullptr ? makeControlResult (contentNotesToVar (*after))
                             : makeControlError ("INVALID_CONTENT", "contentId was not found after note edit");

@@ -218,7 +218,7 @@ void AppShell::createAiClipAtBeat (int trackIndex, double beat, const juce::Stri
             keep.newStartBeat = made->startBeat;
             keep.newLengthBeats = length;
             keep.newLoopLengthBeats = -1.0;
-            keep.undo = VirodadStore::makeActionUndoInfo ("Resize clip", true, false);
+            keep.undo = VirodadStore::makeActionUndoInfo ("Resize clip", true, true);
             store.dispatch (keep);
         }
     }

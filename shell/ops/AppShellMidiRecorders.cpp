@@ -256,7 +256,7 @@ void AppShell::sendMidiRecorderTakeToTrack (int trackIndex, int slotIndex)
             keep.newStartBeat = made->startBeat;
             keep.newLengthBeats = plan.lengthBeats;
             keep.newLoopLengthBeats = -1.0;
-            keep.undo = makeActionUndoInfo ("Resize clip", true, false);
+            keep.undo = makeActionUndoInfo ("Resize clip", true, true);
             store.dispatch (keep);
         }
     }

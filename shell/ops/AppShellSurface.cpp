@@ -268,10 +268,10 @@ void ShellSurfaceOps::collapseOrExpandAll (AppShell& shell)
     const int target = ShellSurfaceOps::collapseAllTarget (shell);
     const bool collapse = !ShellSurfaceOps::isCollapseTargetAllCollapsed (shell, target);
     if (target == AppShell::collapseTracks)
-        shell.store.dispatch (S::SetAllTracksCollapsedAction{collapse, S::makeActionUndoInfo ("Collapse all tracks", true, false)});
+        shell.store.dispatch (S::SetAllTracksCollapsedAction{collapse, S::makeActionUndoInfo ("Collapse all tracks", false, false)});
     else if (target == AppShell::collapseMixerChannels)
         shell.store.dispatch (S::SetAllMixerChannelsCollapsedAction{
-            collapse, S::makeActionUndoInfo ("Collapse all mixer channels", true, false)});
+            collapse, S::makeActionUndoInfo ("Collapse all mixer channels", false, false)});
     else if (target == AppShell::collapseRackEffects)
         shell.setAllRackEffectsCollapsed (collapse);
 }

@@ -416,6 +416,23 @@ TEST_F (PanelFixture, FileDropsOnALane)
         juce::String ("dropSample 1 kick.wav at 6.5; sampleToNewTrack kick.wav at 7; midiAsTracks notes.mid at 7"));
 }
 
+// A file dragged onto the master row is the master lane's: a bus, it says why
+// the file cannot land there and refuses the drop with a flash.
+TEST_F (PanelFixture, AFileOnTheMasterRowIsRefusedWithTheBusHint)
+{
+    auto& master = panel.getMasterLane();
+    const juce::StringArray sample{"/tmp/a/kick.wav"};
+    ASSERT_TRUE (master.isInterestedInFileDrag (sample));
+    master.fileDragEnter (sample, 131, 20);
+    EXPECT_TRUE (master.isFileDragActive());
+    EXPECT_EQ (master.getFileDragText(), juce::String ("Buses hold automation only"));
+    EXPECT_EQ (master.getFileDragMode(), 2);
+    master.filesDropped (sample, 131, 20);
+    EXPECT_FALSE (master.isFileDragActive());
+    EXPECT_TRUE (master.isDropFlashActive());
+    EXPECT_EQ (recorder.text(), juce::String()) << "a refused drop sends nothing";
+}
+
 TEST_F (PanelFixture, BrowserItemsDroppedOnARowGoToTheLanesContent)
 {
     auto& target = dynamic_cast<juce::DragAndDropTarget&> (panel.getLanesContent());

@@ -80,6 +80,18 @@ TEST (ClipContentCommands, NotesAreLimitedAndReplaceTheClipsNotes)
     EXPECT_EQ (static_cast<double> (far["data"]["notes"][1]["duration"]), 1048572.0);
 }
 
+// Notes sent one after another to the same clip (a growing list, as a lesson places them) fold into one undo step.
+TEST (ClipContentCommands, NotesSentInARowFoldIntoOneUndoStep)
+{
+    ClipHost host;
+    const auto before = host.store.getUndoLabels().size();
+    ASSERT_TRUE (static_cast<bool> (host.run ("content.notes.set", R"({"contentId": 9, "notes": [{"note": 60}]})")["ok"]));
+    ASSERT_TRUE (static_cast<bool> (
+        host.run ("content.notes.set", R"({"contentId": 9, "notes": [{"note": 60}, {"note": 62, "start": 1}]})")["ok"]));
+    EXPECT_EQ (host.store.getUndoLabels().size(), before + 1);
+    EXPECT_EQ (host.store.getUndoLabels()[0], "Edit notes");
+}
+
 TEST (ClipContentCommands, OneNoteListIsBoundedAndALongerOneRefusedWhole)
 {
     ClipHost host;

@@ -68,8 +68,8 @@ TEST_F (EditorHost, SidePanelWidthFollowsTheContainer)
         {"sampleeditor", 900, 240}, {"sampleeditor", 400, 200},
     };
 
-    container.setSidePanelShown ("pianoroll", true);
-    container.setSidePanelShown ("sampleeditor", true);
+    container.setSidePanelVisible ("pianoroll", true);
+    container.setSidePanelVisible ("sampleeditor", true);
 
     for (const auto& c : cases)
     {
@@ -96,7 +96,7 @@ TEST_F (EditorHost, AHiddenSidePanelGivesTheEditorTheWholeArea)
     EXPECT_FALSE (container.getSidePanelHost().isVisible());
     EXPECT_EQ (pianoRoll.getWidth(), 900);
 
-    container.setSidePanelShown ("pianoroll", true);
+    container.setSidePanelVisible ("pianoroll", true);
     container.setActiveEditor (&sampleEditor);
     container.setActiveEditor (&pianoRoll);
     EXPECT_TRUE (container.getSidePanelHost().isVisible()) << "the shown flag survives switching editors";

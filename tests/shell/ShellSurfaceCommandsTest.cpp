@@ -206,6 +206,23 @@ TEST_F (ShellSurfaceCommands, TrackFocusSelectsThroughTheStore)
     EXPECT_EQ (shell->getStore().getState().editorView.selectedTrackIndices, std::vector<int> {count - 1});
 }
 
+// Folding every track is a view setting: the command changes the lanes but leaves the undo history alone.
+TEST_F (ShellSurfaceCommands, CollapseAllFoldsTheTracksWithoutAnUndoStep)
+{
+    while (shell->getStore().getState().tracks.size() < 2)
+        ASSERT_TRUE (ok (run ("track.create", R"({"type": "audio"})")));
+    shell->setActivePanel (0);
+    const auto labels = shell->getStore().getUndoLabels();
+    shell->getMainCommands().execute ("view.collapseAll");
+    for (const auto& t : shell->getStore().getState().tracks)
+        EXPECT_TRUE (t.collapsed);
+    EXPECT_EQ (shell->getStore().getUndoLabels(), labels);
+    shell->getMainCommands().execute ("view.collapseAll");
+    for (const auto& t : shell->getStore().getState().tracks)
+        EXPECT_FALSE (t.collapsed);
+    EXPECT_EQ (shell->getStore().getUndoLabels(), labels);
+}
+
 TEST_F (ShellSurfaceCommands, TheBrowserTreeWalksAsWithTheArrowKeys)
 {
     if (! shell->isBrowserVisible())

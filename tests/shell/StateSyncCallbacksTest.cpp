@@ -195,7 +195,7 @@ struct ContentRemoval : ::testing::Test
         container.registerEditor (&pianoRoll);
         container.registerEditor (&sampleEditor);
         container.setPianoRollSidePanel (&sidePanel);
-        container.setSidePanelShown ("pianoroll", true);
+        container.setSidePanelVisible ("pianoroll", true);
         pianoRoll.setContent (5);
         sampleEditor.setContent (7);
         container.setActiveEditor (&pianoRoll);

@@ -1,5 +1,5 @@
-#include "arrangement/tracklane/LaneBorder.h"
 #include "arrangement/tracklane/TrackLaneComponent.h"
+#include "arrangement/tracklane/LaneBorder.h"
 #include "browser/BrowserDropController.h"
 
 #include "theme/ThemePalette.h"
@@ -22,7 +22,7 @@ DropFileKind firstSupported (const juce::StringArray& paths, juce::String* path 
 
 bool TrackLaneComponent::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return !suspended && trackIndex >= 0 && firstSupported (files) != DropFileKind::None;
+    return ! suspended && trackIndex >= 0 && firstSupported (files) != DropFileKind::None;
 }
 
 void TrackLaneComponent::updateFileDragHint (const juce::StringArray& paths, int x)
@@ -55,27 +55,18 @@ void TrackLaneComponent::updateFileDragHint (const juce::StringArray& paths, int
 
 void TrackLaneComponent::clearFileDragHint()
 {
-    if (!fileDrag.active && fileDrag.text.isEmpty())
+    if (! fileDrag.active && fileDrag.text.isEmpty())
         return;
     fileDrag.active = false;
     fileDrag.text.clear();
     repaint();
 }
 
-void TrackLaneComponent::fileDragEnter (const juce::StringArray& files, int x, int)
-{
-    updateFileDragHint (files, x);
-}
+void TrackLaneComponent::fileDragEnter (const juce::StringArray& files, int x, int) { updateFileDragHint (files, x); }
 
-void TrackLaneComponent::fileDragMove (const juce::StringArray& files, int x, int)
-{
-    updateFileDragHint (files, x);
-}
+void TrackLaneComponent::fileDragMove (const juce::StringArray& files, int x, int) { updateFileDragHint (files, x); }
 
-void TrackLaneComponent::fileDragExit (const juce::StringArray&)
-{
-    clearFileDragHint();
-}
+void TrackLaneComponent::fileDragExit (const juce::StringArray&) { clearFileDragHint(); }
 
 void TrackLaneComponent::filesDropped (const juce::StringArray& files, int x, int)
 {
@@ -97,7 +88,7 @@ void TrackLaneComponent::filesDropped (const juce::StringArray& files, int x, in
         return;
     }
     const double beat = std::max (0.0, std::round (x / pixelsPerBeat * 4.0) / 4.0);
-    const auto& drop = kind == DropFileKind::Audio  ? onAudioFileDropped
+    const auto& drop = kind == DropFileKind::Audio ? onAudioFileDropped
                        : kind == DropFileKind::Midi ? onMidiFileDropped
                                                     : onClipFileDropped;
     if (drop)
@@ -110,8 +101,7 @@ void TrackLaneComponent::flashDropRejected (const juce::String& text)
     repaintLane();
     // The first timer to fire ends the flash, also one a second refusal replaced.
     juce::Component::SafePointer<TrackLaneComponent> self (this);
-    juce::Timer::callAfterDelay (900,
-                                 [self]
+    juce::Timer::callAfterDelay (900, [self]
                                  {
                                      if (self == nullptr)
                                          return;
@@ -123,15 +113,13 @@ void TrackLaneComponent::flashDropRejected (const juce::String& text)
 void TrackLaneComponent::drawFileDropOverlay (juce::Graphics& g)
 {
     const bool hint = fileDrag.active && fileDrag.text.isNotEmpty();
-    if (!hint && !dropFlash.active)
+    if (! hint && ! dropFlash.active)
         return;
     const auto& drag = ThemePalette::instance().app.dragDrop;
     const int mode = hint ? fileDrag.mode : 2;
     const auto& text = hint ? fileDrag.text : dropFlash.text;
-    g.setColour (!hint       ? drag.fileRejectFlash
-                 : mode == 0 ? drag.fileOverlay
-                 : mode == 1 ? drag.fileRedirectOverlay
-                             : drag.fileRejectOverlay);
+    g.setColour (! hint ? drag.fileRejectFlash : mode == 0 ? drag.fileOverlay : mode == 1 ? drag.fileRedirectOverlay
+                                                                                    : drag.fileRejectOverlay);
     g.fillRect (getLocalBounds());
     if (mode == 0)
     {
@@ -144,8 +132,8 @@ void TrackLaneComponent::drawFileDropOverlay (juce::Graphics& g)
         return;
     const juce::Font font (11.0f);
     const float width = std::min (400.0f, font.getStringWidthFloat (text));
-    const float x = juce::jlimit (4.0f, std::max (4.0f, (float)getWidth() - width - 4.0f), (float)fileDrag.x + 12.0f);
-    const float y = ((float)c - font.getHeight()) / 2.0f;
+    const float x = juce::jlimit (4.0f, std::max (4.0f, (float) getWidth() - width - 4.0f), (float) fileDrag.x + 12.0f);
+    const float y = ((float) c - font.getHeight()) / 2.0f;
     g.setColour (juce::Colours::black.withAlpha (0.55f));
     g.fillRoundedRectangle (x - 3.0f, y - 2.0f, width + 6.0f, font.getHeight() + 4.0f, 3.0f);
     g.setColour (juce::Colours::white.withAlpha (0.9f));

@@ -106,16 +106,13 @@ void MixerPresenter::attach (RoutingGraphPanel& panel)
     panel.onIntent = [this] (const Mixer::MixerIntent& intent) { handleIntent (intent); };
     panel.validateSnapshot = [this] { return validateRoutingSnapshot(); };
     panel.snapshotProvider = [this]() -> const RoutingGraph::Snapshot& { return routingSnapshot; };
-    panel.routerActivityProvider = [this] (int trackIndex, int slotIndex)
-    { return midiRouterActivity (trackIndex, slotIndex); };
+    panel.routerActivityProvider = [this] (int trackIndex, int slotIndex) { return midiRouterActivity (trackIndex, slotIndex); };
     panel.sidechainTargetsProvider = [this] (juce::int64 trackId) { return sidechainTargetOptions (trackId); };
-    panel.midiOutputsProvider = [this]
-    {
+    panel.midiOutputsProvider = [this] {
         return hooks.queryMidiOutputDevices ? hooks.queryMidiOutputDevices()
                                             : std::vector<std::pair<juce::String, juce::String>>{};
     };
-    panel.auxOutputsProvider = [this] (juce::int64 trackId)
-    {
+    panel.auxOutputsProvider = [this] (juce::int64 trackId) {
         const int index = state().findTrackIndex (trackId);
         return index >= 0 && hooks.queryAuxOutputs ? hooks.queryAuxOutputs (index)
                                                    : std::vector<RoutingEditRules::AuxOutputInfo>{};

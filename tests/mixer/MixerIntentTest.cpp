@@ -23,40 +23,25 @@ struct Row
     float automationValue;
 };
 
-template <typename T> int kindOf()
-{
-    return (int)S::Action (T{}).index();
-}
+template <typename T> int kindOf() { return (int)S::Action (T{}).index(); }
 } // namespace
 
 TEST (MixerIntents, EachValueIntentMakesOneActionWithItsLabelFlagsAndClampedValue)
 {
     const Row rows[] = {
-        {"volume above range", SetTrackVolumeIntent{1, 2.5f}, kindOf<S::SetTrackVolumeAction>(), "Set track volume",
-         true, true, "volume", 1.0f},
-        {"volume below range", SetTrackVolumeIntent{1, -0.3f}, kindOf<S::SetTrackVolumeAction>(), "Set track volume",
-         true, true, "volume", 0.0f},
+        {"volume above range", SetTrackVolumeIntent{1, 2.5f}, kindOf<S::SetTrackVolumeAction>(), "Set track volume", true, true, "volume", 1.0f},
+        {"volume below range", SetTrackVolumeIntent{1, -0.3f}, kindOf<S::SetTrackVolumeAction>(), "Set track volume", true, true, "volume", 0.0f},
         {"pan", SetTrackPanIntent{0, -3.0f}, kindOf<S::SetTrackPanAction>(), "Set track pan", true, true, "pan", 0.0f},
-        {"azimuth", SetTrackSurroundAzimuthIntent{2, 190.0f}, kindOf<S::SetTrackSurroundPanAction>(),
-         "Set surround position", true, true, "surround:az", 1.0f},
-        {"master volume", SetMasterVolumeIntent{2.0f}, kindOf<S::SetMasterVolumeAction>(), "Set master volume", true,
-         true, "master:volume", 1.0f},
-        {"master mute volume", SetMasterMuteVolumeIntent{0.0f}, kindOf<S::SetMasterVolumeAction>(), "Set master volume",
-         true, true, nullptr, 0.0f},
-        {"master pan", SetMasterPanIntent{0.5f}, kindOf<S::SetMasterPanAction>(), "Set master pan", true, true,
-         "master:pan", 0.75f},
-        {"rename", SetTrackNameIntent{3, "Keys", 0}, kindOf<S::SetTrackNameAction>(), "Rename track", true, false,
-         nullptr, 0.0f},
-        {"input gain", SetAudioInputGainIntent{0, 30.0f}, kindOf<S::SetTrackInputGainAction>(), "Set track input gain",
-         true, true, nullptr, 0.0f},
-        {"collapse track", SetTrackMinimizedIntent{1, true}, kindOf<S::SetTrackMixerCollapsedAction>(),
-         "Collapse mixer track", false, false, nullptr, 0.0f},
-        {"collapse master", SetMasterMinimizedIntent{true}, kindOf<S::SetMasterMixerCollapsedAction>(),
-         "Collapse mixer master", false, false, nullptr, 0.0f},
-        {"collapse all", SetAllMinimizedIntent{true}, kindOf<S::SetAllMixerChannelsCollapsedAction>(),
-         "Collapse all mixer channels", false, false, nullptr, 0.0f},
-        {"select tracks", TrackSelectionChangedIntent{2, {2, 3}}, kindOf<S::SelectTracksAction>(), "Select tracks",
-         false, false, nullptr, 0.0f},
+        {"azimuth", SetTrackSurroundAzimuthIntent{2, 190.0f}, kindOf<S::SetTrackSurroundPanAction>(), "Set surround position", true, true, "surround:az", 1.0f},
+        {"master volume", SetMasterVolumeIntent{2.0f}, kindOf<S::SetMasterVolumeAction>(), "Set master volume", true, true, "master:volume", 1.0f},
+        {"master mute volume", SetMasterMuteVolumeIntent{0.0f}, kindOf<S::SetMasterVolumeAction>(), "Set master volume", true, true, nullptr, 0.0f},
+        {"master pan", SetMasterPanIntent{0.5f}, kindOf<S::SetMasterPanAction>(), "Set master pan", true, true, "master:pan", 0.75f},
+        {"rename", SetTrackNameIntent{3, "Keys", 0}, kindOf<S::SetTrackNameAction>(), "Rename track", true, false, nullptr, 0.0f},
+        {"input gain", SetAudioInputGainIntent{0, 30.0f}, kindOf<S::SetTrackInputGainAction>(), "Set track input gain", true, true, nullptr, 0.0f},
+        {"collapse track", SetTrackMinimizedIntent{1, true}, kindOf<S::SetTrackMixerCollapsedAction>(), "Collapse mixer track", false, false, nullptr, 0.0f},
+        {"collapse master", SetMasterMinimizedIntent{true}, kindOf<S::SetMasterMixerCollapsedAction>(), "Collapse mixer master", false, false, nullptr, 0.0f},
+        {"collapse all", SetAllMinimizedIntent{true}, kindOf<S::SetAllMixerChannelsCollapsedAction>(), "Collapse all mixer channels", false, false, nullptr, 0.0f},
+        {"select tracks", TrackSelectionChangedIntent{2, {2, 3}}, kindOf<S::SelectTracksAction>(), "Select tracks", false, false, nullptr, 0.0f},
     };
     for (const auto& row : rows)
     {
@@ -87,8 +72,7 @@ TEST (MixerIntents, ClampsReachTheState)
     EXPECT_FLOAT_EQ (rig.state().tracks[1].volume, 2.0f);
     rig.send (SetMasterVolumeIntent{2.0f});
     EXPECT_FLOAT_EQ (rig.state().project.masterVolume, 1.5f);
-    rig.store.dispatch (
-        S::SetTrackSurroundPanAction{2, 10.0f, 20.0f, 45.0f, 0.5f, S::makeActionUndoInfo ("x", true, false)});
+    rig.store.dispatch (S::SetTrackSurroundPanAction{2, 10.0f, 20.0f, 45.0f, 0.5f, S::makeActionUndoInfo ("x", true, false)});
     rig.send (SetTrackSurroundAzimuthIntent{2, -190.0f});
     const auto& t = rig.state().tracks[2];
     EXPECT_FLOAT_EQ (t.surroundAzimuthDeg, -180.0f);
@@ -101,19 +85,11 @@ TEST (MixerIntents, ClampsReachTheState)
 TEST (MixerIntents, IntentsNamingNothingDoNothing)
 {
     const MixerIntent nothing[] = {
-        SetTrackVolumeIntent{-1, 1.0f},
-        SetTrackNameIntent{1, "", 0},
-        SetTrackNameIntent{0, "X", 999},
-        ToggleTrackMuteIntent{9, 0},
-        ToggleTrackSoloIntent{-1, 0},
-        SetTrackSendLevelIntent{0, -1, 0.5f},
-        SetTrackSendLevelIntent{7, 0, 0.5f},
-        ToggleInsertPowerIntent{0, InsertKind::AudioEffect, -1},
-        ToggleInsertPowerIntent{0, InsertKind::AudioEffect, 0},
-        SetInsertMixIntent{0, 0, 0.5f},
-        SetMasterInsertMixIntent{0, 0.5f},
-        TrackSelectionChangedIntent{128, {1}},
-        RoutingStatusMessageIntent{""},
+        SetTrackVolumeIntent{-1, 1.0f},      SetTrackNameIntent{1, "", 0},           SetTrackNameIntent{0, "X", 999},
+        ToggleTrackMuteIntent{9, 0},          ToggleTrackSoloIntent{-1, 0},           SetTrackSendLevelIntent{0, -1, 0.5f},
+        SetTrackSendLevelIntent{7, 0, 0.5f},  ToggleInsertPowerIntent{0, InsertKind::AudioEffect, -1},
+        ToggleInsertPowerIntent{0, InsertKind::AudioEffect, 0}, SetInsertMixIntent{0, 0, 0.5f},
+        SetMasterInsertMixIntent{0, 0.5f},    TrackSelectionChangedIntent{128, {1}}, RoutingStatusMessageIntent{""},
         ToggleOutputBusTargetIntent{12345, 0},
     };
     for (const auto& intent : nothing)
@@ -184,8 +160,8 @@ TEST (MixerIntents, SmallSettingsAndShellCalls)
     rig.send (MasterSelectedIntent{});
     rig.send (OpenInsertInRackIntent{-1, 2});
     rig.send (AddInsertIntent{1});
-    EXPECT_EQ (rig.calls.joinIntoString ("|"), "master selected 1|clear clips|refresh rack|publish|rack tab -1|master "
-                                               "in rack|focus slot 2|select 1|add effect");
+    EXPECT_EQ (rig.calls.joinIntoString ("|"),
+               "master selected 1|clear clips|refresh rack|publish|rack tab -1|master in rack|focus slot 2|select 1|add effect");
 }
 
 TEST (MixerIntents, SelectedMinimiseIsOneGroupThatLeavesNoUndoEntry)
@@ -244,21 +220,15 @@ TEST (RoutingEdits, RefusalsAndLoopsAsATable)
         const char* refusal;
     } rows[] = {
         // Audio loops run through audio and keys; the MIDI route from 2 to 3 cannot close one.
-        {"audio back up the chain", RoutingConnectAudioRouteIntent{id (2), id (0)},
-         "That route would create a feedback loop"},
+        {"audio back up the chain", RoutingConnectAudioRouteIntent{id (2), id (0)}, "That route would create a feedback loop"},
         {"audio to itself", RoutingConnectAudioRouteIntent{id (1), id (1)}, "A track cannot be routed to itself"},
         {"audio twice", RoutingConnectAudioRouteIntent{id (0), id (1)}, "Already connected"},
         {"audio to a gone track", RoutingConnectAudioRouteIntent{id (0), 777}, "That node no longer exists"},
-        {"a key that closes a loop", RoutingSetSidechainSourceIntent{id (0), -1, id (3), {}},
-         "That route would create a feedback loop"},
-        {"a MIDI route that closes a loop", RoutingConnectMidiRouteIntent{id (3), uid (0), {}, {}},
-         "That route would create a feedback loop"},
-        {"a MIDI route to itself", RoutingConnectMidiRouteIntent{id (3), uid (3), {}, {}},
-         "A track cannot be routed to itself"},
-        {"extra outputs to a non-bus track", RoutingConnectAuxRouteIntent{id (0), 0, id (2)},
-         "An instrument's extra outputs can only go to Master, a bus track or an audio interface output"},
-        {"extra outputs from no output", RoutingConnectAuxRouteIntent{id (0), -1, 0},
-         "These ports cannot be connected"},
+        {"a key that closes a loop", RoutingSetSidechainSourceIntent{id (0), -1, id (3), {}}, "That route would create a feedback loop"},
+        {"a MIDI route that closes a loop", RoutingConnectMidiRouteIntent{id (3), uid (0), {}, {}}, "That route would create a feedback loop"},
+        {"a MIDI route to itself", RoutingConnectMidiRouteIntent{id (3), uid (3), {}, {}}, "A track cannot be routed to itself"},
+        {"extra outputs to a non-bus track", RoutingConnectAuxRouteIntent{id (0), 0, id (2)}, "An instrument's extra outputs can only go to Master, a bus track or an audio interface output"},
+        {"extra outputs from no output", RoutingConnectAuxRouteIntent{id (0), -1, 0}, "These ports cannot be connected"},
     };
     for (const auto& row : rows)
     {
@@ -358,8 +328,7 @@ TEST (RoutingEdits, RemovingAPatternOutputClearsTheTargetTheFileStored)
 {
     Rig rig;
     rig.store.replaceState (VirodadStore::appStateFromVar (juce::JSON::parse (drumPatternProject)), true);
-    const auto edgeFrom = [&rig] (const char* node)
-    {
+    const auto edgeFrom = [&rig] (const char* node) {
         rig.presenter().validateRoutingSnapshot();
         for (const auto& e : rig.presenter().getRoutingSnapshot().edges)
             if (e.source == node && e.role == Virodad::RoutingGraph::EdgeRole::beatsMidiOut)
@@ -375,8 +344,11 @@ TEST (RoutingEdits, RemovingAPatternOutputClearsTheTargetTheFileStored)
         juce::int64 trackId;
         int trackIndex; // -1: nothing may change
     } rows[] = {
-        {"the kit playing into Keys", 5005, 0}, {"the old kit's device", 3003, 2}, {"an instrument track", 4004, -1},
-        {"a kit already cleared", 5005, -1},    {"a gone track", 42, -1},
+        {"the kit playing into Keys", 5005, 0},
+        {"the old kit's device", 3003, 2},
+        {"an instrument track", 4004, -1},
+        {"a kit already cleared", 5005, -1},
+        {"a gone track", 42, -1},
     };
     for (const auto& row : rows)
     {
@@ -392,8 +364,7 @@ TEST (RoutingEdits, RemovingAPatternOutputClearsTheTargetTheFileStored)
         EXPECT_EQ (rig.actions.back().label, "Update drums engine");
         EXPECT_TRUE (rig.actions.back().recordsUndo && rig.actions.back().mergeable);
         const auto& beats = rig.state().tracks[(size_t)row.trackIndex].beatsEngineState;
-        for (const auto* key :
-             {"midiOutTargetKind", "midiOutTargetId", "midiOutTargetName", "midiOutDeviceId", "midiOutDeviceName"})
+        for (const auto* key : {"midiOutTargetKind", "midiOutTargetId", "midiOutTargetName", "midiOutDeviceId", "midiOutDeviceName"})
             EXPECT_FALSE (beats.hasProperty (key)) << key;
     }
     EXPECT_FALSE (edgeFrom ("track:0"));
@@ -456,8 +427,7 @@ TEST (RoutingEdits, ARouterStoredAsAnArrayIsGivenAFreshState)
         {"trackId": 620, "index": 1, "type": 0, "name": "Pad", "trackUid": "pad-q"}
       ],
       "contents": []
-    })")),
-                            true);
+    })")), true);
     ASSERT_EQ (rig.state().tracks[0].midiEffects.size(), 1u);
     rig.send (RoutingConnectMidiRouteIntent{610, "pad-q", {}, {}});
     const auto& state = rig.state().tracks[0].midiEffects[0].state;
@@ -512,7 +482,7 @@ TEST (MixerRoutingSnapshot, WithoutTheShellsListEverySlotAndTheInstrumentTakeAKe
 TEST (RoutingEdits, AnUnknownSourceTrackEndsTheEditSilently)
 {
     Rig rig (3);
-    const auto id = [&rig] (int i) { return rig.state().tracks[(size_t)i].trackId; };
+    const auto id = [&rig] (int i) { return rig.state().tracks[(size_t) i].trackId; };
     const auto before = rig.actions.size();
     rig.send (RoutingConnectAudioRouteIntent{987654, id (1)});
     rig.send (RoutingConnectAuxRouteIntent{987654, 0, 0});

@@ -13,24 +13,22 @@ bool sameValue (double a, double b) noexcept
 {
     if (!std::isfinite (a) || !std::isfinite (b))
         return a == b || (std::isnan (a) && std::isnan (b));
-    return std::abs (a - b) <=
-           std::max (std::numeric_limits<double>::min(),
-                     std::max (std::abs (a), std::abs (b)) * std::numeric_limits<double>::epsilon());
+    return std::abs (a - b) <= std::max (std::numeric_limits<double>::min(),
+                                         std::max (std::abs (a), std::abs (b)) * std::numeric_limits<double>::epsilon());
 }
 bool sameSegments (const std::vector<Harmony::HarmonySegment>& a, const std::vector<Harmony::HarmonySegment>& b)
 {
-    return std::equal (a.begin(), a.end(), b.begin(), b.end(),
-                       [] (const auto& x, const auto& y)
-                       { return sameValue (x.start, y.start) && sameValue (x.end, y.end) && x.context == y.context; });
+    return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const auto& x, const auto& y) {
+        return sameValue (x.start, y.start) && sameValue (x.end, y.end) && x.context == y.context;
+    });
 }
 
 bool sameLabels (const std::vector<Harmony::ChordLabel>& a, const std::vector<Harmony::ChordLabel>& b)
 {
-    return std::equal (a.begin(), a.end(), b.begin(), b.end(),
-                       [] (const auto& x, const auto& y) {
-                           return sameValue (x.start, y.start) && sameValue (x.end, y.end) && x.symbol == y.symbol &&
-                                  x.numeral == y.numeral;
-                       });
+    return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const auto& x, const auto& y) {
+        return sameValue (x.start, y.start) && sameValue (x.end, y.end) && x.symbol == y.symbol &&
+               x.numeral == y.numeral;
+    });
 }
 } // namespace
 
@@ -96,7 +94,8 @@ void PianoRollComponent::clearLoopRange()
     repaint();
 }
 
-void PianoRollComponent::setClipPlacement (double clipStart, double contentOffset, double clipLength, double loopLength)
+void PianoRollComponent::setClipPlacement (double clipStart, double contentOffset, double clipLength,
+                                           double loopLength)
 {
     if (sameValue (clipStart, geometry.startBeat) && sameValue (contentOffset, geometry.offsetBeats) &&
         sameValue (clipLength, geometry.lengthBeats) && sameValue (loopLength, geometry.loopLengthBeats))
@@ -280,7 +279,7 @@ std::int32_t PianoRollComponent::barAtTimelineBeat (double beat) const
 {
     // Before the song's start the first meter runs backwards.
     if (beat < 0.0)
-        return (std::int32_t)std::max (-2147483647.0, std::floor (beat / std::max (meters.beatsPerBarAt (0), 1e-3)));
+        return (std::int32_t) std::max (-2147483647.0, std::floor (beat / std::max (meters.beatsPerBarAt (0), 1e-3)));
     return meters.beatToBarPosition (beat).bar;
 }
 
@@ -419,8 +418,7 @@ void PianoRollComponent::setPlayheadBeat (double beat)
     }
     if (std::abs (playheadShown - beat) > 1e-6)
     {
-        auto strip = [this] (double pos)
-        {
+        auto strip = [this] (double pos) {
             return pos >= 0.0 && pos <= contentLength + 2.0
                        ? juce::Rectangle<int> (xForBeat (pos) - 2, 0, 5, getHeight())
                        : juce::Rectangle<int>();
@@ -528,9 +526,10 @@ int PianoRollComponent::noteIndexAt (int pitch, double beat) const noexcept
 
 std::vector<int> PianoRollComponent::notesInRect (juce::Rectangle<float> r) const
 {
-    const auto area = juce::Rectangle<float>::leftTopRightBottom (
-        std::min (r.getX(), r.getRight()), std::min (r.getY(), r.getBottom()), std::max (r.getX(), r.getRight()),
-        std::max (r.getY(), r.getBottom()));
+    const auto area = juce::Rectangle<float>::leftTopRightBottom (std::min (r.getX(), r.getRight()),
+                                                                 std::min (r.getY(), r.getBottom()),
+                                                                 std::max (r.getX(), r.getRight()),
+                                                                 std::max (r.getY(), r.getBottom()));
     std::vector<int> hits;
     for (int i = 0; i < (int)notes.size(); ++i)
         if (area.intersects (noteBounds (notes[(size_t)i]).toFloat()))
@@ -616,8 +615,7 @@ double PianoRollComponent::shownOrigin() const noexcept
 void PianoRollComponent::setHarmony (const std::vector<HarmonyScaleEvent>& scaleEvents,
                                      const std::vector<HarmonyChordEvent>& chordEvents)
 {
-    if (harmonyScaleEventsEqual (scaleEvents, lastScaleEvents) &&
-        harmonyChordEventsEqual (chordEvents, lastChordEvents))
+    if (harmonyScaleEventsEqual (scaleEvents, lastScaleEvents) && harmonyChordEventsEqual (chordEvents, lastChordEvents))
         return;
     lastScaleEvents = scaleEvents;
     lastChordEvents = chordEvents;
@@ -631,9 +629,9 @@ void PianoRollComponent::rebuildHarmonySegments()
     const auto mode = (Harmony::GuideMode)guideMode;
     auto guide = Harmony::buildHarmonySegments (harmony, contentLength, origin, geometry.offsetBeats, keyRoot,
                                                 projectScaleType, mode);
-    auto key =
-        Harmony::buildHarmonySegments (harmony, contentLength, origin, geometry.offsetBeats, keyRoot, projectScaleType,
-                                       mode == Harmony::GuideMode::Off ? mode : Harmony::GuideMode::Scale);
+    auto key = Harmony::buildHarmonySegments (harmony, contentLength, origin, geometry.offsetBeats, keyRoot,
+                                              projectScaleType,
+                                              mode == Harmony::GuideMode::Off ? mode : Harmony::GuideMode::Scale);
     auto labels = Harmony::chordLabelsInRange (harmony, contentLength, origin, geometry.offsetBeats, keyRoot,
                                                projectScaleType, mode);
     if (!sameSegments (guide, guideSegments))

@@ -125,8 +125,7 @@ public:
         int pitch = 60;
     };
     void setSungPitchOverlay (std::shared_ptr<const SungPitchTrack> track, double audioLength, double startBeat,
-                              double endBeat, double audioStart, double audioEnd,
-                              std::vector<ReferenceNote> referenceNotes);
+                              double endBeat, double audioStart, double audioEnd, std::vector<ReferenceNote> referenceNotes);
     void clearSungPitchOverlay();
     // The curve in component coordinates, broken at unvoiced frames.
     juce::Path sungPitchPath() const;
@@ -194,7 +193,7 @@ public:
     void setBeatsPerBar (int beats);
     // Quarter notes in the bar the clip starts in (at least 1), and that rounded.
     double getBarLengthBeats() const;
-    int beatsPerBar() const { return std::max (1, (int)std::lround (getBarLengthBeats())); }
+    int beatsPerBar() const { return std::max (1, (int) std::lround (getBarLengthBeats())); }
     // Content beat 0 on the project's timeline (the loop pass shown included).
     double displayedLoopOrigin() const;
     static double frequencyToMidiNote (double hz) { return 12.0 * std::log2 (hz / 440.0) + 69.0; }
@@ -376,8 +375,7 @@ public:
     std::function<void (const std::set<int>& selectedNotes)> onSelectionChanged;
     std::function<void()> onSelectionChangeComplete;
     std::function<void()> onNotesChanged;
-    std::function<void()> onLoopIterationChanged, onTimelineMappingChanged, onKeySegmentsChanged,
-        onContentLengthChanged;
+    std::function<void()> onLoopIterationChanged, onTimelineMappingChanged, onKeySegmentsChanged, onContentLengthChanged;
     std::function<void (juce::Colour)> onTrackColourChanged;
     std::function<void()> onNotesDragged;
     std::function<void (const juce::String& label)> onBeginUndoTransaction;

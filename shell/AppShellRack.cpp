@@ -1,52 +1,52 @@
 // The rack tab's presenter and the store side of its intents.
 
-#include "engine/AutomationTargets.h"
-#include "engine/HostAudioProcessor.h"
 #include "shell/AppShell.h"
-#include "shell/PluginEditorGuards.h"
-#include "shell/RackIntentActions.h"
-#include "shell/SlotLanes.h"
-#include "shell/ops/AuxOutputRouting.h"
-#include "shell/ops/InputSourceMenus.h"
-#include "shell/ops/InstrumentPanelOutputTargets.h"
-#include "shell/ops/TrackFreeze.h"
-#include "shell/state/ClockState.h"
-#include "shell/state/EffectWindowOps.h"
-#include "shell/state/EqTabState.h"
-#include "shell/state/MidiState.h"
-#include "shell/state/RackState.h"
 #include "shell/state/TransportOps.h"
+#include "shell/state/EffectWindowOps.h"
 #include "shell/state/WindowOps.h"
+#include "shell/state/EqTabState.h"
+#include "shell/state/RackState.h"
+#include "shell/state/ClockState.h"
 #include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 #include "sync/EffectAutomationLaneKeeper.h"
+#include "shell/PluginEditorGuards.h"
+#include "shell/state/MidiState.h"
+#include "shell/ops/TrackFreeze.h"
 #include "widgets/ModulatorSourceEntry.h"
+#include "shell/ops/InputSourceMenus.h"
+#include "engine/AutomationTargets.h"
+#include "shell/RackIntentActions.h"
+#include "shell/ops/AuxOutputRouting.h"
+#include "shell/ops/InstrumentPanelOutputTargets.h"
+#include "shell/SlotLanes.h"
 
-#include "arrangement/view/TracksArrangementPanel.h"
-#include "browser/BrowserDropController.h"
 #include "instrumentpanels/common/InstrumentPanels.h"
-#include "interchange/clipboard/EffectSlotClipboard.h"
 #include "mixer/TrackDisplayName.h"
 #include "mixer/routing/RoutingEditRules.h"
-#include "ml/singer/SoulXLocalRuntimeController.h"
-#include "ml/stems/StemSeparationController.h"
+#include "interchange/clipboard/EffectSlotClipboard.h"
 #include "rack/BuiltInDeviceCatalogue.h"
 #include "rack/RackChainComponent.h"
-#include "rack/RackPresenter.h"
 #include "rack/RackSlotHost.h"
-#include "rack/RackTabComponent.h"
-#include "shell/ClipMoveController.h"
-#include "shell/ContentEditorPresenter.h"
-#include "shell/EffectSelectionHost.h"
-#include "shell/MidiController.h"
-#include "shell/RackRuntimeReadings.h"
-#include "shell/ShellMixer.h"
-#include "shell/ShellTitleBar.h"
-#include "shell/state/MidiOps.h"
 #include "store/json/DeviceSlotJson.h"
 #include "theme/AppearanceChoices.h"
 #include "theme/ThemePalette.h"
-#include "widgets/EffectDetailView.h"
 #include "widgets/ThemedDialog.h"
+#include "ml/singer/SoulXLocalRuntimeController.h"
+#include "ml/stems/StemSeparationController.h"
+#include "shell/ContentEditorPresenter.h"
+#include "shell/ShellMixer.h"
+#include "shell/ShellTitleBar.h"
+#include "widgets/EffectDetailView.h"
+#include "browser/BrowserDropController.h"
+#include "rack/RackPresenter.h"
+#include "shell/ClipMoveController.h"
+#include "shell/EffectSelectionHost.h"
+#include "shell/RackRuntimeReadings.h"
+#include "rack/RackTabComponent.h"
+#include "arrangement/view/TracksArrangementPanel.h"
+#include "shell/state/MidiOps.h"
+#include "shell/MidiController.h"
 
 #include <algorithm>
 
@@ -55,7 +55,8 @@ namespace
 {
 struct RackTag;
 }
-template <> struct AppShell::Steps<RackTag>
+template <>
+struct AppShell::Steps<RackTag>
 {
     // The copied slots of a hosted plug-in take its running instance's state.
     static void takeLiveSlotStates (AppShell& shell, const Virodad::Rack::CopyEffectSlotsIntent& copy);
@@ -65,25 +66,13 @@ Virodad::ShellRackState::ShellRackState() : rackTab (std::make_unique<Rack::Rack
 
 Virodad::ShellRackState::~ShellRackState() = default;
 
-Virodad::Rack::RackTabComponent& AppShell::getRackTab() noexcept
-{
-    return *rackState->rackTab;
-}
+Virodad::Rack::RackTabComponent& AppShell::getRackTab() noexcept { return *rackState->rackTab; }
 
-bool AppShell::isRackEffectChainBypassed() const noexcept
-{
-    return rackState->rackChainBypassed;
-}
+bool AppShell::isRackEffectChainBypassed() const noexcept { return rackState->rackChainBypassed; }
 
-bool AppShell::rackPresenterFlag() const noexcept
-{
-    return rackState->rackShowsMaster;
-}
+bool AppShell::rackPresenterFlag() const noexcept { return rackState->rackShowsMaster; }
 
-juce::Component* AppShell::getInstrumentEqPopup() const noexcept
-{
-    return rackState->shownEqPopup.getComponent();
-}
+juce::Component* AppShell::getInstrumentEqPopup() const noexcept { return rackState->shownEqPopup.getComponent(); }
 
 // The rack (and the effect pickers) on the master's chain or the selected track's.
 void AppShell::setRackShowsMaster (bool master)
@@ -95,7 +84,7 @@ void AppShell::setRackShowsMaster (bool master)
     // The arrangement's rows mark the master while it is the selection; a
     // track chosen later marks itself through the store's selection.
     if (master && rackPresenterFlag() && arrangementPanel != nullptr && !shuttingDown)
-        arrangementPanel->setSelectedTrack (-1);
+        arrangementPanel->clearSelection();
 }
 
 void ShellWindowOps::wireRack (AppShell& shell)
@@ -127,8 +116,7 @@ void ShellWindowOps::wireRack (AppShell& shell)
     ShellWindowOps::wireRackInstrumentServices (shell);
     Virodad::Rack::RackPresenter::Dependencies d;
     d.getState = [&shell]() -> const VirodadStore::AppState& { return shell.store.getState(); };
-    d.trackColour = [] (const VirodadStore::TrackState& t)
-    { return Virodad::trackColourFor (t.customColor, t.colorIndex); };
+    d.trackColour = [] (const VirodadStore::TrackState& t) { return Virodad::trackColourFor (t.customColor, t.colorIndex); };
     d.masterColour = [&shell] { return shell.masterBusColour(); };
     d.audioInputLabel = [&shell] (const VirodadStore::TrackState& t)
     { return shell.describeTrackAudioInput (t.audioInputChannelIndex, t.audioInputStereo); };
@@ -137,23 +125,23 @@ void ShellWindowOps::wireRack (AppShell& shell)
     d.routingTargets = [&shell] (int trackIndex)
     {
         std::vector<Virodad::Rack::RackRoutingTargetViewModel> targets{{0, "Master Bus", 1.0f},
-                                                                       {-1, "None (sidechain only)", 1.0f}};
+                                                                         {-1, "None (sidechain only)", 1.0f}};
         const auto& state = shell.store.getState();
-        if (trackIndex < 0 || trackIndex >= (int)state.tracks.size())
+        if (trackIndex < 0 || trackIndex >= (int) state.tracks.size())
             return std::vector<Virodad::Rack::RackRoutingTargetViewModel>{};
-        const auto& source = state.tracks[(size_t)trackIndex];
+        const auto& source = state.tracks[(size_t) trackIndex];
         const auto& current = source.effectOutputBusTargets;
         for (const auto& t : state.tracks)
         {
             const bool routed = std::find (current.begin(), current.end(), t.trackId) != current.end();
-            if (t.trackId == source.trackId ||
-                (!routed && Virodad::RoutingEditRules::wouldCreateRoutingCycle (state, source.trackId, t.trackId)))
+            if (t.trackId == source.trackId
+                || (!routed && Virodad::RoutingEditRules::wouldCreateRoutingCycle (state, source.trackId, t.trackId)))
                 continue;
             targets.push_back ({t.trackId, Virodad::trackDisplayName (t) + " Bus", 1.0f});
         }
         for (const auto& [channel, label] : shell.getAudioInterfaceOutputChoices())
             if (channel >= 0)
-                targets.push_back ({-1000000 - (juce::int64)channel, label, 1.0f});
+                targets.push_back ({-1000000 - (juce::int64) channel, label, 1.0f});
         return targets;
     };
     // 1 while a frozen track still matches its render, 2 once it changed.
@@ -165,18 +153,17 @@ void ShellWindowOps::wireRack (AppShell& shell)
     {
         Virodad::Rack::RackMidiRouterTargetsViewModel targets;
         const auto& tracks = shell.store.getState().tracks;
-        if (trackIndex < 0 || trackIndex >= (int)tracks.size())
+        if (trackIndex < 0 || trackIndex >= (int) tracks.size())
             return targets;
-        const auto& own = tracks[(size_t)trackIndex];
+        const auto& own = tracks[(size_t) trackIndex];
         using Type = VirodadStore::TrackState::Type;
         const auto playsMidi = [] (const VirodadStore::TrackState& t)
         { return t.type == Type::Instrument || t.type == Type::Drums; };
         if (playsMidi (own) && own.trackUid.isNotEmpty())
             targets.trackTargets.emplace_back (own.trackUid, juce::translate ("This track"));
-        for (int i = 0; i < (int)tracks.size(); ++i)
-            if (const auto& t = tracks[(size_t)i]; i != trackIndex && playsMidi (t))
-                targets.trackTargets.emplace_back (t.trackUid,
-                                                   t.name.isNotEmpty() ? t.name : "Track " + juce::String (i + 1));
+        for (int i = 0; i < (int) tracks.size(); ++i)
+            if (const auto& t = tracks[(size_t) i]; i != trackIndex && playsMidi (t))
+                targets.trackTargets.emplace_back (t.trackUid, t.name.isNotEmpty() ? t.name : "Track " + juce::String (i + 1));
         // The controller's outputs: a configured port the system does not offer is not one.
         if (auto* midi = shell.midiState->midiController.get())
             for (const auto& output : midi->snapshotMidiOutputEntries())
@@ -185,68 +172,62 @@ void ShellWindowOps::wireRack (AppShell& shell)
         return targets;
     };
     shell.rackState->rackRuntime = std::make_unique<Virodad::RackRuntimeReadings> (shell.engine);
-    shell.rackState->rackRuntime->effectSlotCount = [&shell] (int t)
-    {
+    shell.rackState->rackRuntime->effectSlotCount = [&shell] (int t) {
         const auto& tracks = shell.store.getState().tracks;
-        return t >= 0 && t < (int)tracks.size() ? (int)tracks[(size_t)t].effects.size() : 0;
+        return t >= 0 && t < (int) tracks.size() ? (int) tracks[(size_t) t].effects.size() : 0;
     };
-    shell.rackState->rackRuntime->masterSlotCount = [&shell]
-    { return (int)shell.store.getState().project.masterEffects.size(); };
-    shell.rackState->rackRuntime->storedTrack = [&shell] (int t) -> const VirodadStore::TrackState*
-    {
+    shell.rackState->rackRuntime->masterSlotCount = [&shell] { return (int) shell.store.getState().project.masterEffects.size(); };
+    shell.rackState->rackRuntime->storedTrack = [&shell] (int t) -> const VirodadStore::TrackState* {
         const auto& tracks = shell.store.getState().tracks;
-        return t >= 0 && t < (int)tracks.size() ? &tracks[(size_t)t] : nullptr;
+        return t >= 0 && t < (int) tracks.size() ? &tracks[(size_t) t] : nullptr;
     };
-    shell.rackState->rackRuntime->storedMasterEffects = [&shell]
-    { return &shell.store.getState().project.masterEffects; };
+    shell.rackState->rackRuntime->storedMasterEffects = [&shell] { return &shell.store.getState().project.masterEffects; };
     shell.rackState->rackRuntime->editorWindows = &shell.editorWindows;
     d.runtime = shell.rackState->rackRuntime.get();
     shell.rackState->rackPresenter = std::make_unique<Virodad::Rack::RackPresenter> (std::move (d));
-    shell.rackState->rackTab->onIntent = [&shell] (const Virodad::Rack::RackIntent& i)
-    {
+    shell.rackState->rackTab->onIntent = [&shell] (const Virodad::Rack::RackIntent& i) {
         if (shell.rackState->rackPresenter != nullptr)
             shell.rackState->rackPresenter->handleIntent (i);
         else
             shell.handleRackIntent (i);
     };
     shell.rackState->rackTab->clipboardKind = [] { return appClipboard().kind; };
-    shell.rackState->rackTab->ensureCloudSampleCached =
-        [&shell] (const juce::String& key, std::function<void (const juce::File&)> onReady)
-    { shell.ensureCloudSampleCached (key, std::move (onReady)); };
+    shell.rackState->rackTab->ensureCloudSampleCached = [&shell] (const juce::String& key, std::function<void (const juce::File&)> onReady) {
+        shell.ensureCloudSampleCached (key, std::move (onReady));
+    };
     // A track's instrument modulator input, as the vocoder's source chooser offers it.
-    auto trackOf = [&shell] (const Virodad::Rack::RackOwner& o)
-    { return Virodad::resolveRackTrack (shell.store.getState(), o, shell.currentTrackIndex); };
-    shell.rackState->rackTab->modulatorSourcesFor = [&shell, trackOf] (const Virodad::Rack::RackOwner& o)
-    {
+    auto trackOf = [&shell] (const Virodad::Rack::RackOwner& o) {
+        return Virodad::resolveRackTrack (shell.store.getState(), o, shell.currentTrackIndex);
+    };
+    shell.rackState->rackTab->modulatorSourcesFor = [&shell, trackOf] (const Virodad::Rack::RackOwner& o) {
         const int t = trackOf (o);
         return t < 0 ? std::vector<Virodad::ModulatorSourceEntry>{} : shell.listModulatorSources (t);
     };
     // The two has-automation questions: by track index, and by rack owner
     // (the master, else its index while it lies in the track list, else the
     // track its id names; an owner naming no track has none).
-    shell.trackHasAutomation = [&shell] (int index, const juce::String& id)
-    { return shell.hasAutomationFor (index, id); };
+    shell.trackHasAutomation = [&shell] (int index, const juce::String& id) { return shell.hasAutomationFor (index, id); };
     // "Add clip automation" needs the clip open for editing to lie on the rack's track.
-    shell.rackState->rackTab->isSelectedClipOnTrack = [&shell] (const Virodad::Rack::RackOwner& o)
-    {
+    shell.rackState->rackTab->isSelectedClipOnTrack = [&shell] (const Virodad::Rack::RackOwner& o) {
         const auto& state = shell.store.getState();
         const auto& view = state.editorView;
         // The clip the editors show: the one chosen for editing, else the first selected.
-        const auto id = view.editingContentId != 0        ? view.editingContentId
-                        : view.selectedContentIds.empty() ? juce::int64{0}
+        const auto id = view.editingContentId != 0 ? view.editingContentId
+                        : view.selectedContentIds.empty() ? juce::int64 {0}
                                                           : view.selectedContentIds.front();
         if (o.isMaster() || id == 0)
             return false;
         const auto* clip = state.findContent (id);
         const int track = state.findTrackIndex (o.trackId);
-        return clip != nullptr && track >= 0 &&
-               std::find (state.tracks[(size_t)track].contentIds.begin(), state.tracks[(size_t)track].contentIds.end(),
-                          clip->id) != state.tracks[(size_t)track].contentIds.end();
+        return clip != nullptr && track >= 0
+               && std::find (state.tracks[(size_t) track].contentIds.begin(), state.tracks[(size_t) track].contentIds.end(),
+                             clip->id)
+                      != state.tracks[(size_t) track].contentIds.end();
     };
-    shell.rackState->rackTab->hasAutomationFor = [&shell] (const Virodad::Rack::RackOwner& o, const juce::String& id)
-    { return shell.trackHasAutomation (shell.automationTrackOf (o), id); };
-    shell.rackState->rackTab->chooseModulatorSource = [&shell, trackOf] (const Virodad::Rack::RackOwner& o, int id)
-    {
+    shell.rackState->rackTab->hasAutomationFor = [&shell] (const Virodad::Rack::RackOwner& o, const juce::String& id) {
+        return shell.trackHasAutomation (shell.automationTrackOf (o), id);
+    };
+    shell.rackState->rackTab->chooseModulatorSource = [&shell, trackOf] (const Virodad::Rack::RackOwner& o, int id) {
         if (const int t = trackOf (o); t >= 0)
             shell.setInstrumentModulatorSource (t, id);
     };
@@ -283,13 +264,12 @@ void AppShell::Steps<RackTag>::takeLiveSlotStates (AppShell& shell, const Viroda
     // takes what the running instance holds now, before a cut removes it.
     const auto& state = shell.store.getState();
     auto& clipboard = appClipboard();
-    const int track =
-        copy.owner.isMaster() ? -1 : Virodad::resolveRackTrack (state, copy.owner, shell.currentTrackIndex);
+    const int track = copy.owner.isMaster() ? -1 : Virodad::resolveRackTrack (state, copy.owner, shell.currentTrackIndex);
     if (copy.slotKind == Virodad::Rack::RackSlotKind::MidiEffect)
     {
-        if (track < 0 || track >= (int)state.tracks.size())
+        if (track < 0 || track >= (int) state.tracks.size())
             return;
-        const auto& records = state.tracks[(size_t)track].midiEffects;
+        const auto& records = state.tracks[(size_t) track].midiEffects;
         auto* live = track < HostAudioProcessor::maxTracks ? shell.engine.getTrack (track) : nullptr;
         std::vector<juce::var> values;
         if (live != nullptr)
@@ -304,9 +284,9 @@ void AppShell::Steps<RackTag>::takeLiveSlotStates (AppShell& shell, const Viroda
             clipboard.midiEffectSlots.push_back (VirodadStore::midiEffectSlotStateFromVar (v));
         return;
     }
-    if (!copy.owner.isMaster() && (track < 0 || track >= (int)state.tracks.size()))
+    if (!copy.owner.isMaster() && (track < 0 || track >= (int) state.tracks.size()))
         return;
-    const auto& records = track < 0 ? state.project.masterEffects : state.tracks[(size_t)track].effects;
+    const auto& records = track < 0 ? state.project.masterEffects : state.tracks[(size_t) track].effects;
     auto* liveTrack = track >= 0 && track < HostAudioProcessor::maxTracks ? shell.engine.getTrack (track) : nullptr;
     std::vector<juce::var> values;
     if (track < 0)
@@ -332,8 +312,9 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
 {
     using namespace Virodad::Rack;
     // The track an owner addresses now; -1 when there is none.
-    const auto ownerTrack = [this] (const RackOwner& o)
-    { return Virodad::resolveRackTrack (store.getState(), o, currentTrackIndex); };
+    const auto ownerTrack = [this] (const RackOwner& o) {
+        return Virodad::resolveRackTrack (store.getState(), o, currentTrackIndex);
+    };
     // A device dropped on a track's rack is the browser's drop: its labels,
     // default states, selection, the instrument swap's question and preset.
     if (const auto* drop = std::get_if<DropBrowserPluginIntent> (&intent); drop != nullptr && !drop->owner.isMaster())
@@ -342,8 +323,7 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         if (track < 0 || drop->path.isEmpty() || browserDropController == nullptr)
             return;
         if (drop->slotKind == RackSlotKind::Instrument)
-            browserDropController->handleInstrumentDrop (track, drop->path, drop->presetIndex, drop->presetName,
-                                                         drop->uid);
+            browserDropController->handleInstrumentDrop (track, drop->path, drop->presetIndex, drop->presetName, drop->uid);
         else if (drop->slotKind == RackSlotKind::MidiEffect)
             browserDropController->handleMidiEffectDrop (track, drop->path, drop->insertIndex, drop->uid);
         else
@@ -402,17 +382,17 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
     }
     if (const auto* toggle = std::get_if<ToggleEditorIntent> (&intent))
     {
-        const int track = toggle->owner.isMaster()       ? -1
+        const int track = toggle->owner.isMaster()          ? -1
                           : toggle->owner.trackIndex < 0 ? currentTrackIndex
-                                                         : toggle->owner.trackIndex;
+                                                           : toggle->owner.trackIndex;
         // A plain toggle closes an effect's open window; an open request only opens or focuses it.
         const auto effectWindowOpen = [&]
         {
             if (toggle->owner.isMaster() || toggle->slotKind == RackSlotKind::AudioEffect)
             {
                 const auto* slot = ShellEffectWindowOps::engineEffectSlot (*this, track, toggle->slotIndex);
-                return slot != nullptr && slot->uid.isNotEmpty() &&
-                       editorWindows.effectWindows.count ({track, slot->uid}) != 0;
+                return slot != nullptr && slot->uid.isNotEmpty()
+                       && editorWindows.effectWindows.count ({track, slot->uid}) != 0;
             }
             const auto* owner = track >= 0 && track < HostAudioProcessor::maxTracks ? engine.getTrack (track) : nullptr;
             if (owner == nullptr || toggle->slotIndex < 0 || toggle->slotIndex >= owner->midiEffectSlots.size())
@@ -437,8 +417,8 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
             else
                 ensureMidiEffectEditor (toggle->slotIndex, track);
         }
-        else if (toggle->slotKind == RackSlotKind::Instrument &&
-                 !(toggle->ensureOpen && editorWindows.instrumentWindows.count (track) != 0))
+        else if (toggle->slotKind == RackSlotKind::Instrument
+                 && !(toggle->ensureOpen && editorWindows.instrumentWindows.count (track) != 0))
         {
             if (toggle->owner.trackIndex < 0 && track == engine.currentTrackIndex)
                 openCurrentTrackInstrumentEditor();
@@ -459,15 +439,13 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
             const int track = intentTrack (lane->owner);
             const auto& state = store.getState();
             const auto* lanes = track == -1 ? &state.project.masterAutomationLanes
-                                : track >= 0 && (size_t)track < state.tracks.size()
-                                    ? &state.tracks[(size_t)track].automationLanes
-                                    : nullptr;
+                                : track >= 0 && (size_t) track < state.tracks.size() ? &state.tracks[(size_t) track].automationLanes
+                                                                                     : nullptr;
             const auto alias = trackTargetAlias (lane->parameterId);
             juce::String shownId;
             if (lanes != nullptr)
                 for (const auto& l : *lanes)
-                    if (l.enabled &&
-                        (l.parameterId == lane->parameterId || (alias.isNotEmpty() && l.parameterId == alias)))
+                    if (l.enabled && (l.parameterId == lane->parameterId || (alias.isNotEmpty() && l.parameterId == alias)))
                     {
                         shownId = l.parameterId;
                         break;
@@ -508,9 +486,9 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
     }
     if (const auto* detail = std::get_if<OpenEffectDetailTabIntent> (&intent))
     {
-        const int track = detail->owner.isMaster()       ? -1
+        const int track = detail->owner.isMaster()          ? -1
                           : detail->owner.trackIndex < 0 ? currentTrackIndex
-                                                         : detail->owner.trackIndex;
+                                                           : detail->owner.trackIndex;
         const juce::OwnedArray<EffectSlot>* chain = nullptr;
         if (track == -1)
             chain = &engine.masterEffectSlots;
@@ -548,15 +526,15 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
         refreshEqDetailView (eqTab->view.get());
         return;
     }
-    if (std::holds_alternative<SendRecorderTakeToTrackIntent> (intent) ||
-        std::holds_alternative<SendRecorderExcerptToTrackIntent> (intent))
+    if (std::holds_alternative<SendRecorderTakeToTrackIntent> (intent)
+        || std::holds_alternative<SendRecorderExcerptToTrackIntent> (intent))
     {
         const auto* take = std::get_if<SendRecorderTakeToTrackIntent> (&intent);
         const auto* excerpt = std::get_if<SendRecorderExcerptToTrackIntent> (&intent);
-        const auto& ref = take != nullptr ? (const RackSlotRef&)*take : (const RackSlotRef&)*excerpt;
+        const auto& ref = take != nullptr ? (const RackSlotRef&) *take : (const RackSlotRef&) *excerpt;
         const int track = ref.owner.kind == RackOwner::Kind::Master ? -1
-                          : ref.owner.trackIndex < 0                ? currentTrackIndex
-                                                                    : ref.owner.trackIndex;
+                          : ref.owner.trackIndex < 0              ? currentTrackIndex
+                                                                  : ref.owner.trackIndex;
         if (take != nullptr)
             placeRecorderTakeOnTrack (track, ref.slotIndex);
         else
@@ -598,8 +576,9 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
     if (slotsMove || (plan.transaction.isNotEmpty() && plan.actions.size() > 1))
     {
         // The lane renames and the edit are one undo step under the edit's label.
-        const auto label = plan.transaction.isNotEmpty() ? plan.transaction
-                                                         : VirodadStore::getActionUndoInfo (plan.actions.front()).label;
+        const auto label = plan.transaction.isNotEmpty()
+                               ? plan.transaction
+                               : VirodadStore::getActionUndoInfo (plan.actions.front()).label;
         VirodadStore::StateStore::ScopedTransaction step (store, label);
         for (const auto& a : plan.actions)
             Virodad::dispatchWithSlotLanes (store, effectLaneKeeper, a);

@@ -159,8 +159,7 @@ void ContentStateApplier::applyToPianoRoll (const ContentState& content, const P
 
     // The arpeggiator's preview is not the clip's notes: compare with the notes it was made from.
     const bool arpOpen = container.isArpOpen();
-    const bool notesChanged =
-        noteListsDiffer (parsed, arpOpen ? container.getArpSourceNotes() : container.getEditedNotes());
+    const bool notesChanged = noteListsDiffer (parsed, arpOpen ? container.getArpSourceNotes() : container.getEditedNotes());
     const bool insideGroup = parts.store != nullptr && parts.store->isInTransaction();
     const bool verbose = AppLog::isVerbose();
     if (verbose)
@@ -317,9 +316,9 @@ void ContentStateApplier::refreshGhostNotesIfSourcesChanged (const VirodadStore:
         if (id == shown->uniqueId || content.type != ContentState::Type::Notes)
             continue;
         const auto before = ghostSourceNotes.find (id);
-        if (before == ghostSourceNotes.end() ||
-            (content.notesData.isArray() ? before->second.getArray() != content.notesData.getArray()
-                                         : !(before->second == content.notesData)))
+        if (before == ghostSourceNotes.end()
+            || (content.notesData.isArray() ? before->second.getArray() != content.notesData.getArray()
+                                            : !(before->second == content.notesData)))
             changed = true;
         seen.emplace (id, content.notesData);
     }

@@ -1,15 +1,15 @@
 #include "arrangement/headers/TrackInfoComponent.h"
 
-#include "arrangement/TrackIconCaches.h"
 #include "arrangement/headers/TrackHeaderMenu.h"
 #include "arrangement/headers/TrackVolumeText.h"
+#include "arrangement/TrackIconCaches.h"
 #include "arrangement/presenter/ArrangementFlags.h"
 #include "browser/TrackPresetPicker.h"
 #include "theme/ThemePalette.h"
 #include "widgets/CommandShortcuts.h"
 #include "widgets/EditableClipNameLabel.h"
-#include "widgets/IconPickerPopup.h"
 #include "widgets/ThemedDialogLookAndFeel.h"
+#include "widgets/IconPickerPopup.h"
 
 namespace
 {
@@ -26,22 +26,17 @@ const ThemePalette& palette()
 
 juce::Colour dimmedColour (juce::Colour c)
 {
-    return juce::Colour::fromHSV (c.getHue(), 0.0f, juce::jlimit (0.0f, 1.0f, c.getBrightness() * 0.6f),
-                                  c.getFloatAlpha());
+    return juce::Colour::fromHSV (c.getHue(), 0.0f, juce::jlimit (0.0f, 1.0f, c.getBrightness() * 0.6f), c.getFloatAlpha());
 }
 
 juce::String kindLetter (int kind)
 {
     switch (kind)
     {
-    case 1:
-        return "S";
-    case 2:
-        return "B";
-    case 3:
-        return "Bu";
-    default:
-        return "P";
+        case 1: return "S";
+        case 2: return "B";
+        case 3: return "Bu";
+        default: return "P";
     }
 }
 juce::Image kindImage (int kind)
@@ -49,22 +44,22 @@ juce::Image kindImage (int kind)
     const auto& icons = Virodad::loadBuiltInHeaderIcons();
     switch (kind)
     {
-    case 1:
-        return icons.sample;
-    case 2:
-        return icons.beats;
-    case 3:
-        return icons.bus;
-    default:
-        return icons.pianoRoll;
+        case 1: return icons.sample;
+        case 2: return icons.beats;
+        case 3: return icons.bus;
+        default: return icons.pianoRoll;
     }
 }
 } // namespace
 
 TrackInfoComponent::TrackInfoComponent (int index, bool master)
-    : muteButton (palette().app.trackButtons.muteOn, "M"), soloButton (palette().app.trackButtons.soloOn, "S"),
-      monitorButton (juce::Colour (0xff3ca9d3), "L"), fxButton (palette().app.trackButtons.background, "FX"),
-      automationButton (juce::Colour (0xff6a9f5b), "A"), trackIndex (index), isMaster (master)
+    : muteButton (palette().app.trackButtons.muteOn, "M"),
+      soloButton (palette().app.trackButtons.soloOn, "S"),
+      monitorButton (juce::Colour (0xff3ca9d3), "L"),
+      fxButton (palette().app.trackButtons.background, "FX"),
+      automationButton (juce::Colour (0xff6a9f5b), "A"),
+      trackIndex (index),
+      isMaster (master)
 {
     trackKind = isMaster ? 3 : 0;
     nameLabel.setText (isMaster ? juce::String ("Master") : "Track " + juce::String (trackIndex + 1),
@@ -73,7 +68,7 @@ TrackInfoComponent::TrackInfoComponent (int index, bool master)
     nameLabel.setFont (juce::Font (12.0f));
     nameLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     nameLabel.setBorderSize ({});
-    nameLabel.setEditable (false, !isMaster, false);
+    nameLabel.setEditable (false, ! isMaster, false);
     nameLabel.setTooltip (isMaster ? "Master output - the final mix that every track is summed into."
                                    : "Track name - double-click to rename, or drag the row to reorder tracks.");
     // Renamed in place like every other name in the program.
@@ -97,14 +92,13 @@ TrackInfoComponent::TrackInfoComponent (int index, bool master)
     // These show state the owner sets: a click asks, it does not flip them.
     for (auto* b : std::initializer_list<MixerStyleButton*>{&armButton, &monitorButton, &fxButton, &automationButton})
         b->setClickingTogglesState (false);
-    if (!isMaster)
+    if (! isMaster)
     {
         Virodad::setCommandIdProperty (muteButton, "arrangement.toggleMute");
         Virodad::setCommandIdProperty (soloButton, "arrangement.toggleSolo");
         Virodad::setCommandIdProperty (armButton, "arrangement.toggleArm");
     }
-    for (auto* b : std::initializer_list<MixerStyleButton*>{&muteButton, &soloButton, &armButton, &monitorButton,
-                                                            &fxButton, &automationButton})
+    for (auto* b : std::initializer_list<MixerStyleButton*>{&muteButton, &soloButton, &armButton, &monitorButton, &fxButton, &automationButton})
         addChildComponent (b);
 
     // Shift or Ctrl on a switch selects the row instead of pressing the switch.
@@ -139,14 +133,14 @@ TrackInfoComponent::TrackInfoComponent (int index, bool master)
     {
         if (isMaster || trackKind == 3)
             return;
-        armed = !armed;
+        armed = ! armed;
         armButton.setToggleState (armed, juce::dontSendNotification);
         if (onArmToggled)
             onArmToggled (trackIndex, armed, juce::ModifierKeys::getCurrentModifiers());
     };
     monitorButton.onClick = [this]
     {
-        setMonitoring (!monitoring);
+        setMonitoring (! monitoring);
         if (onMonitorChanged)
             onMonitorChanged (trackIndex, monitoring);
     };
@@ -190,7 +184,7 @@ TrackInfoComponent::TrackInfoComponent (int index, bool master)
     volumeKnob.onValueChange = [this]
     {
         if (onVolumeChanged)
-            onVolumeChanged (trackIndex, (float)volumeKnob.getValue());
+            onVolumeChanged (trackIndex, (float) volumeKnob.getValue());
     };
     volumeKnob.onDragEnd = [this]
     {
@@ -207,7 +201,7 @@ TrackInfoComponent::TrackInfoComponent (int index, bool master)
     panKnob.onValueChange = [this]
     {
         if (onPanChanged)
-            onPanChanged (trackIndex, (float)panKnob.getValue());
+            onPanChanged (trackIndex, (float) panKnob.getValue());
     };
     panKnob.onDragEnd = [this]
     {
@@ -236,7 +230,7 @@ TrackInfoComponent::~TrackInfoComponent()
 void TrackInfoComponent::ArmBtnListener::mouseDown (const juce::MouseEvent& e)
 {
     auto& h = *header;
-    if (!e.mods.isPopupMenu() || h.isMaster)
+    if (! e.mods.isPopupMenu() || h.isMaster)
         return;
     const auto area = h.armButton.getScreenBounds();
     if ((h.trackKind == 0 || h.trackKind == 2) && h.onShowMidiInputMenu)
@@ -279,7 +273,7 @@ void TrackInfoComponent::setHasShownAutomationLanes (bool hasLanes)
 
 bool TrackInfoComponent::claimModifierPress (const juce::MouseEvent& e)
 {
-    if (isMaster || e.mods.isPopupMenu() || !(e.mods.isShiftDown() || e.mods.isCtrlDown()))
+    if (isMaster || e.mods.isPopupMenu() || ! (e.mods.isShiftDown() || e.mods.isCtrlDown()))
         return false;
     if (onSelect)
         onSelect (trackIndex, e.mods);
@@ -316,14 +310,14 @@ void TrackInfoComponent::setCollapsed (bool shouldCollapse)
     if (collapsed == shouldCollapse)
         return;
     collapsed = shouldCollapse;
-    nameLabel.setEditable (false, !isMaster && !collapsed, false);
+    nameLabel.setEditable (false, ! isMaster && ! collapsed, false);
     resized();
     repaint();
 }
 
 void TrackInfoComponent::setArmed (bool shouldBeArmed)
 {
-    armed = shouldBeArmed && !isMaster && trackKind != 3;
+    armed = shouldBeArmed && ! isMaster && trackKind != 3;
     armButton.setToggleState (armed, juce::dontSendNotification);
 }
 
@@ -423,8 +417,8 @@ void TrackInfoComponent::setVolumePan (float gain, float pan)
 
 void TrackInfoComponent::refreshAutomationButton()
 {
-    automationButton.setToggleState (!automationLaneIds.empty() || !visibleTrackLaneIds.empty() ||
-                                         !visibleClipLaneIds.empty(),
+    automationButton.setToggleState (! automationLaneIds.empty() || ! visibleTrackLaneIds.empty()
+                                         || ! visibleClipLaneIds.empty(),
                                      juce::dontSendNotification);
 }
 
@@ -441,19 +435,19 @@ void TrackInfoComponent::updateMeter (float peakL, float peakR, float rmsL, floa
 void TrackInfoComponent::setLiveVolume (float gain)
 {
     liveVolumePosition = gain < 0.0f ? -1.0 : juce::jlimit (0.0, 1.0, Virodad::TrackVolume::gainToPosition (gain));
-    volumeKnob.setLiveValueMarker ((float)liveVolumePosition);
+    volumeKnob.setLiveValueMarker ((float) liveVolumePosition);
 }
 
 void TrackInfoComponent::setLivePan (float pan)
 {
     livePanPosition = pan < -1.5f ? -1.0 : juce::jlimit (0.0, 1.0, (pan + 1.0) / 2.0);
-    panKnob.setLiveValueMarker ((float)livePanPosition);
+    panKnob.setLiveValueMarker ((float) livePanPosition);
 }
 
 bool TrackInfoComponent::isOverKnob (juce::Point<int> p) const
 {
-    return volumeKnob.isVisible() &&
-           (volumeKnob.getBounds().expanded (5).contains (p) || panKnob.getBounds().expanded (5).contains (p));
+    return volumeKnob.isVisible()
+           && (volumeKnob.getBounds().expanded (5).contains (p) || panKnob.getBounds().expanded (5).contains (p));
 }
 
 juce::Rectangle<int> TrackInfoComponent::meterArea() const
@@ -469,16 +463,16 @@ void TrackInfoComponent::mouseDown (const juce::MouseEvent& event)
     dragging = false;
     const bool onSelf = event.eventComponent == this;
     const bool right = e.mods.isPopupMenu();
-    const bool modifierPress = !isMaster && !right && (e.mods.isShiftDown() || e.mods.isCtrlDown());
-    const bool plain = !e.mods.isAnyModifierKeyDown();
+    const bool modifierPress = ! isMaster && ! right && (e.mods.isShiftDown() || e.mods.isCtrlDown());
+    const bool plain = ! e.mods.isAnyModifierKeyDown();
 
-    if (onSelf && !right && plain && iconBounds.contains (e.getPosition()))
+    if (onSelf && ! right && plain && iconBounds.contains (e.getPosition()))
     {
         showIconPicker();
         return;
     }
-    const bool stripPress = onSelf && !modifierPress && e.x <= 7 && !right;
-    if (!(selected && (right || stripPress)) && onSelect)
+    const bool stripPress = onSelf && ! modifierPress && e.x <= 7 && ! right;
+    if (! (selected && (right || stripPress)) && onSelect)
         onSelect (trackIndex, e.mods);
 
     if (onSelf && right && e.x >= getWidth() - 16 && e.x < getWidth() - 4 && e.y >= 4 && e.y < getHeight() - 4)
@@ -494,7 +488,7 @@ void TrackInfoComponent::mouseDown (const juce::MouseEvent& event)
             showContextMenu (e.getScreenPosition());
         return;
     }
-    if (!plain)
+    if (! plain)
         return;
     if (event.eventComponent == &nameLabel)
     {
@@ -514,7 +508,7 @@ void TrackInfoComponent::mouseDrag (const juce::MouseEvent& event)
         return;
     const int y = getParentComponent() != nullptr ? event.getEventRelativeTo (getParentComponent()).y
                                                   : event.getEventRelativeTo (this).y;
-    if (!dragging && std::abs (y - dragStartY) > 3)
+    if (! dragging && std::abs (y - dragStartY) > 3)
     {
         dragging = true;
         rowDragActive = true;
@@ -545,16 +539,16 @@ void TrackInfoComponent::mouseUp (const juce::MouseEvent&)
 
 void TrackInfoComponent::mouseDoubleClick (const juce::MouseEvent& event)
 {
-    if (!event.mods.isLeftButtonDown())
+    if (! event.mods.isLeftButtonDown())
         return;
-    if (event.eventComponent == &nameLabel && !collapsed && !isMaster)
+    if (event.eventComponent == &nameLabel && ! collapsed && ! isMaster)
         return; // the label renames
     if (event.eventComponent != this && event.eventComponent != &nameLabel)
         return;
     if (onSelect)
         onSelect (trackIndex, event.mods);
     if (onSetCollapsed)
-        onSetCollapsed (trackIndex, !collapsed);
+        onSetCollapsed (trackIndex, ! collapsed);
 }
 
 void TrackInfoComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -632,9 +626,9 @@ void TrackInfoComponent::layOutExpanded()
         bool visible, keepSlot;
     };
     const Slot slots[] = {{&muteButton, 18, true, true},
-                          {&soloButton, 18, !isMaster, !isMaster},
-                          {&armButton, 18, !isMaster && trackKind != 3, !isMaster},
-                          {&monitorButton, 18, !isMaster && trackKind == 1, !isMaster},
+                          {&soloButton, 18, ! isMaster, ! isMaster},
+                          {&armButton, 18, ! isMaster && trackKind != 3, ! isMaster},
+                          {&monitorButton, 18, ! isMaster && trackKind == 1, ! isMaster},
                           {&fxButton, 24, true, true},
                           {&automationButton, 18, true, true}};
     int rowWidth = -buttonGap;
@@ -647,7 +641,7 @@ void TrackInfoComponent::layOutExpanded()
     // In a narrow column the buttons shrink to two thirds first; narrower
     // still, the knobs give up their room, so no button is ever too thin to hit.
     constexpr float smallestScale = 2.0f / 3.0f;
-    const bool knobsFit = (float)(band.getWidth() - knobAreaWidth) >= smallestScale * (float)rowWidth;
+    const bool knobsFit = (float) (band.getWidth() - knobAreaWidth) >= smallestScale * (float) rowWidth;
     volumeKnob.setVisible (knobsFit);
     panKnob.setVisible (knobsFit);
     automationButton.setVisible (true);
@@ -660,18 +654,18 @@ void TrackInfoComponent::layOutExpanded()
     }
     nameLabel.setBounds (band.getX(), 3, band.getWidth(), 16);
 
-    const float scale = juce::jlimit (0.0f, 1.0f, (float)band.getWidth() / (float)juce::jmax (1, rowWidth));
-    const int gap = juce::jmax (1, (int)((float)buttonGap * scale));
+    const float scale = juce::jlimit (0.0f, 1.0f, (float) band.getWidth() / (float) juce::jmax (1, rowWidth));
+    const int gap = juce::jmax (1, (int) ((float) buttonGap * scale));
     juce::Rectangle<int> row (band.getX(), 21, band.getWidth(), 20);
     for (const auto& slot : slots)
     {
         auto& c = *slot.button;
-        if (!slot.visible && !slot.keepSlot)
+        if (! slot.visible && ! slot.keepSlot)
         {
             c.setVisible (false);
             continue;
         }
-        c.setBounds (row.removeFromLeft (juce::jmin ((int)((float)slot.width * scale), row.getWidth())));
+        c.setBounds (row.removeFromLeft (juce::jmin ((int) ((float) slot.width * scale), row.getWidth())));
         c.setVisible (slot.visible);
         row.removeFromLeft (juce::jmin (gap, row.getWidth()));
     }
@@ -693,9 +687,9 @@ void TrackInfoComponent::layOutCollapsed()
         c.setVisible (visible);
     };
     slot (muteButton, 18, true);
-    slot (soloButton, 18, !isMaster);
-    slot (armButton, 18, !isMaster && trackKind != 3);
-    slot (monitorButton, 18, !isMaster && trackKind == 1);
+    slot (soloButton, 18, ! isMaster);
+    slot (armButton, 18, ! isMaster && trackKind != 3);
+    slot (monitorButton, 18, ! isMaster && trackKind == 1);
     slot (fxButton, 24, true);
     area.removeFromLeft (juce::jmin (2, area.getWidth()));
     nameLabel.setBounds (area.withSizeKeepingCentre (area.getWidth(), juce::jmin (14, getHeight())));
@@ -714,16 +708,14 @@ void TrackInfoComponent::paint (juce::Graphics& g)
     const auto content = getLocalBounds().withTrimmedLeft (stripWidth);
     g.setColour (c2.withAlpha (dragging ? 0.52f : selected ? 0.34f : 0.24f));
     g.fillRect (content);
-    g.setColour (dragging   ? c2.brighter (0.08f).withAlpha (0.36f)
-                 : selected ? c2.darker (0.55f).withAlpha (0.68f)
-                            : c2.darker (0.65f).withAlpha (0.5f));
+    g.setColour (dragging ? c2.brighter (0.08f).withAlpha (0.36f)
+                          : selected ? c2.darker (0.55f).withAlpha (0.68f) : c2.darker (0.65f).withAlpha (0.5f));
     g.fillRect (content);
     if (selected || dragging)
     {
         const auto top = content.withHeight (juce::jmin (getHeight() / 5, 8)).toFloat();
-        g.setGradientFill (juce::ColourGradient (c2.brighter (0.28f).withAlpha (dragging ? 0.22f : 0.18f), 0.0f,
-                                                 top.getY(), juce::Colours::transparentBlack, 0.0f, top.getBottom(),
-                                                 false));
+        g.setGradientFill (juce::ColourGradient (c2.brighter (0.28f).withAlpha (dragging ? 0.22f : 0.18f), 0.0f, top.getY(),
+                                                 juce::Colours::transparentBlack, 0.0f, top.getBottom(), false));
         g.fillRect (top);
     }
     g.setColour (juce::Colour (0xaa293242));
@@ -741,7 +733,7 @@ void TrackInfoComponent::paint (juce::Graphics& g)
     {
         g.setColour (c1.brighter (0.69f)); // c1 is already grey when the row is dimmed
         auto image = iconName.isNotEmpty() ? Virodad::loadCustomIcon (iconName) : juce::Image();
-        if (!image.isValid())
+        if (! image.isValid())
             image = kindImage (trackKind);
         if (image.isValid())
         {
@@ -761,7 +753,7 @@ void TrackInfoComponent::paint (juce::Graphics& g)
     if (freezeState > 0)
     {
         const auto colour = freezeState == 1 ? p.freeze.fresh : p.freeze.stale;
-        const juce::Rectangle<float> badge (12.0f, (float)getHeight() - 15.0f, 24.0f, 11.0f);
+        const juce::Rectangle<float> badge (12.0f, (float) getHeight() - 15.0f, 24.0f, 11.0f);
         g.setColour (colour.withAlpha (0.28f));
         g.fillRoundedRectangle (badge, 2.5f);
         g.setColour (colour);
@@ -787,7 +779,7 @@ void TrackInfoComponent::paint (juce::Graphics& g)
 
 void TrackInfoComponent::paintOverChildren (juce::Graphics& g)
 {
-    if (!(selected || dragging))
+    if (! (selected || dragging))
         return;
     // The frame takes the strip's colour, grey on a dimmed row like the rest of it.
     const auto c1 = dimmed ? dimmedColour (trackColour) : trackColour;
@@ -808,7 +800,7 @@ void TrackInfoComponent::showIconPicker()
     popup->loadIcons();
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     popup->setSize (IconPickerPopup::popupWidth,
-                    IconPickerPopup::heightFor ((int)popup->getGrid().buttons.size(),
+                    IconPickerPopup::heightFor ((int) popup->getGrid().buttons.size(),
                                                 display != nullptr ? display->userArea.getHeight() : 0));
     juce::Component::SafePointer<TrackInfoComponent> self (this);
     popup->onIconChosen = [self] (const juce::String& fileName)
@@ -843,11 +835,11 @@ void TrackInfoComponent::showContextMenu (juce::Point<int> at)
     in.trackKind = trackKind;
     in.multi = multi;
     in.collapsed = collapsed;
-    in.hasCollapseAll = (bool)onToggleCollapseAll;
+    in.hasCollapseAll = (bool) onToggleCollapseAll;
     in.allCollapsed = areAllTracksCollapsed && areAllTracksCollapsed();
     in.supportsModulatorSource = supportsModulatorSource && supportsModulatorSource (trackIndex);
     in.presetCount = getTrackPresetCount ? getTrackPresetCount() : 0;
-    in.affectedCount = (int)affected.size();
+    in.affectedCount = (int) affected.size();
     if (isTrackFrozen)
         for (int t : affected)
             in.frozenCount += isTrackFrozen (t) ? 1 : 0;
@@ -884,59 +876,28 @@ void TrackInfoComponent::handleContextMenuChoice (int chosen, juce::Point<int> a
     };
     switch (action)
     {
-    case changeIcon:
-        showIconPicker();
-        break;
-    case replaceInstrument:
-        call (onReplaceInstrument, trackIndex, anchor);
-        break;
-    case modulatorSource:
-        call (onChooseModulatorSource, trackIndex, anchor);
-        break;
-    case changeColour:
-        call (onChangeSelectedTracksColour, trackIndex, anchor);
-        break;
-    case duplicateTrack:
-        call (onDuplicateTrack, trackIndex);
-        break;
-    case toggleCollapsed:
-        call (onSetCollapsed, trackIndex, !collapsed);
-        break;
-    case toggleCollapseAll:
-        call (onToggleCollapseAll);
-        break;
-    case latencyMs:
-        call (onLatencyCommand, trackIndex, 1);
-        break;
-    case latencySamples:
-        call (onLatencyCommand, trackIndex, 2);
-        break;
-    case latencyReset:
-        call (onLatencyCommand, trackIndex, 0);
-        break;
-    case midiOffset:
-        call (onLatencyCommand, trackIndex, 3);
-        break;
-    case savePreset:
-        call (onSaveTrackPreset, trackIndex, anchor);
-        break;
-    case loadPreset:
-        showTrackPresetPicker (anchor);
-        break;
-    case freeze:
-        call (onFreezeTracks, affected);
-        break;
-    case unfreeze:
-        call (onUnfreezeTracks, affected);
-        break;
-    case deleteTracks:
-        if (multi && onDeleteSelectedTracks)
-            onDeleteSelectedTracks();
-        else
-            call (onDeleteTrack, trackIndex);
-        break;
-    case none:
-    case separator:
-        break;
+        case changeIcon: showIconPicker(); break;
+        case replaceInstrument: call (onReplaceInstrument, trackIndex, anchor); break;
+        case modulatorSource: call (onChooseModulatorSource, trackIndex, anchor); break;
+        case changeColour: call (onChangeSelectedTracksColour, trackIndex, anchor); break;
+        case duplicateTrack: call (onDuplicateTrack, trackIndex); break;
+        case toggleCollapsed: call (onSetCollapsed, trackIndex, ! collapsed); break;
+        case toggleCollapseAll: call (onToggleCollapseAll); break;
+        case latencyMs: call (onLatencyCommand, trackIndex, 1); break;
+        case latencySamples: call (onLatencyCommand, trackIndex, 2); break;
+        case latencyReset: call (onLatencyCommand, trackIndex, 0); break;
+        case midiOffset: call (onLatencyCommand, trackIndex, 3); break;
+        case savePreset: call (onSaveTrackPreset, trackIndex, anchor); break;
+        case loadPreset: showTrackPresetPicker (anchor); break;
+        case freeze: call (onFreezeTracks, affected); break;
+        case unfreeze: call (onUnfreezeTracks, affected); break;
+        case deleteTracks:
+            if (multi && onDeleteSelectedTracks)
+                onDeleteSelectedTracks();
+            else
+                call (onDeleteTrack, trackIndex);
+            break;
+        case none:
+        case separator: break;
     }
 }

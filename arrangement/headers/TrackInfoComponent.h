@@ -8,8 +8,8 @@
 // setters and the public members. Message thread only.
 
 #include "arrangement/headers/StripMeterState.h"
-#include "arrangement/headers/TrackAutomationOptions.h"
 #include "arrangement/headers/TrackHeaderMenu.h"
+#include "arrangement/headers/TrackAutomationOptions.h"
 #include "arrangement/presenter/ArrangementModes.h"
 #include "widgets/GlyphButtons.h"
 #include "widgets/MappedKnob.h"

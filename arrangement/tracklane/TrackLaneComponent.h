@@ -2,11 +2,11 @@
 
 #include "Common/MusicalTime.h"
 #include "Common/PeakPyramid.h"
-#include "arrangement/presenter/ArrangementModes.h"
-#include "arrangement/presenter/ArrangementViewModel.h"
 #include "arrangement/tracklane/LaneTileCache.h"
-#include "widgets/AutomationLaneEditor.h"
+#include "arrangement/presenter/ArrangementViewModel.h"
+#include "arrangement/presenter/ArrangementModes.h"
 #include "widgets/RulerPainters.h"
+#include "widgets/AutomationLaneEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,8 +33,8 @@ public:
     ~TrackLaneComponent() override;
 
     // ---- state the panel drives
-    int trackIndex = 0; // -1 for the master lane
-    int trackKind = 0;  // 0 instrument, 1 audio, 2 drums, 3 bus
+    int trackIndex = 0;  // -1 for the master lane
+    int trackKind = 0;   // 0 instrument, 1 audio, 2 drums, 3 bus
     bool selected = false;
     juce::Colour trackColour;
     double pixelsPerBeat = 20.0;
@@ -278,21 +278,18 @@ public:
     std::function<void (int track, const juce::String& parameterId, double beat, float value)> onAutomationPointAdded;
     std::function<void (int track, const juce::String& parameterId, int index, double beat, float value)>
         onAutomationPointMoved;
-    std::function<void (int track, const juce::String& parameterId, int index, double beat)>
-        onAutomationPointDragFinished;
+    std::function<void (int track, const juce::String& parameterId, int index, double beat)> onAutomationPointDragFinished;
     std::function<void (int track, const juce::String& parameterId, double beat, int index)> onAutomationPointDeleted;
     std::function<void (int track, const juce::String& parameterId, int index, float curve)> onAutomationCurveChanged;
-    std::function<void (int track, const juce::String& parameterId, int index, int shape)>
-        onAutomationPointShapeChanged;
+    std::function<void (int track, const juce::String& parameterId, int index, int shape)> onAutomationPointShapeChanged;
     std::function<void (int track, const juce::String& parameterId, const std::vector<AutomationPoint>& points)>
         onAutomationPointsReplaced;
-    std::function<void (int track, const juce::String&parameterId)> onAutomationLaneHidden, onAutomationLaneCleared,
+    std::function<void (int track, const juce::String& parameterId)> onAutomationLaneHidden, onAutomationLaneCleared,
         onAutomationLaneDeleted, onAutomationCopy, onAutomationPaste, onAutomationSimplify;
     std::function<void (int track, const juce::String& parameterId, double gridBeats)> onAutomationQuantize;
     std::function<void (int track, juce::int64 clipId, const juce::String& parameterId, double beat, float value)>
         onClipAutomationPointAdded;
-    std::function<void (int track, juce::int64 clipId, const juce::String& parameterId, int index, double beat,
-                        float value)>
+    std::function<void (int track, juce::int64 clipId, const juce::String& parameterId, int index, double beat, float value)>
         onClipAutomationPointMoved;
     std::function<void (int track, juce::int64 clipId, const juce::String& parameterId, int index, double beat)>
         onClipAutomationPointDragFinished;
@@ -305,7 +302,7 @@ public:
     std::function<void (int track, juce::int64 clipId, const juce::String& parameterId,
                         const std::vector<AutomationPoint>& points)>
         onClipAutomationPointsReplaced;
-    std::function<void (int track, juce::int64 clipId, const juce::String&parameterId)> onClipAutomationCleared,
+    std::function<void (int track, juce::int64 clipId, const juce::String& parameterId)> onClipAutomationCleared,
         onClipAutomationDeleted, onClipAutomationHidden, onClipAutomationSimplify, onClipAutomationCopy,
         onClipAutomationPaste;
     std::function<void (int track, juce::int64 clipId, const juce::String& parameterId, double gridBeats)>
@@ -326,13 +323,12 @@ public:
     std::function<void (int track, juce::Rectangle<int> screenArea)> onReplaceInstrument, onChooseModulatorSource;
     std::function<void (int track, double beat)> onPasteClip, onPasteClipAsAlias, onLoadClipFromFile;
     std::function<void (int track)> onExportTrackAsAudio, onDeleteTrack, onMergeClips;
-    std::function<void (const std::vector<int>&tracks)> onFreezeTracks, onUnfreezeTracks;
+    std::function<void (const std::vector<int>& tracks)> onFreezeTracks, onUnfreezeTracks;
     std::function<void (int track, bool toNewTrack)> onBounceTrack;
     std::function<void()> onDeleteSelectedTracks, onDeleteSelectedClips, onSplitSelectedClips;
     std::function<void (const juce::String& key, bool lock)> onSetCollabLock;
-    std::function<void (int track, juce::int64 clipId)> onDeleteClip, onCutClip, onCopyClip, onExtractStems,
-        onSaveClipAs, onRenameClip, onFitClipToContent, onCreatePianoRollTrack, onDetectChords, onExportClipAsMidi,
-        onShowClipInfo;
+    std::function<void (int track, juce::int64 clipId)> onDeleteClip, onCutClip, onCopyClip, onExtractStems, onSaveClipAs,
+        onRenameClip, onFitClipToContent, onCreatePianoRollTrack, onDetectChords, onExportClipAsMidi, onShowClipInfo;
     std::function<void (const std::vector<juce::int64>& clipIds)> onConvertAliasClips;
     std::function<void (int track, juce::int64 clipId, double contentBeats, bool loopWasDisabled)> onToggleClipLoop;
 
@@ -342,7 +338,7 @@ public:
         int id = 0;
         juce::String text;
         bool enabled = true, ticked = false, separatorBefore = false;
-        int action = 0;       // what the track menu's item does (its id is handed out by position)
+        int action = 0; // what the track menu's item does (its id is handed out by position)
         juce::String subMenu; // items with the same name in a row form one sub-menu
     };
     struct TrackMenuContext
@@ -372,7 +368,7 @@ public:
     void showClipContextMenu (const ClipVM& clip, juce::Point<int> screenPosition);
 
     // ---- files from the operating system
-    std::function<void (int track, const juce::File&file, double beat)> onAudioFileDropped, onMidiFileDropped,
+    std::function<void (int track, const juce::File& file, double beat)> onAudioFileDropped, onMidiFileDropped,
         onClipFileDropped;
     // Several files at once (the panel makes tracks of them); the beat is unsnapped.
     std::function<void (const juce::StringArray& paths, double beat)> onFilesDropped;

@@ -1,5 +1,5 @@
-#include "arrangement/tracklane/LaneBorder.h"
 #include "arrangement/tracklane/TrackLaneComponent.h"
+#include "arrangement/tracklane/LaneBorder.h"
 
 #include "resources/BinaryData.h"
 #include "theme/AppearanceChoices.h"
@@ -32,21 +32,21 @@ int subdivisions (double p, bool adaptive)
 
 void vline (juce::Graphics& g, float x, float h)
 {
-    g.fillRect ((int)std::floor (x), 0, 1, (int)std::ceil (h));
+    g.fillRect ((int) std::floor (x), 0, 1, (int) std::ceil (h));
 }
 
 juce::Image decodeLaneImage (const char* resource)
 {
     int size = 0;
     if (const auto* data = BinaryData::getBinaryResource (resource, size); data != nullptr && size > 0)
-        return juce::ImageFileFormat::loadFrom (data, (size_t)size);
+        return juce::ImageFileFormat::loadFrom (data, (size_t) size);
     return {};
 }
 
 // A clip's mark in its top right corner.
 void drawCornerMark (juce::Graphics& g, const juce::Image& image, float right, float opacity)
 {
-    if (!image.isValid())
+    if (! image.isValid())
         return;
     const juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (opacity);
@@ -66,18 +66,18 @@ void TrackLaneComponent::paint (juce::Graphics& g)
 {
     const auto& theme = ThemePalette::instance();
     const auto& tracks = theme.app.tracks;
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
     const double z = pixelsPerBeat;
 
     // A gesture redraws its clips every step: those paint directly.
     const bool live = drag.active || gesture.active || previewClip.has_value() || groupDragActive;
-    if (tileCache != nullptr && !live)
+    if (tileCache != nullptr && ! live)
         paintTiles (g);
     else
         paintTimeline (g);
 
     // Over the pictures: the take changes it every tick while the rest stays.
-    if (recordingOverlay && !suspended)
+    if (recordingOverlay && ! suspended)
     {
         const auto* own = findClip (recordingOverlay->contentId);
         if (own != nullptr && own->selected != recordingOverlay->selected)
@@ -92,11 +92,11 @@ void TrackLaneComponent::paint (juce::Graphics& g)
 
     if (splitHoverBeat >= 0.0)
     {
-        const float x = (float)(splitHoverBeat * z);
+        const float x = (float) (splitHoverBeat * z);
         if (x >= 0.0f && x <= w)
         {
             // Within the clip area: the automation rows below have no clips to split.
-            const float f = std::max ((float)effectiveClipAreaHeight() - 3.0f, 4.0f);
+            const float f = std::max ((float) effectiveClipAreaHeight() - 3.0f, 4.0f);
             g.setColour (juce::Colours::white.withAlpha (0.85f));
             g.fillRect (x - 0.5f, 3.0f, 1.0f, f - 3.0f);
             g.fillRect (x - 2.5f, 3.0f, 5.0f, 2.0f);
@@ -118,30 +118,28 @@ void TrackLaneComponent::paint (juce::Graphics& g)
             shown.fadeOutCurveY = gesture.live.fadeOutCurveY;
         }
         drawFadeHandles (g, shown, shown.startBeat);
-        const float z2 = (float)z;
-        drawGainLabel (g, shown,
-                       {(float)shown.startBeat * z2, 3.0f, (float)shown.lengthBeats * z2,
-                        (float)effectiveClipAreaHeight() - 6.0f});
+        const float z2 = (float) z;
+        drawGainLabel (g, shown, {(float) shown.startBeat * z2, 3.0f, (float) shown.lengthBeats * z2,
+                                  (float) effectiveClipAreaHeight() - 6.0f});
     }
     else if (gesture.active && gesture.kind == 7)
         if (const auto* gained = findClip (gesture.clipId))
         {
             auto shown = *gained;
             shown.sampleGain = gesture.live.sampleGain;
-            drawGainLabel (g, shown,
-                           {(float)(shown.startBeat * z), 3.0f, (float)(shown.lengthBeats * z),
-                            (float)effectiveClipAreaHeight() - 6.0f});
+            drawGainLabel (g, shown, {(float) (shown.startBeat * z), 3.0f, (float) (shown.lengthBeats * z),
+                                      (float) effectiveClipAreaHeight() - 6.0f});
         }
 
     drawAutomationLanes (g);
 
     if (playheadBeat >= 0.0)
     {
-        const int x = (int)(playheadBeat * z);
+        const int x = (int) (playheadBeat * z);
         if (x >= 0 && x < getWidth())
         {
             g.setColour (theme.playheadColour());
-            vline (g, (float)x, h);
+            vline (g, (float) x, h);
         }
     }
 
@@ -161,10 +159,10 @@ void TrackLaneComponent::paintTimeline (juce::Graphics& g)
 {
     const auto& theme = ThemePalette::instance();
     const auto& tracks = theme.app.tracks;
-    const float w = (float)getWidth(), h = (float)getHeight();
+    const float w = (float) getWidth(), h = (float) getHeight();
     const double z = pixelsPerBeat;
 
-    const float songEnd = songEndBeat > 0.0 ? (float)(songEndBeat * z) : w;
+    const float songEnd = songEndBeat > 0.0 ? (float) (songEndBeat * z) : w;
     const float right = std::min (w, songEnd);
     if (right < w)
     {
@@ -182,7 +180,7 @@ void TrackLaneComponent::paintTimeline (juce::Graphics& g)
 
     if (loopEndBeat >= 0.0 && loopEndBeat > loopStartBeat)
     {
-        const float x0 = std::floor ((float)(loopStartBeat * z)), x1 = std::floor ((float)(loopEndBeat * z));
+        const float x0 = std::floor ((float) (loopStartBeat * z)), x1 = std::floor ((float) (loopEndBeat * z));
         if (x1 > 0.0f && x0 < w)
         {
             g.setColour (Virodad::loopRegionTint());
@@ -199,7 +197,7 @@ void TrackLaneComponent::paintTimeline (juce::Graphics& g)
     if (trackKind == 3)
         drawBusInputs (g);
 
-    if (!suspended)
+    if (! suspended)
     {
         const juce::int64 overlaid = recordingOverlay ? recordingOverlay->contentId : 0;
         for (int pass = 0; pass < 2; ++pass)
@@ -209,9 +207,9 @@ void TrackLaneComponent::paintTimeline (juce::Graphics& g)
                     continue;
                 if (overlaid != 0 && c.contentId == overlaid)
                     continue; // paint draws the overlay in its place
-                if (drag.active && drag.clipId == c.contentId && drag.rowOffset == 0 && !copyDrag)
+                if (drag.active && drag.clipId == c.contentId && drag.rowOffset == 0 && ! copyDrag)
                     continue;
-                if (c.selected && (groupDragActive || multiDrag.active) && !copyDrag)
+                if (c.selected && (groupDragActive || multiDrag.active) && ! copyDrag)
                     continue;
                 if (previewClip && previewClip->contentId == c.contentId)
                     drawClip (g, *previewClip, previewClip->startBeat);
@@ -235,15 +233,14 @@ void TrackLaneComponent::paintTimeline (juce::Graphics& g)
                     drawClip (g, live, live.startBeat);
                     if (gesture.kind == 8 || gesture.kind == 9)
                     {
-                        const float x = gesture.kind == 8 ? (float)(live.startBeat * z) + 4.0f
-                                                          : (float)((live.startBeat + live.lengthBeats) * z) - 52.0f;
+                        const float x = gesture.kind == 8 ? (float) (live.startBeat * z) + 4.0f
+                                                          : (float) ((live.startBeat + live.lengthBeats) * z) - 52.0f;
                         const juce::Rectangle<float> box (x, 19.0f, 48.0f, 16.0f);
                         g.setColour (juce::Colours::black.withAlpha (0.6f));
                         g.fillRoundedRectangle (box, 3.0f);
                         g.setColour (juce::Colours::white);
                         g.setFont (11.0f);
-                        g.drawText (juce::String (gesture.ratio * 100.0, 1) + "%", box, juce::Justification::centred,
-                                    false);
+                        g.drawText (juce::String (gesture.ratio * 100.0, 1) + "%", box, juce::Justification::centred, false);
                     }
                 }
                 else
@@ -304,23 +301,23 @@ juce::uint64 TrackLaneComponent::tileKey() const
     mix (clipsHash);
     mix (ThemePalette::instance().generation);
     mix (Virodad::appearanceGeneration());
-    mix ((juce::uint64)getWidth() << 32 | (juce::uint32)getHeight());
+    mix ((juce::uint64) getWidth() << 32 | (juce::uint32) getHeight());
     real (pixelsPerBeat);
     real (tempoBpm);
     real (songEndBeat);
     real (loopStartBeat);
     real (loopEndBeat);
-    mix ((juce::uint64) (juce::uint32)trackIndex << 32 | (juce::uint32)trackKind);
-    mix ((juce::uint64) (juce::uint32)tintStrength);
+    mix ((juce::uint64) (juce::uint32) trackIndex << 32 | (juce::uint32) trackKind);
+    mix ((juce::uint64) (juce::uint32) tintStrength);
     for (const auto& m : meters.getPoints())
-        mix ((juce::uint64) (juce::uint32)m.bar << 32 | (juce::uint32) (m.numerator << 8 | m.denominator));
+        mix ((juce::uint64) (juce::uint32) m.bar << 32 | (juce::uint32) (m.numerator << 8 | m.denominator));
     mix (trackColour.getARGB());
-    mix ((selected ? 1u : 0u) | (adaptiveGrid ? 2u : 0u) | (suspended ? 4u : 0u) | (collapsed ? 8u : 0u) |
-         (greyedOut ? 16u : 0u));
-    mix ((juce::uint64)effectiveClipAreaHeight());
+    mix ((selected ? 1u : 0u) | (adaptiveGrid ? 2u : 0u) | (suspended ? 4u : 0u) | (collapsed ? 8u : 0u)
+         | (greyedOut ? 16u : 0u));
+    mix ((juce::uint64) effectiveClipAreaHeight());
     // A bus lane's summary of its inputs; its label gives way to a drop hint.
     for (const auto& name : busInputNames)
-        mix ((juce::uint64)name.hashCode64());
+        mix ((juce::uint64) name.hashCode64());
     for (const auto& [a, b] : busInputRanges)
     {
         real (a);
@@ -328,11 +325,11 @@ juce::uint64 TrackLaneComponent::tileKey() const
     }
     mix ((fileDrag.active ? 1u : 0u) | (dropFlash.active ? 2u : 0u));
     // The pictures leave out the clip a recording overlay covers.
-    mix (recordingOverlay ? (juce::uint64)recordingOverlay->contentId : 0u);
+    mix (recordingOverlay ? (juce::uint64) recordingOverlay->contentId : 0u);
     // A recording grows its buffer under the same clip list.
     for (const auto& c : clips)
         if (c.audio != nullptr)
-            mix ((juce::uint64)c.audio->getNumSamples());
+            mix ((juce::uint64) c.audio->getNumSamples());
     return h;
 }
 
@@ -348,12 +345,12 @@ void TrackLaneComponent::drawGrid (juce::Graphics& g, juce::Colour r, float righ
     if (z <= 0.0)
     {
         g.setColour (songAreaColour);
-        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, right, (float)getHeight()));
+        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, right, (float) getHeight()));
         return;
     }
     const auto clip = g.getClipBounds();
-    const float h = (float)getHeight();
-    const double left = std::max (0, clip.getX()), visibleRight = std::min ((double)right, (double)clip.getRight());
+    const float h = (float) getHeight();
+    const double left = std::max (0, clip.getX()), visibleRight = std::min ((double) right, (double) clip.getRight());
     const double leftBeat = left / z;
     const int firstBar = std::max (0, meters.beatToBarPosition (leftBeat).bar);
     // Bars narrower than 8 px: every second, fourth, ... bar line only, counted
@@ -370,9 +367,9 @@ void TrackLaneComponent::drawGrid (juce::Graphics& g, juce::Colour r, float righ
         const double b = meters.barToBeat (index);
         if (b * z >= visibleRight)
             break;
-        const int x0 = std::max ((int)std::round (b * z), (int)left);
-        const int x1 = std::min ((int)std::round (std::min ((double)right, meters.barToBeat (index + 1) * z)),
-                                 (int)std::ceil (visibleRight));
+        const int x0 = std::max ((int) std::round (b * z), (int) left);
+        const int x1 = std::min ((int) std::round (std::min ((double) right, meters.barToBeat (index + 1) * z)),
+                                 (int) std::ceil (visibleRight));
         if (x1 <= x0)
             continue;
         g.setColour ((index & 1) == 1 ? shaded : songAreaColour);
@@ -398,9 +395,9 @@ void TrackLaneComponent::drawGrid (juce::Graphics& g, juce::Colour r, float righ
         if (thinning == 1 || index % thinning == 0)
         {
             g.setColour (barColour);
-            vline (g, (float)(start * z), h);
+            vline (g, (float) (start * z), h);
         }
-        const double beat = 4.0 / std::max (1, (int)meters.meterAtBar (index).denominator);
+        const double beat = 4.0 / std::max (1, (int) meters.meterAtBar (index).denominator);
         const bool beatsShown = beat * z > 15.0;
         if (const int s = subdivisions (beat * z, adaptiveGrid); s >= 2)
         {
@@ -410,7 +407,7 @@ void TrackLaneComponent::drawGrid (juce::Graphics& g, juce::Colour r, float righ
             {
                 const double pos = start + j * sub;
                 if (j % s != 0 && pos * z >= left && pos * z < visibleRight)
-                    vline (g, (float)(pos * z), h);
+                    vline (g, (float) (pos * z), h);
             }
         }
         if (beatsShown)
@@ -418,23 +415,23 @@ void TrackLaneComponent::drawGrid (juce::Graphics& g, juce::Colour r, float righ
             g.setColour (beatColour);
             for (double pos = start + beat; pos < end - 1e-6; pos += beat)
                 if (pos * z >= left && pos * z < visibleRight)
-                    vline (g, (float)(pos * z), h);
+                    vline (g, (float) (pos * z), h);
         }
     }
 }
 
 void TrackLaneComponent::drawClip (juce::Graphics& g, const ClipVM& clip, double startBeat)
 {
-    if (!clip.selected)
+    if (! clip.selected)
     {
         drawClipBody (g, clip, startBeat, true);
         return;
     }
     // Selected: the body (without its name) brightened by 1.2 through an
     // offscreen image the size of its visible part, the name over it.
-    const float z = (float)pixelsPerBeat;
-    const juce::Rectangle<float> body ((float)startBeat * z, 3.0f, (float)clip.lengthBeats * z,
-                                       (float)effectiveClipAreaHeight() - 6.0f);
+    const float z = (float) pixelsPerBeat;
+    const juce::Rectangle<float> body ((float) startBeat * z, 3.0f, (float) clip.lengthBeats * z,
+                                       (float) effectiveClipAreaHeight() - 6.0f);
     // Cut to the view first: a long clip's body can lie far outside the int range.
     // A little past the view's sides, so its edge columns are drawn as inside the body.
     const auto visible =
@@ -454,10 +451,10 @@ void TrackLaneComponent::drawClip (juce::Graphics& g, const ClipVM& clip, double
         for (int y = 0; y < data.height; ++y)
             for (int x = 0; x < data.width; ++x)
             {
-                auto* p = (juce::PixelARGB*)data.getPixelPointer (x, y);
+                auto* p = (juce::PixelARGB*) data.getPixelPointer (x, y);
                 if (p->getAlpha() == 0)
                     continue;
-                if (!haveLast || p->getNativeARGB() != last.getNativeARGB())
+                if (! haveLast || p->getNativeARGB() != last.getNativeARGB())
                 {
                     last = *p;
                     auto c = juce::Colour (p->getUnpremultiplied());
@@ -476,17 +473,16 @@ void TrackLaneComponent::drawClip (juce::Graphics& g, const ClipVM& clip, double
 
 void TrackLaneComponent::drawClipBody (juce::Graphics& g, const ClipVM& clip, double startBeat, bool withName)
 {
-    const float z = (float)pixelsPerBeat, w = (float)clip.lengthBeats * z;
-    const float x = (float)startBeat * z, b = (float)effectiveClipAreaHeight() - 6.0f, right = x + w;
+    const float z = (float) pixelsPerBeat, w = (float) clip.lengthBeats * z;
+    const float x = (float) startBeat * z, b = (float) effectiveClipAreaHeight() - 6.0f, right = x + w;
     const auto visible = g.getClipBounds().toFloat();
-    if (right < 0.0f || x > (float)getWidth() || x >= visible.getRight() || w <= 0.0f || b <= 0.0f ||
-        right < visible.getX())
+    if (right < 0.0f || x > (float) getWidth() || x >= visible.getRight() || w <= 0.0f || b <= 0.0f
+        || right < visible.getX())
         return;
     const juce::Rectangle<float> body (x, 3.0f, w, b);
     // Rows and edges are drawn within a few pixels of the view only, so a
     // clip far longer than the view never reaches int or float limits.
-    const float drawnLeft = std::max (x, visible.getX() - 8.0f),
-                drawnRight = std::min (right, visible.getRight() + 8.0f);
+    const float drawnLeft = std::max (x, visible.getX() - 8.0f), drawnRight = std::min (right, visible.getRight() + 8.0f);
     const auto baseColour = clipBaseColour();
     auto c1 = baseColour.withAlpha (0.7f);
     if (clip.selected)
@@ -513,9 +509,9 @@ void TrackLaneComponent::drawClipBody (juce::Graphics& g, const ClipVM& clip, do
         g.setColour (juce::Colours::white.withAlpha (0.3f));
         // Every 8 px from the clip's start, the ones in view only.
         const double first = std::max (0.0, std::floor ((drawnLeft - x) / 8.0)), last = std::max (w - 3.0f, 0.0f) / 8.0;
-        for (double i = first; i < last && x + 1.5f + (float)(i * 8.0) <= drawnRight; i += 1.0)
+        for (double i = first; i < last && x + 1.5f + (float) (i * 8.0) <= drawnRight; i += 1.0)
         {
-            const auto a = x + 1.5f + (float)(i * 8.0);
+            const auto a = x + 1.5f + (float) (i * 8.0);
             g.drawLine (a, 7.0f, a + 4.0f, 3.0f, 1.0f);
         }
         drawCornerMark (g, loadLaneImages().alias, right, 0.9f);
@@ -523,9 +519,9 @@ void TrackLaneComponent::drawClipBody (juce::Graphics& g, const ClipVM& clip, do
 
     const juce::Rectangle<float> k (x + 2.0f, 7.0f, std::max (w - 4.0f, 0.0f), std::max (b - 8.0f, 0.0f));
     const double length = clip.lengthBeats, loop = clip.loopLengthBeats;
-    if (loop >= 1.0 / 16.0 && length > loop + 1e-9 && !clip.loopDisabled)
+    if (loop >= 1.0 / 16.0 && length > loop + 1e-9 && ! clip.loopDisabled)
     {
-        const int n = std::max (1, (int)std::min (4096.0, std::ceil (length / loop - 1e-9)));
+        const int n = std::max (1, (int) std::min (4096.0, std::ceil (length / loop - 1e-9)));
         for (int i = 0; i < n; ++i)
         {
             const double segStart = i * loop, segLength = std::min (loop, length - segStart);
@@ -538,9 +534,8 @@ void TrackLaneComponent::drawClipBody (juce::Graphics& g, const ClipVM& clip, do
             g.setColour (juce::Colours::white.withAlpha (0.22f));
             for (int i = 1; i < n; ++i)
             {
-                const float lx = x + (float)(i * loop) * z;
-                if (lx > x + 1.0f && lx < right - 1.0f && lx >= visible.getX() - 1.0f &&
-                    lx <= visible.getRight() + 1.0f)
+                const float lx = x + (float) (i * loop) * z;
+                if (lx > x + 1.0f && lx < right - 1.0f && lx >= visible.getX() - 1.0f && lx <= visible.getRight() + 1.0f)
                     g.fillRect (lx, 4.0f, 1.0f, b - 2.0f);
             }
         }
@@ -564,10 +559,10 @@ void TrackLaneComponent::drawClipBody (juce::Graphics& g, const ClipVM& clip, do
 void TrackLaneComponent::drawClipContentSegment (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k,
                                                  double segmentStart, double segmentLength)
 {
-    const float z = (float)pixelsPerBeat;
-    const juce::Rectangle<float> seg (k.getX() + (float)segmentStart * z, k.getY(),
-                                      std::max (0.0f, (float)segmentLength * z), k.getHeight());
-    if (!seg.intersects (g.getClipBounds().toFloat()))
+    const float z = (float) pixelsPerBeat;
+    const juce::Rectangle<float> seg (k.getX() + (float) segmentStart * z, k.getY(),
+                                      std::max (0.0f, (float) segmentLength * z), k.getHeight());
+    if (! seg.intersects (g.getClipBounds().toFloat()))
         return;
     juce::Graphics::ScopedSaveState save (g);
     g.reduceClipRegion (seg.getSmallestIntegerContainer());
@@ -591,21 +586,19 @@ void TrackLaneComponent::drawGainLabel (juce::Graphics& g, const ClipVM& clip, j
     if (std::abs (clip.sampleGain - 1.0f) <= 0.001f)
         text = clip.sampleNormalize ? "Normalized" : "0.0 dB";
     else
-        text =
-            juce::String (std::max (-100.0, 20.0 * std::log10 (std::max ((double)clip.sampleGain, 0.0001))), 1) + " dB";
+        text = juce::String (std::max (-100.0, 20.0 * std::log10 (std::max ((double) clip.sampleGain, 0.0001))), 1) + " dB";
     g.setColour (juce::Colours::white.withAlpha (0.9f));
     g.setFont (9.0f);
-    g.drawText (text,
-                juce::Rectangle<float> (body.getX() + 4.0f, body.getY(), std::max (body.getWidth() - 8.0f, 0.0f),
-                                        std::max (body.getHeight() - 12.0f, 0.0f)),
+    g.drawText (text, juce::Rectangle<float> (body.getX() + 4.0f, body.getY(), std::max (body.getWidth() - 8.0f, 0.0f),
+                                              std::max (body.getHeight() - 12.0f, 0.0f)),
                 juce::Justification::centredBottom, false);
 }
 
 // A clip whose stretch job is still running: shaded, with the span it will take.
 void TrackLaneComponent::drawStretchOverlay (juce::Graphics& g, const ClipVM& clip)
 {
-    const float z = (float)pixelsPerBeat, b = (float)effectiveClipAreaHeight() - 6.0f;
-    const float x = (float)clip.startBeat * z, w = (float)clip.lengthBeats * z;
+    const float z = (float) pixelsPerBeat, b = (float) effectiveClipAreaHeight() - 6.0f;
+    const float x = (float) clip.startBeat * z, w = (float) clip.lengthBeats * z;
     if (w <= 0.0f || b <= 0.0f)
         return;
     auto view = getLocalBounds().toFloat();
@@ -615,21 +608,19 @@ void TrackLaneComponent::drawStretchOverlay (juce::Graphics& g, const ClipVM& cl
     g.setColour (juce::Colours::black.withAlpha (0.45f));
     g.fillRect (body);
     const double ratio = clip.pendingStretchRatio;
-    const float a =
-        clip.pendingStretchKeepsEnd ? (float)((clip.startBeat + clip.lengthBeats - clip.lengthBeats * ratio) * z) : x;
-    const float e = a + (float)(clip.lengthBeats * ratio) * z;
+    const float a = clip.pendingStretchKeepsEnd ? (float) ((clip.startBeat + clip.lengthBeats - clip.lengthBeats * ratio) * z) : x;
+    const float e = a + (float) (clip.lengthBeats * ratio) * z;
     g.setColour (juce::Colours::white.withAlpha (0.75f));
     const float l = std::max (view.getX(), a), r = std::min (view.getRight(), e);
     if (r > l)
     {
-        g.drawHorizontalLine ((int)3.5f, l, r);
-        g.drawHorizontalLine ((int)(b + 2.5f), l, r);
+        g.drawHorizontalLine ((int) 3.5f, l, r);
+        g.drawHorizontalLine ((int) (b + 2.5f), l, r);
     }
     for (const float vx : {a + 0.5f, e - 0.5f})
         if (vx >= view.getX() && vx <= view.getRight())
-            g.drawVerticalLine ((int)vx, 3.0f, b + 3.0f);
-    const auto shown = body.withTop (std::max (3.0f, view.getY()))
-                           .withBottom (std::min (b + 3.0f, view.getBottom()))
+            g.drawVerticalLine ((int) vx, 3.0f, b + 3.0f);
+    const auto shown = body.withTop (std::max (3.0f, view.getY())).withBottom (std::min (b + 3.0f, view.getBottom()))
                            .getIntersection (view.withY (body.getY()).withHeight (body.getHeight()));
     if (shown.getWidth() >= 8.0f)
     {
@@ -649,7 +640,7 @@ juce::String TrackLaneComponent::busInputsLabel() const
     for (size_t i = 0; i < std::min<size_t> (3, busInputNames.size()); ++i)
         text << (i == 0 ? " " : ",") << busInputNames[i];
     if (busInputNames.size() > 3)
-        text << " +" << (int)(busInputNames.size() - 3);
+        text << " +" << (int) (busInputNames.size() - 3);
     return text;
 }
 
@@ -659,17 +650,17 @@ void TrackLaneComponent::drawBusInputs (juce::Graphics& g)
     const int c = effectiveClipAreaHeight(), w = getWidth();
     if (c <= 0 || w <= 0)
         return;
-    const float z = (float)pixelsPerBeat;
+    const float z = (float) pixelsPerBeat;
     // Only what is in view: text and paths far outside it overflow the renderer's coordinates.
     const auto view = g.getClipBounds().toFloat();
     g.setColour (juce::Colours::black.withAlpha (0.25f));
     for (const auto& [start, end] : busInputRanges)
     {
-        const float x0 = std::max ({0.0f, (float)start * z, view.getX() - 4.0f});
-        const float x1 = std::min ({(float)w, (float)end * z, view.getRight() + 4.0f});
+        const float x0 = std::max ({0.0f, (float) start * z, view.getX() - 4.0f});
+        const float x1 = std::min ({(float) w, (float) end * z, view.getRight() + 4.0f});
         if (x1 - x0 < 0.5f)
             continue;
-        g.fillRoundedRectangle (x0, std::max (2.0f, 0.3f * (float)c), x1 - x0, std::max (3.0f, 0.34f * (float)c), 2.0f);
+        g.fillRoundedRectangle (x0, std::max (2.0f, 0.3f * (float) c), x1 - x0, std::max (3.0f, 0.34f * (float) c), 2.0f);
     }
     if (fileDrag.active || dropFlash.active || view.getX() > 412.0f)
         return;
@@ -677,17 +668,17 @@ void TrackLaneComponent::drawBusInputs (juce::Graphics& g)
     if (text.isEmpty())
         return;
     const juce::Font font (10.0f);
-    const auto& line = layoutText (font, text, (float)juce::jlimit (1, 400, w - 8));
-    const float y = ((float)c - font.getHeight()) / 2.0f;
+    const auto& line = layoutText (font, text, (float) juce::jlimit (1, 400, w - 8));
+    const float y = ((float) c - font.getHeight()) / 2.0f;
     g.setColour (juce::Colours::black.withAlpha (0.35f));
-    g.fillRect (3.0f, y - 1.0f, std::min ((float)w, line.second + 5.0f) - 3.0f, font.getHeight() + 2.0f);
+    g.fillRect (3.0f, y - 1.0f, std::min ((float) w, line.second + 5.0f) - 3.0f, font.getHeight() + 2.0f);
     g.setColour (juce::Colours::white);
     line.first.draw (g, juce::AffineTransform::translation (4.0f, y + font.getAscent()));
 }
 
 void TrackLaneComponent::drawClipContent (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> k)
 {
-    if (clip.kind == notesKind && clip.miniNotes != nullptr && !clip.miniNotes->notes.empty())
+    if (clip.kind == notesKind && clip.miniNotes != nullptr && ! clip.miniNotes->notes.empty())
         drawMiniNotes (g, clip, k);
     else if (clip.kind == drumStepsKind)
         drawDrumSteps (g, clip, k);
@@ -701,8 +692,8 @@ void TrackLaneComponent::drawMiniNotes (juce::Graphics& g, const ClipVM& clip, j
     const auto& m = *clip.miniNotes;
     if (d < 4.0f || m.notes.empty())
         return;
-    const float z = (float)pixelsPerBeat;
-    const float span = (float)std::max (1, m.highestPitch - m.lowestPitch + 1);
+    const float z = (float) pixelsPerBeat;
+    const float span = (float) std::max (1, m.highestPitch - m.lowestPitch + 1);
     const float noteHeight = std::min (3.0f, std::max (1.0f, d / span));
     const double o = clip.contentStartOffset, length = clip.lengthBeats;
     g.setColour (contentColour().withAlpha (0.78f));
@@ -711,12 +702,11 @@ void TrackLaneComponent::drawMiniNotes (juce::Graphics& g, const ClipVM& clip, j
         const double s = n.start, l = n.length;
         if (s + l - o <= 0.0 || s - o >= length)
             continue;
-        const float x = k.getX() + (float)std::max (0.0, s - o) * z;
+        const float x = k.getX() + (float) std::max (0.0, s - o) * z;
         if (x >= k.getRight())
             continue;
-        const float width = std::max (
-            1.0f, std::min (k.getRight() - x, (float)(std::min (s + l - o, length) - std::max (0.0, s - o)) * z));
-        const float y = k.getY() + 12.0f + (float)(m.highestPitch - n.pitch) / span * d;
+        const float width = std::max (1.0f, std::min (k.getRight() - x, (float) (std::min (s + l - o, length) - std::max (0.0, s - o)) * z));
+        const float y = k.getY() + 12.0f + (float) (m.highestPitch - n.pitch) / span * d;
         g.fillRect (x, y, width, std::max (noteHeight - 0.5f, 1.0f));
     }
 }
@@ -730,30 +720,30 @@ void TrackLaneComponent::drawDrumSteps (juce::Graphics& g, const ClipVM& clip, j
     int used = 1;
     for (int r = 0; r < TrackContent::BeatsStepData::rowCount; ++r)
         for (int s = 0; s < count; ++s)
-            if (grid.steps[(size_t)r][(size_t)s])
+            if (grid.steps[(size_t) r][(size_t) s])
                 used = r + 1;
     const float top = k.getHeight() >= 20.0f ? k.getY() + 12.0f : k.getY();
     const float v = k.getY() + k.getHeight() - top;
     if (v < 1.0f)
         return;
-    const float z = (float)pixelsPerBeat, t = z * 0.25f, cell = std::max (t - 1.0f, 1.0f);
-    const float shift = (float)std::max (0.0, clip.contentStartOffset) * z;
-    const float rowHeight = v / (float)used;
+    const float z = (float) pixelsPerBeat, t = z * 0.25f, cell = std::max (t - 1.0f, 1.0f);
+    const float shift = (float) std::max (0.0, clip.contentStartOffset) * z;
+    const float rowHeight = v / (float) used;
     const auto colour = contentColour();
     if (rowHeight >= 1.0f)
     {
         for (int r = 0; r < used; ++r)
             for (int s = 0; s < count; ++s)
             {
-                if (!grid.steps[(size_t)r][(size_t)s])
+                if (! grid.steps[(size_t) r][(size_t) s])
                     continue;
-                const float x = k.getX() + (float)s * t - shift;
+                const float x = k.getX() + (float) s * t - shift;
                 if (x >= k.getRight())
                     break;
                 if (x < k.getX() - 0.001f)
                     continue;
-                g.setColour (colour.withAlpha (grid.velocity[(size_t)r][(size_t)s] * 0.7f + 0.3f));
-                g.fillRect (x + 0.5f, top + (float)r * rowHeight + 0.5f, cell, std::max (rowHeight - 1.0f, 1.0f));
+                g.setColour (colour.withAlpha (grid.velocity[(size_t) r][(size_t) s] * 0.7f + 0.3f));
+                g.fillRect (x + 0.5f, top + (float) r * rowHeight + 0.5f, cell, std::max (rowHeight - 1.0f, 1.0f));
             }
         return;
     }
@@ -761,9 +751,9 @@ void TrackLaneComponent::drawDrumSteps (juce::Graphics& g, const ClipVM& clip, j
     {
         float velocity = -1.0f;
         for (int r = 0; r < used; ++r)
-            if (grid.steps[(size_t)r][(size_t)s])
-                velocity = std::max (velocity, grid.velocity[(size_t)r][(size_t)s]);
-        const float x = k.getX() + (float)s * t - shift;
+            if (grid.steps[(size_t) r][(size_t) s])
+                velocity = std::max (velocity, grid.velocity[(size_t) r][(size_t) s]);
+        const float x = k.getX() + (float) s * t - shift;
         if (velocity < 0.0f || x < k.getX() - 0.001f || x >= k.getRight())
             continue;
         g.setColour (colour.withAlpha (velocity * 0.7f + 0.3f));
@@ -773,7 +763,7 @@ void TrackLaneComponent::drawDrumSteps (juce::Graphics& g, const ClipVM& clip, j
 
 void TrackLaneComponent::drawFades (juce::Graphics& g, const ClipVM& clip, juce::Rectangle<float> body)
 {
-    const float z = (float)pixelsPerBeat, x = body.getX(), y = body.getY(), h = body.getHeight(), b = body.getBottom();
+    const float z = (float) pixelsPerBeat, x = body.getX(), y = body.getY(), h = body.getHeight(), b = body.getBottom();
     const auto shade = [&] (juce::Path& curve, juce::Path& area)
     {
         g.setColour (juce::Colours::black.withAlpha (0.35f));
@@ -782,9 +772,8 @@ void TrackLaneComponent::drawFades (juce::Graphics& g, const ClipVM& clip, juce:
         g.strokePath (curve, juce::PathStrokeType (1.2f));
     };
     const auto visible = g.getClipBounds().toFloat();
-    const auto inView = [&visible] (float from, float to)
-    { return to >= visible.getX() && from <= visible.getRight(); };
-    if (const float f = z * (float)clip.fadeInBeats; f > 1.0f && inView (x, x + f))
+    const auto inView = [&visible] (float from, float to) { return to >= visible.getX() && from <= visible.getRight(); };
+    if (const float f = z * (float) clip.fadeInBeats; f > 1.0f && inView (x, x + f))
     {
         juce::Path curve, area;
         curve.startNewSubPath (x, b);
@@ -794,7 +783,7 @@ void TrackLaneComponent::drawFades (juce::Graphics& g, const ClipVM& clip, juce:
         area.closeSubPath();
         shade (curve, area);
     }
-    if (const float f = z * (float)clip.fadeOutBeats; f > 1.0f && inView (body.getRight() - f, body.getRight()))
+    if (const float f = z * (float) clip.fadeOutBeats; f > 1.0f && inView (body.getRight() - f, body.getRight()))
     {
         const float r = body.getRight();
         juce::Path curve, area;
@@ -811,10 +800,10 @@ void TrackLaneComponent::drawFades (juce::Graphics& g, const ClipVM& clip, juce:
 // and, for a fade that is there, its round curve handle on the curve.
 void TrackLaneComponent::drawFadeHandles (juce::Graphics& g, const ClipVM& clip, double startBeat)
 {
-    const float z = (float)pixelsPerBeat, y = 3.0f, h = (float)effectiveClipAreaHeight() - 6.0f, bottom = y + h;
+    const float z = (float) pixelsPerBeat, y = 3.0f, h = (float) effectiveClipAreaHeight() - 6.0f, bottom = y + h;
     if (h <= 0.0f)
         return;
-    const float x0 = (float)startBeat * z, x1 = (float)(startBeat + clip.lengthBeats) * z;
+    const float x0 = (float) startBeat * z, x1 = (float) (startBeat + clip.lengthBeats) * z;
     const auto lengthHandle = [&] (float left)
     {
         const juce::Rectangle<float> r (left, y, 6.0f, 6.0f);
@@ -831,7 +820,7 @@ void TrackLaneComponent::drawFadeHandles (juce::Graphics& g, const ClipVM& clip,
         g.setColour (juce::Colours::white);
         g.drawEllipse (r, 1.0f);
     };
-    const float fadeIn = (float)clip.fadeInBeats * z, fadeOut = (float)clip.fadeOutBeats * z;
+    const float fadeIn = (float) clip.fadeInBeats * z, fadeOut = (float) clip.fadeOutBeats * z;
     lengthHandle (x0 + fadeIn - 3.0f);
     lengthHandle (x1 - fadeOut - 3.0f);
     if (clip.fadeInBeats > 0.0)
@@ -858,22 +847,22 @@ void TrackLaneComponent::drawClipName (juce::Graphics& g, const ClipVM& clip, ju
     // timeline a float position keeps too few bits for the glyphs' spacing.
     juce::Graphics::ScopedSaveState save (g);
     const auto originX = std::floor (r.getX());
-    g.setOrigin ({(int)originX, 0});
+    g.setOrigin ({(int) originX, 0});
     const auto x = r.getX() - originX, right = std::min (r.getRight() - originX, x + 5.0f + textWidth);
     g.setColour (juce::Colours::black.withAlpha (0.35f));
-    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (
-        x + 3.0f, r.getY() + 1.0f, right, std::min (r.getBottom(), r.getY() + 3.0f + font.getHeight())));
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x + 3.0f, r.getY() + 1.0f, right,
+                                                          std::min (r.getBottom(), r.getY() + 3.0f + font.getHeight())));
     g.setColour (juce::Colours::white);
     // Glyphs are laid out on a baseline at y 0.
     it->first.draw (g, juce::AffineTransform::translation (x + 4.0f, r.getY() + 2.0f + font.getAscent()));
 }
 
-const std::pair<juce::GlyphArrangement, float>&
-TrackLaneComponent::layoutText (const juce::Font& font, const juce::String& text, float maxWidth)
+const std::pair<juce::GlyphArrangement, float>& TrackLaneComponent::layoutText (const juce::Font& font,
+                                                                                const juce::String& text, float maxWidth)
 {
     const auto separator = juce::String::charToString (0x1f);
-    const auto key = text + separator + juce::String (maxWidth) + separator + juce::String (font.getHeight(), 1) +
-                     separator + font.getTypefaceName() + (font.isBold() ? "b" : "") + (font.isItalic() ? "i" : "");
+    const auto key = text + separator + juce::String (maxWidth) + separator + juce::String (font.getHeight(), 1) + separator
+                     + font.getTypefaceName() + (font.isBold() ? "b" : "") + (font.isItalic() ? "i" : "");
     auto it = textLayouts.find (key);
     if (it == textLayouts.end())
     {

@@ -89,8 +89,7 @@ TracksArrangementPanel::TracksArrangementPanel()
     snapLabel.setFont (juce::Font (13.0f));
     snapLabel.setColour (juce::Label::textColourId, ThemePalette::instance().text.label);
     headerBar->addAndMakeVisible (snapLabel);
-    snapComboBox.setTooltip (
-        TRANS ("Snap resolution. Adaptive snaps to the finest grid line shown, so it gets finer as you zoom in."));
+    snapComboBox.setTooltip (TRANS ("Snap resolution. Adaptive snaps to the finest grid line shown, so it gets finer as you zoom in."));
     snapComboBox.onSnapChanged = [this] (double beats)
     {
         setGridSnapBeats (beats);
@@ -145,14 +144,14 @@ TrackLaneComponent* TracksArrangementPanel::getLane (int track) const
 {
     if (track == -1)
         return masterLane.get();
-    return track >= 0 && track < (int)lanes.size() ? lanes[(size_t)track].get() : nullptr;
+    return track >= 0 && track < (int) lanes.size() ? lanes[(size_t) track].get() : nullptr;
 }
 
 TrackInfoComponent* TracksArrangementPanel::getHeader (int track) const
 {
     if (track == -1)
         return masterHeader.get();
-    return track >= 0 && track < (int)headers.size() ? headers[(size_t)track].get() : nullptr;
+    return track >= 0 && track < (int) headers.size() ? headers[(size_t) track].get() : nullptr;
 }
 
 juce::Component& TracksArrangementPanel::getLanesContent()
@@ -172,17 +171,17 @@ juce::Component& TracksArrangementPanel::getInfoContent()
 
 bool TracksArrangementPanel::isAutomationLaneShown (int trackIndex, const juce::String& parameterId) const
 {
-    if (trackIndex < 0 || trackIndex >= rows.trackCount() || (size_t)trackIndex >= lanes.size())
+    if (trackIndex < 0 || trackIndex >= rows.trackCount() || (size_t) trackIndex >= lanes.size())
         return false;
-    const auto& lane = lanes[(size_t)trackIndex];
+    const auto& lane = lanes[(size_t) trackIndex];
     return lane != nullptr && (lane->hasAutomationRow (parameterId) || lane->hasClipAutomationRow (parameterId));
 }
 
 void TracksArrangementPanel::showAutomationLane (int trackIndex, const juce::String& parameterId,
                                                  const juce::String& displayName, float baseline)
 {
-    if (trackIndex < 0 || trackIndex >= rows.trackCount() || (size_t)trackIndex >= lanes.size() ||
-        parameterId.isEmpty() || isAutomationLaneShown (trackIndex, parameterId))
+    if (trackIndex < 0 || trackIndex >= rows.trackCount() || (size_t) trackIndex >= lanes.size()
+        || parameterId.isEmpty() || isAutomationLaneShown (trackIndex, parameterId))
         return;
     TrackLaneComponent::AutomationRow row;
     row.parameterId = parameterId;
@@ -191,10 +190,10 @@ void TracksArrangementPanel::showAutomationLane (int trackIndex, const juce::Str
     row.defaultValue = baseline;
     shownClipLanes[rows.trackIdAt (trackIndex)].push_back (row);
 
-    auto& lane = *lanes[(size_t)trackIndex];
+    auto& lane = *lanes[(size_t) trackIndex];
     auto shown = lane.getAutomationRows();
     shown.push_back (std::move (row));
-    rows.rows[(size_t)trackIndex].automationRows = (int)shown.size();
+    rows.rows[(size_t) trackIndex].automationRows = (int) shown.size();
     lane.setAutomationRows (std::move (shown));
     updateContentLayout();
 }
@@ -206,9 +205,7 @@ void TracksArrangementPanel::appendShownClipLanes (int trackIndex,
     if (found == shownClipLanes.end())
         return;
     for (const auto& extra : found->second)
-        if (std::none_of (shown.begin(), shown.end(),
-                          [&extra] (const auto& r)
-                          { return r.isClipAutomation && r.parameterId == extra.parameterId; }))
+        if (std::none_of (shown.begin(), shown.end(), [&extra] (const auto& r) { return r.isClipAutomation && r.parameterId == extra.parameterId; }))
             shown.push_back (extra);
 }
 
@@ -221,7 +218,7 @@ void TracksArrangementPanel::forgetShownClipLanes (int trackIndex)
 void TracksArrangementPanel::resizeRowCount (int count)
 {
     count = juce::jlimit (0, Arr::maxTracks, count);
-    while ((int)lanes.size() > count)
+    while ((int) lanes.size() > count)
     {
         // A clip drag the going lane runs ends before the lane does.
         lanes.back()->clearClips();
@@ -234,9 +231,9 @@ void TracksArrangementPanel::resizeRowCount (int count)
     // they were added and however the rows were dragged before.
     if (count > rows.trackCount() && rows.masterRowPosition >= rows.trackCount())
         rows.masterRowPosition = Arr::maxTracks;
-    while ((int)lanes.size() < count)
-        createTrackComponents ((int)lanes.size());
-    rows.rows.resize ((size_t)count);
+    while ((int) lanes.size() < count)
+        createTrackComponents ((int) lanes.size());
+    rows.rows.resize ((size_t) count);
     if (selectedTrack >= count)
         selectedTrack = count - 1;
 }
@@ -257,10 +254,10 @@ void TracksArrangementPanel::createTrackComponents (int row)
         splitter->onHeightDragged = [this] (int track, int height)
         {
             // The grip drags the whole row; the automation rows keep theirs.
-            const int extra = rows.rowHeight (track) - rows.rows[(size_t)track].height;
+            const int extra = rows.rowHeight (track) - rows.rows[(size_t) track].height;
             setTrackHeight (track, height - extra, 0, -1);
         };
-        (list == &infoSplitters ? (juce::Component&)*infoContent : (juce::Component&)*lanesContent)
+        (list == &infoSplitters ? (juce::Component&) *infoContent : (juce::Component&) *lanesContent)
             .addAndMakeVisible (*splitter);
         list->push_back (std::move (splitter));
     }
@@ -271,12 +268,12 @@ void TracksArrangementPanel::createTrackComponents (int row)
 
 void TracksArrangementPanel::setTrackRows (const std::vector<TrackRow>& list)
 {
-    if (juce::jlimit (0, Arr::maxTracks, (int)list.size()) != rows.trackCount())
+    if (juce::jlimit (0, Arr::maxTracks, (int) list.size()) != rows.trackCount())
         endGroupedEditsBeforeRowCountChange();
     const juce::ScopedValueSetter<bool> guard (applyingViewModel, true);
-    resizeRowCount ((int)list.size());
+    resizeRowCount ((int) list.size());
     for (size_t i = 0; i < lanes.size(); ++i)
-        setTrackHeaderValues ((int)i, list[i]);
+        setTrackHeaderValues ((int) i, list[i]);
     updateContentLayout();
 }
 
@@ -284,7 +281,7 @@ void TracksArrangementPanel::setTrackHeaderValues (int track, const TrackRow& sr
 {
     if (track < 0 || track >= rows.trackCount())
         return;
-    const auto i = (size_t)track;
+    const auto i = (size_t) track;
     auto& row = rows.rows[i];
     row.kind = src.kind;
     row.collapsed = src.collapsed;
@@ -325,7 +322,7 @@ void TracksArrangementPanel::setTrackClips (int track, const std::vector<TrackLa
     if (auto* lane = getLane (track))
         lane->setClips (clips, hash);
     // A longer song grows the content.
-    if (lanesContent->getWidth() < (int)std::floor (contentBeats() * pixelsPerBeat))
+    if (lanesContent->getWidth() < (int) std::floor (contentBeats() * pixelsPerBeat))
         updateContentLayout();
 }
 
@@ -357,7 +354,7 @@ void TracksArrangementPanel::setActiveContent (juce::int64 contentId)
         for (size_t i = 0; i < lanes.size(); ++i)
             if (lanes[i]->findClip (contentId) != nullptr)
             {
-                activeContentTrack = (int)i;
+                activeContentTrack = (int) i;
                 break;
             }
     refreshToolbarState();
@@ -396,7 +393,10 @@ void TracksArrangementPanel::setTimeSignature (int numerator, int denominator,
         meters.setPoints (points);
     barBeats = Arr::oneBarBeats (meters);
     snapComboBox.beatsPerBar = barBeats;
-    forEachLane ([this] (TrackLaneComponent& l) { l.setMeterMap (meters); });
+    forEachLane ([this] (TrackLaneComponent& l)
+                 {
+                     l.setMeterMap (meters);
+                 });
     rulerLanes->signatures.setTimeSignature (numerator, denominator, points);
     rulerLanes->tempo.setMeterMap (meters);
     rulerLanes->harmony.setMeterMap (meters);
@@ -430,7 +430,7 @@ void TracksArrangementPanel::setSongEndBeat (double beat)
         return;
     songEndBeat = beat;
     forEachLane ([beat] (TrackLaneComponent& l) { l.setSongEndBeat (beat); });
-    if (lanesContent->getWidth() < (int)(std::max (beat + 16.0, 64.0) * pixelsPerBeat))
+    if (lanesContent->getWidth() < (int) (std::max (beat + 16.0, 64.0) * pixelsPerBeat))
         updateContentLayout();
 }
 
@@ -461,18 +461,17 @@ void TracksArrangementPanel::setGridSnapBeats (double beats)
 {
     selectedSnapBeats = std::abs (beats + 1.0) <= 1e-9 ? -1.0 : std::max (beats, 0.0);
     if (const int id = Arr::gridIdForBeats (selectedSnapBeats, barBeats); id != 0)
-        if (snapComboBox.getSelectedId() != id && !(id == 11 && snapComboBox.getSelectedId() == 12 && barBeats == 1.0))
+        if (snapComboBox.getSelectedId() != id && ! (id == 11 && snapComboBox.getSelectedId() == 12 && barBeats == 1.0))
             snapComboBox.setSelectedId (id, juce::dontSendNotification);
     const bool adaptive = selectedSnapBeats < 0.0;
-    forEachLane (
-        [adaptive] (TrackLaneComponent& l)
-        {
-            if (l.adaptiveGrid != adaptive)
-            {
-                l.adaptiveGrid = adaptive;
-                l.repaint();
-            }
-        });
+    forEachLane ([adaptive] (TrackLaneComponent& l)
+                 {
+                     if (l.adaptiveGrid != adaptive)
+                     {
+                         l.adaptiveGrid = adaptive;
+                         l.repaint();
+                     }
+                 });
     setEffectiveSnap (resolveGridBeats());
 }
 
@@ -502,3 +501,4 @@ double TracksArrangementPanel::snapBeat (double beat) const
 {
     return Arr::snapBeat (beat, snapBeats);
 }
+

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Common/MusicalTime.h"
-#include "arrangement/headers/TrackInfoComponent.h"
 #include "arrangement/presenter/ArrangementPanelPort.h"
 #include "arrangement/tracklane/TrackLaneComponent.h"
 #include "arrangement/view/ArrangementDropState.h"
@@ -10,6 +9,7 @@
 #include "arrangement/view/DropLengthEstimates.h"
 #include "arrangement/view/TrackRowSplitter.h"
 #include "arrangement/view/WheelIgnoringViewport.h"
+#include "arrangement/headers/TrackInfoComponent.h"
 #include "browser/TrackPresetManager.h"
 #include "widgets/CommandSet.h"
 #include "widgets/GlyphButtons.h"
@@ -310,19 +310,8 @@ public:
     juce::Button& getToolbarButton (int index);
     enum ToolbarButton
     {
-        addTrackTool,
-        addInstrumentTrackTool,
-        addAudioTrackTool,
-        addDrumsTrackTool,
-        addBusTrackTool,
-        deleteTrackTool,
-        filterTool,
-        addClipTool,
-        cutClipsTool,
-        copyClipsTool,
-        pasteClipsTool,
-        pasteAliasClipsTool,
-        deleteClipsTool,
+        addTrackTool, addInstrumentTrackTool, addAudioTrackTool, addDrumsTrackTool, addBusTrackTool, deleteTrackTool,
+        filterTool, addClipTool, cutClipsTool, copyClipsTool, pasteClipsTool, pasteAliasClipsTool, deleteClipsTool,
         toolbarButtonCount
     };
     // The track-info column: dragged by the column splitter within 150..400.
@@ -359,7 +348,7 @@ public:
     // for a row header), its area there and, when asked, its beat position in the
     // lanes' pixel scale; false when it is invalid, hidden or outside the view.
     bool getRulerLaneTarget (const juce::String& anchor, juce::Component*& component, juce::Rectangle<float>& area,
-                             double* beatX = nullptr);
+                                    double* beatX = nullptr);
 
     // First form of the automation question: an open lane of exactly that id.
     bool isAutomationLaneShown (int trackIndex, const juce::String& parameterId) const;
@@ -376,10 +365,7 @@ public:
 
     // The assumed length of a dragged MIDI file or sample: from the cache, or
     // 4 beats while its estimate runs on the panel's pool (repainted when it lands).
-    double estimateMidiDropLengthBeats (const juce::File& file)
-    {
-        return dropLengths.estimateMidiDropLengthBeats (file);
-    }
+    double estimateMidiDropLengthBeats (const juce::File& file) { return dropLengths.estimateMidiDropLengthBeats (file); }
     double estimateSampleDropLengthBeats (const juce::String& path, const juce::String& type)
     {
         return dropLengths.estimateSampleDropLengthBeats (path, type);
@@ -401,7 +387,7 @@ public:
     void wireEmptyAreas();
 
     // ---- keyboard commands (the panel's own set, never published)
-    bool keyboardPianoActive = false;           // the letter keys play notes then
+    bool keyboardPianoActive = false; // the letter keys play notes then
     std::function<bool()> isSampleEditorActive; // owner callback: Delete belongs to the sample editor then
     const Virodad::CommandSet& getCommands() const { return commands; }
     Virodad::CommandSet& getCommands() { return commands; } // the shortcut registry rebinds its keys
@@ -522,7 +508,7 @@ private:
     template <typename Record> void send (Record&& record)
     {
         // Applying the presenter's state must never send anything back.
-        if (!applyingViewModel)
+        if (! applyingViewModel)
             sendIntent (std::forward<Record> (record));
     }
     template <typename Record> void sendDrop (Record&& record)
@@ -600,7 +586,7 @@ private:
     ZoomStripLookAndFeel zoomLook; // before the slider, which lets go of it first
     ZoomBarSlider zoomSlider;
     Virodad::ZoomToFitButton zoomToFitButton;
-    Virodad::PopOutGlyphButton popOutButton;     // the routing view's "Open in window"
+    Virodad::PopOutGlyphButton popOutButton; // the routing view's "Open in window"
     juce::Component* routingComponent = nullptr; // the owner's, never deleted here
     // A press on a child gives the panel the keys once it is released: taken
     // during the press it would cut a button's own click short. A listener of

@@ -24,7 +24,7 @@ void TracksArrangementPanel::setRowAutomationShown (int track, bool shown)
 {
     if (track < -1 || track >= rows.trackCount())
         return;
-    if (!shown)
+    if (! shown)
     {
         auto& lane = *getLane (track);
         if (track < 0)
@@ -36,7 +36,7 @@ void TracksArrangementPanel::setRowAutomationShown (int track, bool shown)
         }
         else
         {
-            const int oldRows = (int)lane.getAutomationRows().size();
+            const int oldRows = (int) lane.getAutomationRows().size();
             const int oldHeight = automationHeightOf (lane);
             forgetShownClipLanes (track);
             lane.clearAutomationRows();
@@ -52,19 +52,19 @@ void TracksArrangementPanel::hideAutomationRow (int track, const juce::String& p
     if (track == -1)
     {
         masterLane->removeAutomationRows (parameterId);
-        rows.masterAutomationRows = (int)masterLane->getAutomationRows().size();
+        rows.masterAutomationRows = (int) masterLane->getAutomationRows().size();
         refreshAutomationLaneList (-1);
         updateContentLayout();
         return;
     }
     if (track < 0 || track >= rows.trackCount())
         return;
-    auto& lane = *lanes[(size_t)track];
-    const int oldRows = (int)lane.getAutomationRows().size();
+    auto& lane = *lanes[(size_t) track];
+    const int oldRows = (int) lane.getAutomationRows().size();
     const int oldHeight = automationHeightOf (lane);
     lane.removeAutomationRows (parameterId);
     if (keepAutomationHeights)
-        rows.rows[(size_t)track].automationRows = (int)lane.getAutomationRows().size();
+        rows.rows[(size_t) track].automationRows = (int) lane.getAutomationRows().size();
     else
         adjustHeightForAutomationRows (track, oldRows, oldHeight);
     refreshAutomationLaneList (track);
@@ -74,13 +74,13 @@ void TracksArrangementPanel::hideClipAutomationRow (int track, const juce::Strin
 {
     if (track < 0 || track >= rows.trackCount())
         return;
-    auto& lane = *lanes[(size_t)track];
+    auto& lane = *lanes[(size_t) track];
     if (const auto found = shownClipLanes.find (rows.trackIdAt (track)); found != shownClipLanes.end())
         std::erase_if (found->second, [&parameterId] (const TrackLaneComponent::AutomationRow& r)
                        { return r.parameterId == parameterId; });
-    if (!lane.hasClipAutomationRow (parameterId))
+    if (! lane.hasClipAutomationRow (parameterId))
         return;
-    const int oldRows = (int)lane.getAutomationRows().size();
+    const int oldRows = (int) lane.getAutomationRows().size();
     const int oldHeight = automationHeightOf (lane);
     lane.removeClipAutomationRows (parameterId);
     adjustHeightForAutomationRows (track, oldRows, oldHeight);
@@ -101,13 +101,13 @@ void TracksArrangementPanel::adjustHeightForAutomationRows (int track, int oldRo
 {
     if (track < 0 || track >= rows.trackCount())
         return;
-    auto& lane = *lanes[(size_t)track];
-    auto& row = rows.rows[(size_t)track];
-    const int newRows = (int)lane.getAutomationRows().size();
+    auto& lane = *lanes[(size_t) track];
+    auto& row = rows.rows[(size_t) track];
+    const int newRows = (int) lane.getAutomationRows().size();
     // The stored height is the clip area's: the rows' own 50 px come from their
     // count, the first one free on a bus (the geometry adds them).
-    const int change = Arr::ArrangementRows::automationRowsExtraHeight (row.kind, false, newRows) -
-                       Arr::ArrangementRows::automationRowsExtraHeight (row.kind, false, oldRows);
+    const int change = Arr::ArrangementRows::automationRowsExtraHeight (row.kind, false, newRows)
+                       - Arr::ArrangementRows::automationRowsExtraHeight (row.kind, false, oldRows);
     row.automationRows = newRows;
     // A hand-sized automation area grows and shrinks by the same amount.
     if (change != 0 && row.kind != Arr::busKind && newRows > 0 && lane.automationAreaHeight >= 0)
@@ -124,7 +124,7 @@ void TracksArrangementPanel::applyAutomationRowsFromViewModel (int track, const 
     if (lane == nullptr || track >= rows.trackCount())
         return;
     const juce::ScopedValueSetter<bool> keep (keepAutomationHeights, track >= 0);
-    const int oldRows = (int)lane->getAutomationRows().size();
+    const int oldRows = (int) lane->getAutomationRows().size();
     const int oldHeight = automationHeightOf (*lane);
 
     std::set<juce::String> ids;
@@ -135,9 +135,8 @@ void TracksArrangementPanel::applyAutomationRowsFromViewModel (int track, const 
     {
         ::AutomationLane data{l.parameterId, l.points, l.enabled};
         const auto& shown = lane->getAutomationRows();
-        const auto row = std::find_if (shown.begin(), shown.end(),
-                                       [&l] (const TrackLaneComponent::AutomationRow& r)
-                                       { return !r.isClipAutomation && r.parameterId == l.parameterId; });
+        const auto row = std::find_if (shown.begin(), shown.end(), [&l] (const TrackLaneComponent::AutomationRow& r)
+                                       { return ! r.isClipAutomation && r.parameterId == l.parameterId; });
         if (row == shown.end() || row->displayName != l.displayName || row->defaultValue != l.defaultValue)
             lane->showAutomationRow (l.parameterId, l.displayName, std::move (data), l.defaultValue);
         else
@@ -145,7 +144,7 @@ void TracksArrangementPanel::applyAutomationRowsFromViewModel (int track, const 
     }
 
     if (track < 0)
-        rows.masterAutomationRows = (int)lane->getAutomationRows().size();
+        rows.masterAutomationRows = (int) lane->getAutomationRows().size();
     else
     {
         // The clip rows the view keeps for this track (by its id): those of
@@ -160,12 +159,12 @@ void TracksArrangementPanel::applyAutomationRowsFromViewModel (int track, const 
                 lane->removeClipAutomationRows (id);
         if (found != shownClipLanes.end())
             for (const auto& r : found->second)
-                if (!lane->hasClipAutomationRow (r.parameterId))
+                if (! lane->hasClipAutomationRow (r.parameterId))
                     lane->showClipAutomationRow (r.parameterId, r.displayName, r.defaultValue);
-        if ((int)lane->getAutomationRows().size() != oldRows)
+        if ((int) lane->getAutomationRows().size() != oldRows)
             adjustHeightForAutomationRows (track, oldRows, oldHeight);
         else
-            rows.rows[(size_t)track].automationRows = oldRows;
+            rows.rows[(size_t) track].automationRows = oldRows;
     }
 
     // The header's menu marks the targets that have points, under both

@@ -19,7 +19,8 @@ namespace Arr = Virodad::Arrangement;
 
 namespace
 {
-template <typename T> bool assignIfDifferent (T& target, T&& value)
+template <typename T>
+bool assignIfDifferent (T& target, T&& value)
 {
     if (target == value)
         return false;
@@ -34,7 +35,7 @@ bool giveHeaderSelectedClip (TrackInfoComponent& header, const Arr::TrackClipsVM
     std::set<juce::String> shown;
     for (const auto& clip : entry.clips)
     {
-        if (!clip.selected)
+        if (! clip.selected)
             continue;
         selected = true;
         if (clip.clipAutomation != nullptr)
@@ -80,7 +81,7 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
         if (requestResourceLock)
             requestResourceLock (scope, lock);
     };
-    lane.canEditCollabItem = [this] (const juce::String& scope) { return !canEditResource || canEditResource (scope); };
+    lane.canEditCollabItem = [this] (const juce::String& scope) { return ! canEditResource || canEditResource (scope); };
     lane.onClipPressed = [this] (int track, juce::int64 id)
     {
         if (track >= 0 && track != selectedTrack)
@@ -94,24 +95,24 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
         if (track < 0)
             deselectAllTracks();
         else
-            selectTrack (track, (mods.isShiftDown() ? extendSelection : 0u) |
-                                    (mods.isCtrlDown() || mods.isCommandDown() ? toggleSelection : 0u));
+            selectTrack (track, (mods.isShiftDown() ? extendSelection : 0u)
+                                    | (mods.isCtrlDown() || mods.isCommandDown() ? toggleSelection : 0u));
     };
     lane.onClipDragPreview = [this] (int track, juce::int64 id, int target, double beat)
     {
         // The other selected clips follow into other rows only onto the same kind of track.
         const bool otherRow = id != 0 && isTrackRow (target) && isTrackRow (track) && target != track;
         if (multiLaneDrag.active)
-            multiLaneDrag.rowOffset =
-                otherRow && rows.rows[(size_t)target].kind == rows.rows[(size_t)track].kind ? target - track : 0;
+            multiLaneDrag.rowOffset = otherRow && rows.rows[(size_t) target].kind == rows.rows[(size_t) track].kind
+                                          ? target - track
+                                          : 0;
         // One clip's ghost in another row (a group paints its own); the source lane draws the clip.
         const auto* source = getLane (track);
         const auto* clip = source != nullptr ? source->findClip (id) : nullptr;
         CrossLaneDrag next;
-        if (clip != nullptr && !multiLaneDrag.active && target != track && getLane (target) != nullptr)
+        if (clip != nullptr && ! multiLaneDrag.active && target != track && getLane (target) != nullptr)
         {
-            next = {true,
-                    isTrackRow (target) && isTrackRow (track) && rows.trackKindAt (track) == rows.trackKindAt (target),
+            next = {true, isTrackRow (target) && isTrackRow (track) && rows.trackKindAt (track) == rows.trackKindAt (target),
                     target, beat, *clip};
             next.clip.startBeat = beat;
         }
@@ -126,9 +127,8 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
         else
             send (Arr::MoveClipToTrackIntent{track, id, target, beat});
     };
-    lane.onMoveGroupClip = [this] (int track, juce::int64 id, int target, double beat) {
-        send (Arr::MoveClipIntent{track, id, target, beat});
-    };
+    lane.onMoveGroupClip = [this] (int track, juce::int64 id, int target, double beat)
+    { send (Arr::MoveClipIntent{track, id, target, beat}); };
     lane.onMoveSelectionClip = lane.onMoveClip;
     lane.onCopyClipTo = [this] (int track, juce::int64 id, int target, double beat, bool alias)
     {
@@ -149,7 +149,7 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     };
     lane.onMultiDragMoved = [this] (double beatOffset)
     {
-        if (!multiLaneDrag.active)
+        if (! multiLaneDrag.active)
             return;
         multiLaneDrag.beatOffset = beatOffset;
         lanesContent->repaint();
@@ -163,38 +163,38 @@ void TracksArrangementPanel::wireLane (TrackLaneComponent& lane)
     lane.canMoveClipBetweenTracks = [this] (int from, int to)
     {
         // The master row (-1) counts as a bus.
-        return from >= -1 && from < rows.trackCount() && to >= 0 && to < rows.trackCount() &&
-               rows.trackKindAt (from) == rows.trackKindAt (to);
+        return from >= -1 && from < rows.trackCount() && to >= 0 && to < rows.trackCount()
+               && rows.trackKindAt (from) == rows.trackKindAt (to);
     };
     lane.onClipGesturePreview = [this] (int track, juce::int64 id, const TrackLaneComponent::ClipGestureGeometry& g)
     {
         send (Arr::PreviewClipEditIntent{track, id, g.startBeat, g.lengthBeats, g.contentStartOffset, g.fadeInBeats,
-                                         g.fadeOutBeats, g.fadeInCurveY, g.fadeOutCurveY, g.sampleGain,
-                                         g.loopLengthBeats});
+                                          g.fadeOutBeats, g.fadeInCurveY, g.fadeOutCurveY, g.sampleGain,
+                                          g.loopLengthBeats});
     };
-    lane.onClipGeometryCommitted = [this] (int track, juce::int64 id, double, double, double) {
+    lane.onClipGeometryCommitted = [this] (int track, juce::int64 id, double, double, double)
+    {
         send (Arr::CommitClipResizeIntent{track, id});
     };
-    lane.onClipGainCommitted = [this] (int track, juce::int64 id, float) {
-        send (Arr::CommitSampleClipEditIntent{track, id});
-    };
+    lane.onClipGainCommitted = [this] (int track, juce::int64 id, float)
+    { send (Arr::CommitSampleClipEditIntent{track, id}); };
     lane.onClipFadesCommitted = [this] (int track, juce::int64 id) { send (Arr::CommitClipFadesIntent{track, id}); };
-    lane.onClipStretchCommitted = [this] (int track, juce::int64 id, double ratio, bool fromLeft) {
-        send (Arr::StretchSampleClipIntent{track, id, ratio, fromLeft});
-    };
-    lane.onSplitClip = [this] (int track, juce::int64 id, double beat, bool all) {
+    lane.onClipStretchCommitted = [this] (int track, juce::int64 id, double ratio, bool fromLeft)
+    { send (Arr::StretchSampleClipIntent{track, id, ratio, fromLeft}); };
+    lane.onSplitClip = [this] (int track, juce::int64 id, double beat, bool all)
+    {
         send (Arr::SplitClipIntent{track, id, beat, all});
     };
-    lane.onClipDoubleClicked = [this] (int track, juce::int64 id) { send (Arr::OpenClipIntent{track, id}); };
-    lane.onAudioFileDropped = [this] (int track, const juce::File& file, double beat) {
-        sendDrop (Arr::DropSampleOnTrackIntent{track, file.getFullPathName(), beat});
+    lane.onClipDoubleClicked = [this] (int track, juce::int64 id)
+    {
+        send (Arr::OpenClipIntent{track, id});
     };
-    lane.onMidiFileDropped = [this] (int track, const juce::File& file, double beat) {
-        sendDrop (Arr::DropMidiFileOnTrackIntent{track, file.getFullPathName(), beat});
-    };
-    lane.onClipFileDropped = [this] (int track, const juce::File& file, double beat) {
-        sendDrop (Arr::DropClipFileOnTrackIntent{track, file, beat});
-    };
+    lane.onAudioFileDropped = [this] (int track, const juce::File& file, double beat)
+    { sendDrop (Arr::DropSampleOnTrackIntent{track, file.getFullPathName(), beat}); };
+    lane.onMidiFileDropped = [this] (int track, const juce::File& file, double beat)
+    { sendDrop (Arr::DropMidiFileOnTrackIntent{track, file.getFullPathName(), beat}); };
+    lane.onClipFileDropped = [this] (int track, const juce::File& file, double beat)
+    { sendDrop (Arr::DropClipFileOnTrackIntent{track, file, beat}); };
     // Several files at once make tracks, at the beat on the panel's grid.
     lane.onFilesDropped = [this] (const juce::StringArray& paths, double beat)
     { handleFilesDroppedAtBeat (paths, snapBeat (beat)); };
@@ -213,24 +213,23 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
     lane.getSelectedDragItems = [this] { return selectedClipEntries(); };
     lane.hasClipboardClip = [this] { return hasClipInClipboard && hasClipInClipboard(); };
     lane.canTranscribeAudio = [this] { return canTranscribeAudio && canTranscribeAudio(); };
-    lane.canChooseModulatorSource = [this] (int track) { return hasModulatorSources && hasModulatorSources (track); };
+    lane.canChooseModulatorSource = [this] (int track)
+    { return hasModulatorSources && hasModulatorSources (track); };
     lane.isTrackFrozen = [this] (int track) { return isTrackFrozen && isTrackFrozen (track); };
-    lane.getSelectedTrackCount = [this] { return (int)selectedTrackIndexes().size(); };
+    lane.getSelectedTrackCount = [this] { return (int) selectedTrackIndexes().size(); };
     lane.getSelectedTrackIndices = [this] { return selectedTrackIndexes(); };
     lane.onDeleteSelectedTracks = [this] { removeSelectedTracks(); };
-    lane.onReplaceInstrument = [this] (int track, juce::Rectangle<int> at) {
-        send (Arr::ShowInstrumentChooserIntent{track, at, rows.trackIdAt (track)});
-    };
-    lane.onChooseModulatorSource = [this] (int track, juce::Rectangle<int> at) {
-        send (Arr::ShowModulatorSourceMenuIntent{track, at, rows.trackIdAt (track)});
-    };
+    lane.onReplaceInstrument = [this] (int track, juce::Rectangle<int> at)
+    { send (Arr::ShowInstrumentChooserIntent{track, at, rows.trackIdAt (track)}); };
+    lane.onChooseModulatorSource = [this] (int track, juce::Rectangle<int> at)
+    { send (Arr::ShowModulatorSourceMenuIntent{track, at, rows.trackIdAt (track)}); };
     lane.onPasteClip = [this] (int track, double beat) { send (Arr::PasteClipsIntent{track, beat}); };
     lane.onPasteClipAsAlias = [this] (int track, double beat) { send (Arr::PasteClipsAsAliasIntent{track, beat}); };
     lane.onLoadClipFromFile = [this] (int track, double beat) { send (Arr::LoadClipFromFileIntent{track, beat}); };
     lane.onExportTrackAsAudio = [this] (int track) { send (Arr::ExportTrackIntent{track}); };
     lane.onFreezeTracks = [this] (const std::vector<int>& tracks) { send (Arr::FreezeTracksIntent{tracks}); };
     lane.onUnfreezeTracks = [this] (const std::vector<int>& tracks) { send (Arr::UnfreezeTracksIntent{tracks}); };
-    lane.onBounceTrack = [this] (int track, bool toNewTrack) { send (Arr::BounceTrackIntent{track, !toNewTrack}); };
+    lane.onBounceTrack = [this] (int track, bool toNewTrack) { send (Arr::BounceTrackIntent{track, ! toNewTrack}); };
     lane.onDeleteTrack = [this] (int track) { removeTrackAndReselect (track); };
     lane.onDeleteClip = [this] (int track, juce::int64 id) { send (Arr::DeleteClipIntent{track, id}); };
     lane.onDeleteSelectedClips = [this] { deleteSelectedClips(); };
@@ -240,19 +239,15 @@ void TracksArrangementPanel::wireLaneMenus (TrackLaneComponent& lane)
     lane.onCopyClip = [this] (int, juce::int64) { send (Arr::CopyClipsIntent{}); };
     lane.onRenameClip = [this] (int track, juce::int64 id) { send (Arr::PromptRenameClipIntent{track, id}); };
     lane.onFitClipToContent = [this] (int track, juce::int64 id) { send (Arr::FitClipLengthIntent{track, id}); };
-    lane.onConvertAliasClips = [this] (const std::vector<juce::int64>& ids)
-    { send (Arr::ConvertAliasClipsIntent{ids}); };
-    lane.onToggleClipLoop = [this] (int track, juce::int64 id, double contentBeats, bool loopWasDisabled) {
-        send (Arr::SetClipLoopIntent{track, id, contentBeats, loopWasDisabled});
-    };
+    lane.onConvertAliasClips = [this] (const std::vector<juce::int64>& ids) { send (Arr::ConvertAliasClipsIntent{ids}); };
+    lane.onToggleClipLoop = [this] (int track, juce::int64 id, double contentBeats, bool loopWasDisabled)
+    { send (Arr::SetClipLoopIntent{track, id, contentBeats, loopWasDisabled}); };
     lane.onDetectChords = [this] (int track, juce::int64 id) { send (Arr::DetectChordsIntent{track, id}); };
     lane.onSaveClipAs = [this] (int track, juce::int64 id) { send (Arr::SaveClipAsIntent{track, id}); };
     lane.onShowClipInfo = [this] (int track, juce::int64 id) { send (Arr::ShowClipInfoIntent{track, id}); };
     lane.onExportClipAsMidi = [this] (int, juce::int64 id) { send (Arr::ExportClipsAsMidiIntent{id}); };
     lane.onExtractStems = [this] (int track, juce::int64 id) { send (Arr::ExtractStemsIntent{track, id}); };
-    lane.onCreatePianoRollTrack = [this] (int track, juce::int64 id) {
-        send (Arr::ConvertClipToNotesIntent{track, id});
-    };
+    lane.onCreatePianoRollTrack = [this] (int track, juce::int64 id) { send (Arr::ConvertClipToNotesIntent{track, id}); };
 }
 
 void TracksArrangementPanel::setAutomationLaneSize (int size)
@@ -271,14 +266,14 @@ bool headerOwnsRow (const std::vector<std::unique_ptr<TrackInfoComponent>>& head
 {
     if (track == -1)
         return self == master;
-    return track >= 0 && track < trackCount && track < (int)headers.size() && headers[(size_t)track].get() == self;
+    return track >= 0 && track < trackCount && track < (int) headers.size() && headers[(size_t) track].get() == self;
 }
 
 bool headerListed (const std::vector<std::unique_ptr<TrackInfoComponent>>& headers, const TrackInfoComponent* master,
                    const TrackInfoComponent* self)
 {
-    return self == master ||
-           std::any_of (headers.begin(), headers.end(), [self] (const auto& h) { return h.get() == self; });
+    return self == master
+           || std::any_of (headers.begin(), headers.end(), [self] (const auto& h) { return h.get() == self; });
 }
 } // namespace
 
@@ -289,20 +284,19 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     { return headerOwnsRow (headers, masterHeader.get(), rows.trackCount(), self, track); };
     const auto listed = [this, self] { return headerListed (headers, masterHeader.get(), self); };
     header.setStripMeterMode (meterMode);
-    header.onStripMeterModeChanged = [this] (Virodad::StripMeterMode mode)
-    { send (Arr::SetStripMeterModeIntent{mode}); };
+    header.onStripMeterModeChanged = [this] (Virodad::StripMeterMode mode) { send (Arr::SetStripMeterModeIntent{mode}); };
     // Headers are translucent over the column's plain fill of the rows: kept as opaque pictures.
     header.setCachedComponentImage (
         new OpaqueComponentCache (header, [] { return ThemePalette::instance().app.tracks.infoBg; }));
     header.onSelect = [this, owns] (int track, juce::ModifierKeys mods)
     {
-        if (!owns (track))
+        if (! owns (track))
             return;
         if (track < 0)
             deselectAllTracks();
         else
-            selectTrack (track, (mods.isShiftDown() ? extendSelection : 0u) |
-                                    (mods.isCtrlDown() || mods.isCommandDown() ? toggleSelection : 0u));
+            selectTrack (track, (mods.isShiftDown() ? extendSelection : 0u)
+                                    | (mods.isCtrlDown() || mods.isCommandDown() ? toggleSelection : 0u));
     };
     header.onSoloChanged = [this, owns] (int track, bool solo)
     {
@@ -310,7 +304,7 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
             setSoloForGesture (track, solo);
     };
     // The header's menu acts on the whole selection when its row is part of one.
-    header.getSelectedTrackCount = [this, listed] { return listed() ? (int)selectedTrackIndexes().size() : 0; };
+    header.getSelectedTrackCount = [this, listed] { return listed() ? (int) selectedTrackIndexes().size() : 0; };
     header.getSelectedTrackIndices = [this, listed] { return listed() ? selectedTrackIndexes() : std::vector<int>{}; };
     header.onDeleteSelectedTracks = [this, listed]
     {
@@ -319,7 +313,7 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     };
     header.onMuteChanged = [this, owns] (int track, bool mute)
     {
-        if (!owns (track))
+        if (! owns (track))
             return;
         if (track < 0)
             send (Arr::ToggleMasterMuteIntent{});
@@ -328,7 +322,7 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     };
     header.onSetCollapsed = [this, owns] (int track, bool collapsed)
     {
-        if (!owns (track))
+        if (! owns (track))
             return;
         if (track < 0)
             setMasterCollapsed (collapsed);
@@ -337,7 +331,7 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     };
     header.onVolumeChanged = [this, owns] (int track, float volume)
     {
-        if (!owns (track))
+        if (! owns (track))
             return;
         if (track < 0)
             send (Arr::SetMasterVolumeIntent{volume});
@@ -346,7 +340,7 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     };
     header.onPanChanged = [this, owns] (int track, float pan)
     {
-        if (!owns (track))
+        if (! owns (track))
             return;
         if (track < 0)
             send (Arr::SetMasterPanIntent{pan});
@@ -360,14 +354,14 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
         const auto* h = getHeader (track);
         if (h == nullptr)
             return;
-        if (!h->selected)
+        if (! h->selected)
         {
             const auto mods = juce::ModifierKeys::getCurrentModifiers();
             if (track < 0)
                 deselectAllTracks();
             else
-                selectTrack (track, (mods.isShiftDown() ? extendSelection : 0u) |
-                                        (mods.isCtrlDown() || mods.isCommandDown() ? toggleSelection : 0u));
+                selectTrack (track, (mods.isShiftDown() ? extendSelection : 0u)
+                                        | (mods.isCtrlDown() || mods.isCommandDown() ? toggleSelection : 0u));
         }
         beginGroupSliderGesture (track, isPan);
     };
@@ -399,7 +393,7 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     // A header's picker gives its icon to the whole selection when its track is part of it.
     header.onIconChosen = [this, owns] (int track, const juce::String& icon)
     {
-        if (track < 0 || !owns (track))
+        if (track < 0 || ! owns (track))
             return;
         if (gestureGroupFor (track).size() >= 2)
             setIconForSelection (track, icon);
@@ -408,7 +402,7 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     };
     header.onColourStripClicked = [this, owns] (int track, juce::Rectangle<int> area)
     {
-        if (!owns (track))
+        if (! owns (track))
             return;
         if (track < 0)
             send (Arr::ShowMasterColourPickerIntent{area});
@@ -459,7 +453,7 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
         if (owns (track))
             send (Arr::ShowTrackPresetSavePopupIntent{track, screenAnchor, rows.trackIdAt (track)});
     };
-    header.getTrackPresetCount = [] { return (int)Virodad::TrackPresetManager::listPresets().size(); };
+    header.getTrackPresetCount = [] { return (int) Virodad::TrackPresetManager::listPresets().size(); };
     // The track is named by its id as well.
     header.onLoadTrackPreset = [this, owns] (int track, const juce::File& file)
     {
@@ -468,7 +462,7 @@ void TracksArrangementPanel::wireHeader (TrackInfoComponent& header)
     };
     header.onOpenRack = [this, owns] (int track)
     {
-        if (!owns (track))
+        if (! owns (track))
             return;
         if (track < 0)
             send (Arr::ShowMasterRackIntent{});
@@ -558,8 +552,8 @@ bool TracksArrangementPanel::isTrackRow (int track) const
 bool TracksArrangementPanel::allRowsCollapsed() const
 {
     const auto& all = rows.rows;
-    return !all.empty() && rows.masterCollapsed &&
-           std::all_of (all.begin(), all.end(), [] (const auto& r) { return r.collapsed; });
+    return ! all.empty() && rows.masterCollapsed
+           && std::all_of (all.begin(), all.end(), [] (const auto& r) { return r.collapsed; });
 }
 
 // ---- intents and the view model
@@ -570,9 +564,9 @@ bool TracksArrangementPanel::addTrack (int kind)
     if (n >= Arr::maxTracks)
     {
         Virodad::ThemedDialog::showMessage (TRANS ("Track limit reached"),
-                                            TRANS ("A project can contain at most") + " " +
-                                                juce::String (Arr::maxTracks) + " " + TRANS ("tracks."),
-                                            this);
+                                   TRANS ("A project can contain at most") + " " + juce::String (Arr::maxTracks) + " "
+                                       + TRANS ("tracks."),
+                                   this);
         return false;
     }
     send (Arr::AddTrackIntent{n, kind});
@@ -651,7 +645,7 @@ void TracksArrangementPanel::applyTimelineSettings (const Arr::TimelineInfo& t)
     if (wanted.getPoints() != meters.getPoints())
         setTimeSignature (t.beatsPerBar, t.beatUnit, t.meterPoints);
     setTempoBpm (t.bpm);
-    if (!(std::abs (t.gridSnap - selectedSnapBeats) <= 1e-9))
+    if (! (std::abs (t.gridSnap - selectedSnapBeats) <= 1e-9))
         setGridSnapBeats (t.gridSnap);
     rulerLanes->tempo.setTempo (t.bpm, t.tempoPoints);
     rulerLanes->markers.setMarkers (t.markers, t.songStartBeat, t.songEndBeat);
@@ -704,7 +698,7 @@ void TracksArrangementPanel::applyArrangementViewModel (const Arr::ArrangementVi
     for (size_t i = 0; i < model.tracks.size() && i < lanes.size(); ++i)
     {
         const auto& t = model.tracks[i];
-        if (!t.valid)
+        if (! t.valid)
             continue;
         auto& lane = *lanes[i];
         if (lane.busInputNames != t.busFeeders || lane.busInputRanges != t.busActivity)
@@ -717,8 +711,8 @@ void TracksArrangementPanel::applyArrangementViewModel (const Arr::ArrangementVi
     for (size_t i = 0; i < model.trackClips.size() && i < lanes.size(); ++i)
     {
         const auto& entry = model.trackClips[i];
-        if (!entry.valid)
-            continue;                                      // only the entries present are applied
+        if (! entry.valid)
+            continue; // only the entries present are applied
         lanes[i]->setClips (entry.clips, entry.signature); // an unchanged signature is skipped there
         if (i < headers.size() && giveHeaderSelectedClip (*headers[i], entry))
             headers[i]->refreshAutomationButton();
@@ -728,13 +722,12 @@ void TracksArrangementPanel::applyArrangementViewModel (const Arr::ArrangementVi
         // Only the lanes the model describes; a row whose track entry is not valid keeps its rows.
         for (size_t i = 0; i < lanes.size() && i < model.trackLanes.size(); ++i)
             if (i >= model.tracks.size() || model.tracks[i].valid)
-                applyAutomationRowsFromViewModel ((int)i, model.trackLanes[i]);
+                applyAutomationRowsFromViewModel ((int) i, model.trackLanes[i]);
         applyAutomationRowsFromViewModel (-1, model.masterLanes);
     }
     for (size_t i = 0; i < model.tracks.size() && i < lanes.size(); ++i)
         if (model.tracks[i].valid && model.tracks[i].hasState)
-            applyStoredAutomationArea ((int)i, model.tracks[i].automationSpace,
-                                       model.tracks[i].automationLanesInHeight);
+            applyStoredAutomationArea ((int) i, model.tracks[i].automationSpace, model.tracks[i].automationLanesInHeight);
     // A clip the model no longer has is neither active nor counted by the toolbar.
     if (activeContentId != 0)
         setActiveContent (activeContentId);

@@ -11,9 +11,10 @@ namespace Arr = Virodad::Arrangement;
 
 namespace
 {
-template <typename Vector> void moveEntry (Vector& v, int from, int to)
+template <typename Vector>
+void moveEntry (Vector& v, int from, int to)
 {
-    auto item = std::move (v[(size_t)from]);
+    auto item = std::move (v[(size_t) from]);
     v.erase (v.begin() + from);
     v.insert (v.begin() + to, std::move (item));
 }
@@ -28,7 +29,7 @@ void TracksArrangementPanel::removeTrackRow (int track, bool sendIntent)
         return; // the last track always stays
     endGroupSliderGestures();
     const auto id = rows.trackIdAt (track);
-    const auto at = (std::ptrdiff_t)track;
+    const auto at = (std::ptrdiff_t) track;
     retireRowComponents (track);
     headers.erase (headers.begin() + at);
     lanes.erase (lanes.begin() + at);
@@ -37,10 +38,10 @@ void TracksArrangementPanel::removeTrackRow (int track, bool sendIntent)
     rows.rows.erase (rows.rows.begin() + at);
     for (int i = track; i < rows.trackCount(); ++i)
     {
-        headers[(size_t)i]->setTrackIndex (i);
-        lanes[(size_t)i]->trackIndex = i;
-        infoSplitters[(size_t)i]->rowIndex = i;
-        laneSplitters[(size_t)i]->rowIndex = i;
+        headers[(size_t) i]->setTrackIndex (i);
+        lanes[(size_t) i]->trackIndex = i;
+        infoSplitters[(size_t) i]->rowIndex = i;
+        laneSplitters[(size_t) i]->rowIndex = i;
     }
     if (track < rows.masterRowPosition && rows.masterRowPosition <= count)
         --rows.masterRowPosition;
@@ -65,7 +66,7 @@ void TracksArrangementPanel::removeTrackRow (int track, bool sendIntent)
 
 void TracksArrangementPanel::retireRowComponents (int track)
 {
-    const auto i = (size_t)track;
+    const auto i = (size_t) track;
     juce::Component* const parts[]{headers[i].get(), lanes[i].get(), infoSplitters[i].get(), laneSplitters[i].get()};
     for (auto* c : parts)
         if (auto* parent = c->getParentComponent())
@@ -75,12 +76,11 @@ void TracksArrangementPanel::retireRowComponents (int track)
     retiredRows.push_back (std::move (infoSplitters[i]));
     retiredRows.push_back (std::move (laneSplitters[i]));
     if (retiredRows.size() == 4)
-        juce::MessageManager::callAsync (
-            [self = juce::Component::SafePointer<TracksArrangementPanel> (this)]
-            {
-                if (self != nullptr)
-                    self->retiredRows.clear();
-            });
+        juce::MessageManager::callAsync ([self = juce::Component::SafePointer<TracksArrangementPanel> (this)]
+                                         {
+                                             if (self != nullptr)
+                                                 self->retiredRows.clear();
+                                         });
 }
 
 void TracksArrangementPanel::removeSelectedTracks()
@@ -89,8 +89,8 @@ void TracksArrangementPanel::removeSelectedTracks()
     auto selected = selectedTrackIndexes();
     if (selected.empty() || rows.trackCount() <= 1)
         return;
-    if ((int)selected.size() > rows.trackCount() - 1)
-        selected.resize ((size_t)rows.trackCount() - 1);
+    if ((int) selected.size() > rows.trackCount() - 1)
+        selected.resize ((size_t) rows.trackCount() - 1);
     if (selected.size() >= 2)
     {
         Arr::RemoveTracksIntent intent;
@@ -139,10 +139,10 @@ void TracksArrangementPanel::moveTrackRow (int from, int to)
     moveEntry (rows.rows, from, to);
     for (int i = 0; i < count; ++i)
     {
-        headers[(size_t)i]->setTrackIndex (i);
-        lanes[(size_t)i]->trackIndex = i;
-        infoSplitters[(size_t)i]->rowIndex = i;
-        laneSplitters[(size_t)i]->rowIndex = i;
+        headers[(size_t) i]->setTrackIndex (i);
+        lanes[(size_t) i]->trackIndex = i;
+        infoSplitters[(size_t) i]->rowIndex = i;
+        laneSplitters[(size_t) i]->rowIndex = i;
     }
     // Indexes that name a track keep naming it.
     const auto follow = [from, to] (int i)
@@ -172,14 +172,14 @@ void TracksArrangementPanel::moveRowToDisplayPosition (int track, int position)
     const auto found = std::find (order.begin(), order.end(), track);
     if (found == order.end())
         return;
-    const int removedAt = (int)(found - order.begin());
-    position = juce::jlimit (0, (int)order.size(), position);
+    const int removedAt = (int) (found - order.begin());
+    position = juce::jlimit (0, (int) order.size(), position);
     order.erase (found);
     if (position > removedAt)
         --position;
-    order.insert (order.begin() + std::min (position, (int)order.size()), track);
+    order.insert (order.begin() + std::min (position, (int) order.size()), track);
     const int count = rows.trackCount();
-    const int masterAt = (int)(std::find (order.begin(), order.end(), -1) - order.begin());
+    const int masterAt = (int) (std::find (order.begin(), order.end(), -1) - order.begin());
     if (track < 0)
     {
         if (masterAt != std::min (rows.masterRowPosition, count))
@@ -214,10 +214,10 @@ void TracksArrangementPanel::applyTrackFilter (bool selectWithUndo)
     updateContentLayout(); // shows and hides the rows by their kind
     int firstVisible = -1;
     for (int t = 0; t < rows.trackCount() && firstVisible < 0; ++t)
-        if (!rows.isTrackHiddenByFilter (t))
+        if (! rows.isTrackHiddenByFilter (t))
             firstVisible = t;
     const bool trackHidden = selectedTrack >= 0 && rows.isTrackHiddenByFilter (selectedTrack);
-    const bool masterHidden = selectedTrack < 0 && masterHeader->selected && !rows.masterShown();
+    const bool masterHidden = selectedTrack < 0 && masterHeader->selected && ! rows.masterShown();
     if (trackHidden || masterHidden)
     {
         activeContentId = 0;
@@ -239,7 +239,7 @@ void TracksArrangementPanel::applyTrackFilter (bool selectWithUndo)
                 clearSelection();
         }
     }
-    if (firstVisible < 0 && !rows.masterShown())
+    if (firstVisible < 0 && ! rows.masterShown())
     {
         selectedTrack = -1;
         activeContentId = 0;
@@ -262,7 +262,7 @@ void TracksArrangementPanel::beginGroupSliderGesture (int track, bool isPan)
     list.clear();
     for (int t : gestureGroupFor (track))
         if (const auto* header = getHeader (t); header != nullptr && t >= 0)
-            list.emplace_back (t, (float)(isPan ? header->panKnob : header->volumeKnob).getValue());
+            list.emplace_back (t, (float) (isPan ? header->panKnob : header->volumeKnob).getValue());
     if (list.size() >= 2)
         send (Arr::BeginBatchIntent{isPan ? "Set track pan" : "Set track volume"});
 }
@@ -275,7 +275,7 @@ void TracksArrangementPanel::applyGroupSliderValue (int track, float value, bool
         sendRowMixValue (track, value, isPan);
         return;
     }
-    if (!onIntent)
+    if (! onIntent)
         return;
     float start = value;
     for (const auto& [t, v] : list)
@@ -332,7 +332,7 @@ void TracksArrangementPanel::setIconForSelection (int track, const juce::String&
         targets.push_back (track);
     for (int t : targets)
     {
-        auto& header = *headers[(size_t)t];
+        auto& header = *headers[(size_t) t];
         header.setIconName (icon);
         header.repaint();
         send (Arr::SetTrackIconIntent{t, icon, rows.trackIdAt (t)});

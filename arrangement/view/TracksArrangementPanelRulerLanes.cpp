@@ -21,12 +21,11 @@ void TracksArrangementPanel::wireRulerLanes()
         loopStart = start;
         loopEnd = end;
         forEachLane ([=] (TrackLaneComponent& l) { l.setLoopRange (start, end); });
-        if (!dragging)
+        if (! dragging)
             send (Arr::SetLoopRangeIntent{start, end});
     };
     s.loopBar.onHideRulerLane = hide (RulerLaneStack::rulerRow);
-    s.markers.onMarkersChanged = [this] (const std::vector<VirodadStore::MarkerState>& m)
-    { send (Arr::EditMarkersIntent{m}); };
+    s.markers.onMarkersChanged = [this] (const std::vector<VirodadStore::MarkerState>& m) { send (Arr::EditMarkersIntent{m}); };
     s.markers.onSongRangeChanged = [this] (double start, double end) { send (Arr::SetSongBoundsIntent{start, end}); };
     s.markers.onSeekRequested = [this] (double beat) { send (Arr::SeekIntent{beat}); };
     s.markers.onHideRequested = hide (RulerLaneStack::markersRow);
@@ -35,8 +34,7 @@ void TracksArrangementPanel::wireRulerLanes()
     s.signatures.onMeterPointsChanged = [this] (const std::vector<Virodad::MeterPoint>& p)
     { send (Arr::EditTimeSignatureChangesIntent{p}); };
     s.signatures.onHideRequested = hide (RulerLaneStack::signaturesRow);
-    s.tempo.onTempoPointsChanged = [this] (const std::vector<Virodad::TempoPoint>& p)
-    { send (Arr::EditTempoAutomationIntent{p}); };
+    s.tempo.onTempoPointsChanged = [this] (const std::vector<Virodad::TempoPoint>& p) { send (Arr::EditTempoAutomationIntent{p}); };
     s.tempo.onHideRequested = hide (RulerLaneStack::tempoRow);
     s.tempo.onHeightChanged = [this] (int height) { setTempoLaneHeight (height); };
     s.tempo.onDisplayRangeChanged = [this] { repaint(); };
@@ -49,7 +47,7 @@ void TracksArrangementPanel::wireRulerLanes()
 
 void TracksArrangementPanel::setRulerLaneVisible (int row, bool visible)
 {
-    if (!rulerLanes->setVisible (row, visible))
+    if (! rulerLanes->setVisible (row, visible))
         return;
     resized();
     repaint();
@@ -60,15 +58,9 @@ void TracksArrangementPanel::setTimeSignatureLaneVisible (bool visible)
     setRulerLaneVisible (RulerLaneStack::signaturesRow, visible);
 }
 
-void TracksArrangementPanel::setTempoLaneVisible (bool visible)
-{
-    setRulerLaneVisible (RulerLaneStack::tempoRow, visible);
-}
+void TracksArrangementPanel::setTempoLaneVisible (bool visible) { setRulerLaneVisible (RulerLaneStack::tempoRow, visible); }
 
-void TracksArrangementPanel::setMarkerLaneVisible (bool visible)
-{
-    setRulerLaneVisible (RulerLaneStack::markersRow, visible);
-}
+void TracksArrangementPanel::setMarkerLaneVisible (bool visible) { setRulerLaneVisible (RulerLaneStack::markersRow, visible); }
 
 void TracksArrangementPanel::setHarmonyLaneVisible (bool visible)
 {
@@ -82,7 +74,7 @@ int TracksArrangementPanel::rulerLaneHeaderAt (juce::Point<int> p) const
     int top = headerHeight;
     for (const auto& info : rulerLanes->rulerLaneInfos())
     {
-        if (!info.visible)
+        if (! info.visible)
             continue;
         if (p.y < top + info.height)
             return info.id;
@@ -95,8 +87,8 @@ juce::PopupMenu TracksArrangementPanel::makeLaneHeaderMenu (int hitLane) const
 {
     juce::PopupMenu menu;
     const auto infos = rulerLanes->rulerLaneInfos();
-    if (hitLane >= 0 && hitLane < (int)infos.size())
-        menu.addItem (1, TRANS (infos[(size_t)hitLane].hideText));
+    if (hitLane >= 0 && hitLane < (int) infos.size())
+        menu.addItem (1, TRANS (infos[(size_t) hitLane].hideText));
     menu.addSeparator();
     menu.addSectionHeader (TRANS ("Lanes"));
     for (const auto& info : infos)
@@ -124,7 +116,7 @@ bool TracksArrangementPanel::showLaneHeaderMenu (juce::Point<int> position)
                                                     return;
                                                 safe->laneHeaderMenuOpen = false;
                                                 if (result == 1)
-                                                    safe->send (Arr::SetLaneVisibleIntent{(Arr::LaneRow)hit, false});
+                                                    safe->send (Arr::SetLaneVisibleIntent{(Arr::LaneRow) hit, false});
                                                 else if (result >= 10)
                                                     safe->applyLaneHeaderMenuChoice (result - 10);
                                             });
@@ -135,7 +127,7 @@ void TracksArrangementPanel::applyLaneHeaderMenuChoice (int lane)
 {
     if (lane < 0 || lane >= RulerLaneStack::rowCount)
         return;
-    send (Arr::SetLaneVisibleIntent{(Arr::LaneRow)lane, !rulerLanes->isVisible (lane)});
+    send (Arr::SetLaneVisibleIntent{(Arr::LaneRow) lane, ! rulerLanes->isVisible (lane)});
 }
 
 void TracksArrangementPanel::mouseDown (const juce::MouseEvent& e)
@@ -154,12 +146,12 @@ void TracksArrangementPanel::mouseDown (const juce::MouseEvent& e)
 void TracksArrangementPanel::FocusAfterPress::mouseUp (const juce::MouseEvent& e)
 {
     auto* c = e.eventComponent;
-    if (c == nullptr || c == &panel || !panel.isShowing() || !panel.isParentOf (c) || panel.hasKeyboardFocus (false))
+    if (c == nullptr || c == &panel || ! panel.isShowing() || ! panel.isParentOf (c) || panel.hasKeyboardFocus (false))
         return;
     // Text fields, sliders and the routing view keep the keys they took.
     for (auto* p = c; p != nullptr && p != &panel; p = p->getParentComponent())
-        if (p == panel.routingComponent || dynamic_cast<juce::TextEditor*> (p) != nullptr ||
-            dynamic_cast<juce::Slider*> (p) != nullptr)
+        if (p == panel.routingComponent || dynamic_cast<juce::TextEditor*> (p) != nullptr
+            || dynamic_cast<juce::Slider*> (p) != nullptr)
             return;
     // So do a text field the click opened (a rename) and a menu or dialog it opened.
     if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
@@ -177,16 +169,13 @@ bool TracksArrangementPanel::isRulerLaneVisible (int row) const
 
 void TracksArrangementPanel::setTempoLaneHeight (int height)
 {
-    if (!rulerLanes->setTempoLaneHeight (height))
+    if (! rulerLanes->setTempoLaneHeight (height))
         return;
     resized();
     repaint();
 }
 
-int TracksArrangementPanel::getTempoLaneHeight() const
-{
-    return rulerLanes->getTempoLaneHeight();
-}
+int TracksArrangementPanel::getTempoLaneHeight() const { return rulerLanes->getTempoLaneHeight(); }
 
 void TracksArrangementPanel::paintRulerLaneLabels (juce::Graphics& g)
 {
@@ -198,7 +187,7 @@ void TracksArrangementPanel::paintRulerLaneLabels (juce::Graphics& g)
     auto& tempo = rulerLanes->tempo;
     for (const auto& info : rulerLanes->rulerLaneInfos())
     {
-        if (!info.visible)
+        if (! info.visible)
             continue;
         const int top = rulerLanes->rowTop (info.id, headerHeight);
         g.setColour (theme.app.tracks.laneBgDark);
@@ -214,16 +203,14 @@ void TracksArrangementPanel::paintRulerLaneLabels (juce::Graphics& g)
         else if (info.id == RulerLaneStack::tempoRow)
         {
             const juce::Font small (10.0f);
-            const int values = (int)std::ceil (std::max (small.getStringWidthFloat (tempo.maxBpmText()),
-                                                         small.getStringWidthFloat (tempo.minBpmText())));
-            g.drawText (TRANS (info.name), label.withTrimmedRight (values + 6), juce::Justification::centredRight,
-                        false);
+            const int values = (int) std::ceil (std::max (small.getStringWidthFloat (tempo.maxBpmText()),
+                                                          small.getStringWidthFloat (tempo.minBpmText())));
+            g.drawText (TRANS (info.name), label.withTrimmedRight (values + 6), juce::Justification::centredRight, false);
             g.setFont (small);
             g.setColour (text.withAlpha (0.7f));
             const int x = std::max (0, infoColumnWidth - 46);
             g.drawText (tempo.maxBpmText(), x, top + 2, 40, 11, juce::Justification::centredRight, false);
-            g.drawText (tempo.minBpmText(), x, top + info.height - 13, 40, 11, juce::Justification::centredRight,
-                        false);
+            g.drawText (tempo.minBpmText(), x, top + info.height - 13, 40, 11, juce::Justification::centredRight, false);
         }
         else
             g.drawText (TRANS (info.name), label, juce::Justification::centredRight, false);
@@ -231,24 +218,24 @@ void TracksArrangementPanel::paintRulerLaneLabels (juce::Graphics& g)
 }
 
 bool TracksArrangementPanel::getRulerLaneTarget (const juce::String& text, juce::Component*& component,
-                                                 juce::Rectangle<float>& area, double* beatX)
+                                                        juce::Rectangle<float>& area, double* beatX)
 {
     using Anchor = Virodad::LanesGesture::Anchor;
     const auto a = Virodad::LanesGesture::parseAnchor (text);
-    if (!a.valid || currentView != TrackAreaView::Tracks)
+    if (! a.valid || currentView != TrackAreaView::Tracks)
         return false;
     // The chord and scale rows belong to the harmony lane.
-    const int row = a.lane >= Anchor::chords ? (int)RulerLaneStack::harmonyRow : a.lane;
-    if (!rulerLanes->isVisible (row))
+    const int row = a.lane >= Anchor::chords ? (int) RulerLaneStack::harmonyRow : a.lane;
+    if (! rulerLanes->isVisible (row))
         return false;
-    const auto height = (float)rulerLanes->rulerLaneInfos()[(size_t)row].height;
+    const auto height = (float) rulerLanes->rulerLaneInfos()[(size_t) row].height;
     // A row header, and a whole lane, are its label in the track-info column.
     if (a.kind == Anchor::header || (a.kind == Anchor::wholeLane && a.lane < Anchor::chords))
     {
-        if (!isShowing())
+        if (! isShowing())
             return false;
         component = this;
-        area = {0.0f, (float)rulerLanes->rowTop (row, headerHeight), (float)infoColumnWidth, height};
+        area = {0.0f, (float) rulerLanes->rowTop (row, headerHeight), (float) infoColumnWidth, height};
         if (beatX != nullptr)
             *beatX = 0.0;
         return true;
@@ -261,7 +248,7 @@ bool TracksArrangementPanel::getRulerLaneTarget (const juce::String& text, juce:
     {
         if (a.kind != Anchor::spot)
             return false;
-        x = (float)(std::max (0.0, a.beat) * pixelsPerBeat);
+        x = (float) (std::max (0.0, a.beat) * pixelsPerBeat);
         found = juce::Rectangle<float> (8.0f, 8.0f).withCentre ({x + 0.5f, height / 2.0f});
     }
     else
@@ -271,12 +258,12 @@ bool TracksArrangementPanel::getRulerLaneTarget (const juce::String& text, juce:
                         : row == RulerLaneStack::signaturesRow ? s.signatures.findGestureTarget (a, found, x)
                         : row == RulerLaneStack::tempoRow      ? s.tempo.findGestureTarget (a, found, x)
                                                                : s.harmony.findGestureTarget (a, found, x);
-        if (!ok)
+        if (! ok)
             return false;
     }
     if (const auto* view = lane != nullptr ? lane->getParentComponent() : nullptr)
-        visible = juce::Rectangle<float> ((float)getScrollX(), 0.0f, (float)view->getWidth(), (float)lane->getHeight());
-    if (lane == nullptr || !lane->isShowing())
+        visible = juce::Rectangle<float> ((float) getScrollX(), 0.0f, (float) view->getWidth(), (float) lane->getHeight());
+    if (lane == nullptr || ! lane->isShowing())
         return false;
     found = found.getIntersection (visible);
     if (found.isEmpty())

@@ -10,8 +10,8 @@ namespace Arr = Virodad::Arrangement;
 std::vector<int> TracksArrangementPanel::selectedTrackIndexes() const
 {
     std::vector<int> selection;
-    for (int t = 0; t < (int)headers.size(); ++t)
-        if (headers[(size_t)t]->selected)
+    for (int t = 0; t < (int) headers.size(); ++t)
+        if (headers[(size_t) t]->selected)
             selection.push_back (t);
     return selection;
 }
@@ -49,7 +49,7 @@ void TracksArrangementPanel::selectTrack (int track, unsigned flags)
     const bool extend = (flags & extendSelection) != 0, toggle = (flags & toggleSelection) != 0;
     // A plain user selection is one undo step with the arming it brings along.
     const bool suppressed = std::exchange (suppressNextSelectionSideEffects, false);
-    const bool plainClick = !extend && !toggle && !suppressed && onIntent != nullptr;
+    const bool plainClick = ! extend && ! toggle && ! suppressed && onIntent != nullptr;
     if (plainClick)
         send (Arr::BeginBatchIntent{"Track selected"});
     if (selectionAnchor < 0 || selectionAnchor >= rows.trackCount())
@@ -59,37 +59,37 @@ void TracksArrangementPanel::selectTrack (int track, unsigned flags)
         chosen[i] = headers[i]->selected;
     if (extend)
     {
-        if (!toggle)
+        if (! toggle)
             std::fill (chosen.begin(), chosen.end(), false);
         for (int t = std::min (selectionAnchor, track); t <= std::max (selectionAnchor, track); ++t)
-            if (!rows.isTrackHiddenByFilter (t))
-                chosen[(size_t)t] = true;
+            if (! rows.isTrackHiddenByFilter (t))
+                chosen[(size_t) t] = true;
     }
     else if (toggle)
     {
         // The last selected track cannot be toggled off.
         const auto count = std::count (chosen.begin(), chosen.end(), true);
-        chosen[(size_t)track] = !chosen[(size_t)track] || count < 2;
+        chosen[(size_t) track] = ! chosen[(size_t) track] || count < 2;
     }
     else
     {
         std::fill (chosen.begin(), chosen.end(), false);
-        chosen[(size_t)track] = true;
+        chosen[(size_t) track] = true;
         selectionAnchor = track;
     }
     if (std::none_of (chosen.begin(), chosen.end(), [] (bool b) { return b; }))
-        chosen[(size_t)track] = true;
+        chosen[(size_t) track] = true;
     std::vector<int> selection;
     for (size_t i = 0; i < chosen.size(); ++i)
     {
         markSelected (*headers[i], *lanes[i], chosen[i]);
         if (chosen[i])
-            selection.push_back ((int)i);
+            selection.push_back ((int) i);
     }
-    selectedTrack = chosen[(size_t)track] ? track : selection.front();
+    selectedTrack = chosen[(size_t) track] ? track : selection.front();
     send (Arr::SelectTracksIntent{selectedTrack, selection});
     // A frozen track does not record: arming it would only ask to unfreeze it.
-    if (plainClick && rows.trackKindAt (track) != Arr::busKind && headers[(size_t)track]->getFreezeState() == 0)
+    if (plainClick && rows.trackKindAt (track) != Arr::busKind && headers[(size_t) track]->getFreezeState() == 0)
         armOnlyTrack (track);
 
     // Keep the row in view.
@@ -116,7 +116,7 @@ void TracksArrangementPanel::armOnlyTrack (int track)
             other->setArmed (false);
             send (Arr::SetTrackArmedIntent{t, false, rows.trackIdAt (t)});
         }
-    if (auto* header = getHeader (track); header != nullptr && !header->isArmed())
+    if (auto* header = getHeader (track); header != nullptr && ! header->isArmed())
     {
         header->setArmed (true);
         send (Arr::SetTrackArmedIntent{track, true, rows.trackIdAt (track)});
@@ -146,7 +146,7 @@ void TracksArrangementPanel::setSelectedTracks (const std::vector<int>& tracks, 
     selectedTrack = selectionAnchor = anchor;
     markSelected (*masterHeader, *masterLane, false);
     for (size_t i = 0; i < headers.size(); ++i)
-        markSelected (*headers[i], *lanes[i], std::find (valid.begin(), valid.end(), (int)i) != valid.end());
+        markSelected (*headers[i], *lanes[i], std::find (valid.begin(), valid.end(), (int) i) != valid.end());
     refreshToolbarState();
 }
 
@@ -187,21 +187,20 @@ const TrackLaneComponent::ClipVM* TracksArrangementPanel::getActiveClip() const
 
 void TracksArrangementPanel::setHeaderToggleForGesture (int track, bool on, const char* groupLabel, bool solo)
 {
-    if (track < 0 || track >= rows.trackCount() || !onIntent)
+    if (track < 0 || track >= rows.trackCount() || ! onIntent)
         return;
     setHeaderToggles (gestureGroupFor (track), on, groupLabel, solo);
 }
 
-void TracksArrangementPanel::setHeaderToggles (const std::vector<int>& group, bool on, const char* groupLabel,
-                                               bool solo)
+void TracksArrangementPanel::setHeaderToggles (const std::vector<int>& group, bool on, const char* groupLabel, bool solo)
 {
     if (group.size() >= 2)
         send (Arr::BeginBatchIntent{groupLabel});
     for (int t : group)
     {
-        if (t < 0 || t >= (int)headers.size())
+        if (t < 0 || t >= (int) headers.size())
             continue;
-        auto& header = *headers[(size_t)t];
+        auto& header = *headers[(size_t) t];
         (solo ? header.soloButton : header.muteButton).setToggleState (on, juce::dontSendNotification);
         header.repaint();
         if (solo)
@@ -213,15 +212,9 @@ void TracksArrangementPanel::setHeaderToggles (const std::vector<int>& group, bo
         send (Arr::EndBatchIntent{});
 }
 
-void TracksArrangementPanel::setSoloForGesture (int track, bool on)
-{
-    setHeaderToggleForGesture (track, on, "Solo tracks", true);
-}
+void TracksArrangementPanel::setSoloForGesture (int track, bool on) { setHeaderToggleForGesture (track, on, "Solo tracks", true); }
 
-void TracksArrangementPanel::setMuteForGesture (int track, bool on)
-{
-    setHeaderToggleForGesture (track, on, "Mute tracks", false);
-}
+void TracksArrangementPanel::setMuteForGesture (int track, bool on) { setHeaderToggleForGesture (track, on, "Mute tracks", false); }
 
 void TracksArrangementPanel::resetScroll()
 {

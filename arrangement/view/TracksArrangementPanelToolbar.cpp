@@ -4,8 +4,8 @@
 
 #include "arrangement/view/TracksArrangementPanelParts.h"
 #include "theme/ResourceImages.h"
-#include "theme/ThemePalette.h"
 #include "widgets/CommandShortcuts.h"
+#include "theme/ThemePalette.h"
 
 namespace Arr = Virodad::Arrangement;
 
@@ -16,12 +16,12 @@ namespace
 // icons down on every paint doubled the cost of a full arrangement frame.
 void setButtonImage (juce::ImageButton& button, const juce::Image& image, float normal, float over)
 {
-    if (!image.isValid())
+    if (! image.isValid())
         return;
     double scale = 1.0;
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         scale = std::max (1.0, display->scale);
-    const int side = (int)std::ceil (24.0 * scale);
+    const int side = (int) std::ceil (24.0 * scale);
     const auto sized = image.getWidth() > side ? image.rescaled (side, side * image.getHeight() / image.getWidth(),
                                                                  juce::Graphics::highResamplingQuality)
                                                : image;
@@ -111,12 +111,11 @@ void TracksArrangementPanel::buildToolbar()
 
 juce::Button& TracksArrangementPanel::getToolbarButton (int index)
 {
-    juce::Button* const all[]{
-        &addTrackButton,    &addInstrumentTrackButton, &addAudioTrackButton, &addDrumsTrackButton,
-        &addBusTrackButton, &deleteTrackButton,        &filterButton,        &addClipButton,
-        &cutClipsButton,    &copyClipsButton,          &pasteClipsButton,    &pasteAliasClipsButton,
-        &deleteClipsButton};
-    return *all[juce::jlimit (0, (int)toolbarButtonCount - 1, index)];
+    juce::Button* const all[]{&addTrackButton,     &addInstrumentTrackButton, &addAudioTrackButton, &addDrumsTrackButton,
+                              &addBusTrackButton,  &deleteTrackButton,        &filterButton,        &addClipButton,
+                              &cutClipsButton,     &copyClipsButton,          &pasteClipsButton,    &pasteAliasClipsButton,
+                              &deleteClipsButton};
+    return *all[juce::jlimit (0, (int) toolbarButtonCount - 1, index)];
 }
 
 void TracksArrangementPanel::layoutToolbar (juce::Rectangle<int> header)
@@ -128,7 +127,7 @@ void TracksArrangementPanel::layoutToolbar (juce::Rectangle<int> header)
     {
         fits = fits && x + width <= limit;
         b.setVisible (fits);
-        if (!fits)
+        if (! fits)
         {
             b.setBounds ({});
             return;
@@ -140,7 +139,7 @@ void TracksArrangementPanel::layoutToolbar (juce::Rectangle<int> header)
     // Left group: from 8 px past the view tab up to the info column width.
     const int groupStart = headerBar->tabAreaRight() + 8, groupEnd = infoColumnWidth;
     juce::Button* const leftTools[]{&addInstrumentTrackButton, &addAudioTrackButton, &addDrumsTrackButton,
-                                    &addBusTrackButton,        &deleteTrackButton,   &filterButton};
+                                    &addBusTrackButton, &deleteTrackButton, &filterButton};
     if (groupEnd - groupStart <= 8)
     {
         addTrackButton.setVisible (false);
@@ -180,19 +179,18 @@ void TracksArrangementPanel::layoutToolbar (juce::Rectangle<int> header)
 void TracksArrangementPanel::refreshToolbarState()
 {
     refreshZoomToFitToggle();
-    deleteTrackButton.setEnabled (!selectedTrackIndexes().empty());
+    deleteTrackButton.setEnabled (! selectedTrackIndexes().empty());
     bool anyClipSelected = false;
     std::set<int> tracksWithSelection;
-    forEachLane (
-        [&] (TrackLaneComponent& l)
-        {
-            for (const auto& c : l.getClips())
-                if (c.selected)
-                {
-                    anyClipSelected = true;
-                    tracksWithSelection.insert (l.trackIndex);
-                }
-        });
+    forEachLane ([&] (TrackLaneComponent& l)
+                 {
+                     for (const auto& c : l.getClips())
+                         if (c.selected)
+                         {
+                             anyClipSelected = true;
+                             tracksWithSelection.insert (l.trackIndex);
+                         }
+                 });
     for (auto* b : {&cutClipsButton, &copyClipsButton, &deleteClipsButton})
         b->setEnabled (anyClipSelected);
     const bool haveTrack = selectedTrack >= 0 && selectedTrack < rows.trackCount();

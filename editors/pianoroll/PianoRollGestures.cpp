@@ -42,16 +42,14 @@ void PianoRollComponent::playNotePreview (int pitch, int velocity, int durationM
     const bool toListener = onPreviewNote != nullptr;
     preview (pitch, velocity, true);
     juce::Component::SafePointer<PianoRollComponent> safe (this);
-    juce::Timer::callAfterDelay (juce::jlimit (50, 2000, durationMs),
-                                 [safe, pitch, toListener]
-                                 {
-                                     if (safe == nullptr)
-                                         return;
-                                     if (toListener && safe->onPreviewNote)
-                                         safe->onPreviewNote (pitch, 0, false);
-                                     else if (!toListener && safe->engine.previewNoteOff)
-                                         safe->engine.previewNoteOff (pitch);
-                                 });
+    juce::Timer::callAfterDelay (juce::jlimit (50, 2000, durationMs), [safe, pitch, toListener] {
+        if (safe == nullptr)
+            return;
+        if (toListener && safe->onPreviewNote)
+            safe->onPreviewNote (pitch, 0, false);
+        else if (!toListener && safe->engine.previewNoteOff)
+            safe->engine.previewNoteOff (pitch);
+    });
 }
 
 void PianoRollComponent::playClickPreview (int noteIndex)
@@ -98,12 +96,10 @@ void PianoRollComponent::stopPreviewAfter (int delayMs, int PianoRollComponent::
 {
     const int mine = ++(this->*generation);
     juce::Component::SafePointer<PianoRollComponent> safe (this);
-    juce::Timer::callAfterDelay (delayMs,
-                                 [safe, mine, generation, stop]
-                                 {
-                                     if (safe != nullptr && safe.getComponent()->*generation == mine)
-                                         (safe.getComponent()->*stop)();
-                                 });
+    juce::Timer::callAfterDelay (delayMs, [safe, mine, generation, stop] {
+        if (safe != nullptr && safe.getComponent()->*generation == mine)
+            (safe.getComponent()->*stop)();
+    });
 }
 
 void PianoRollComponent::stopDragPreview()
@@ -247,9 +243,9 @@ void PianoRollComponent::addNoteAt (juce::Point<float> p)
     const int root = juce::jlimit (0, 127, pitchForY (p.y));
     const double start = std::max (snapBeat (beatForX (p.x)), 0.0);
     const double length = lastLength > 0.0 ? lastLength : 2.0;
-    const auto context =
-        Harmony::harmonyContextAt (harmony, Harmony::localToTimelineBeat (start, shownOrigin(), geometry.offsetBeats),
-                                   keyRoot, projectScaleType, Harmony::GuideMode::Both);
+    const auto context = Harmony::harmonyContextAt (harmony, Harmony::localToTimelineBeat (start, shownOrigin(),
+                                                                                          geometry.offsetBeats),
+                                                    keyRoot, projectScaleType, Harmony::GuideMode::Both);
     // One click is one step, unless a gesture already holds its transaction open.
     const bool opened = beginEditTransaction ("Add note");
     const auto first = notes.size();
@@ -345,9 +341,9 @@ void PianoRollComponent::applyMuteGestureTo (int index)
 void PianoRollComponent::mouseMove (const juce::MouseEvent& e)
 {
     setHoveredNote (hitTestNote (e.position).index);
-    const float inStrip = e.position.x - (float)scrollX();
-    setHoveredKeyRow (
-        inStrip >= 0.0f && inStrip < (float)keyboardWidth ? juce::jlimit (0, 127, pitchForY (e.position.y)) : -1);
+    const float inStrip = e.position.x - (float) scrollX();
+    setHoveredKeyRow (inStrip >= 0.0f && inStrip < (float) keyboardWidth
+                          ? juce::jlimit (0, 127, pitchForY (e.position.y)) : -1);
     updateMouseCursor (e.position);
 }
 
@@ -414,34 +410,34 @@ void PianoRollComponent::press (const juce::MouseEvent& e)
 
     switch (tool)
     {
-    case knifeTool:
-        dragMode = knifeDrag;
-        knifeFrom = knifeTo = e.position;
-        repaint();
-        return;
-    case eraseTool:
-        if (hit.index >= 0)
-            deleteNoteAt (hit.index);
-        else if (!selected.empty())
-            deselectAll();
-        dragMode = eraseDrag;
-        return;
-    case muteTool:
-        if (hit.index >= 0)
-        {
-            muteTarget = !notes[(size_t)hit.index].muted;
-            applyMuteGestureTo (hit.index);
-        }
-        else
-        {
-            muteTarget = true;
-            if (!selected.empty())
+        case knifeTool:
+            dragMode = knifeDrag;
+            knifeFrom = knifeTo = e.position;
+            repaint();
+            return;
+        case eraseTool:
+            if (hit.index >= 0)
+                deleteNoteAt (hit.index);
+            else if (!selected.empty())
                 deselectAll();
-        }
-        dragMode = muteDrag;
-        return;
-    default:
-        break;
+            dragMode = eraseDrag;
+            return;
+        case muteTool:
+            if (hit.index >= 0)
+            {
+                muteTarget = !notes[(size_t)hit.index].muted;
+                applyMuteGestureTo (hit.index);
+            }
+            else
+            {
+                muteTarget = true;
+                if (!selected.empty())
+                    deselectAll();
+            }
+            dragMode = muteDrag;
+            return;
+        default:
+            break;
     }
 
     if (hit.index >= 0)
@@ -522,8 +518,7 @@ void PianoRollComponent::dragSelectedNotes (float dx, float dy)
     {
         lastDragPreviewPitch = previewPitch;
         const int lowest = selected.empty() ? -1 : *selected.begin();
-        playDragPreview (previewPitch,
-                         lowest >= 0 && lowest < (int)notes.size() ? notes[(size_t)lowest].velocity : 100);
+        playDragPreview (previewPitch, lowest >= 0 && lowest < (int)notes.size() ? notes[(size_t)lowest].velocity : 100);
     }
     if (onNotesDragged)
         onNotesDragged();
@@ -608,91 +603,91 @@ void PianoRollComponent::mouseDrag (const juce::MouseEvent& e)
     const double minLen = minDragLength();
     switch (dragMode)
     {
-    case stretchDrag:
-        dragStretch (e, moved);
-        break;
-    case resizeDrag:
-    {
-        if (anchorNote < 0 || anchorNote >= (int)notes.size())
-            return;
-        dragMoved = dragMoved || moved;
-        commitGestureLabel();
-        const double d = (e.position.x - downPos.x) / ppb;
-        const double base = anchorEdge == 1 ? anchorStart : anchorEnd;
-        const double k = snapBeat (base + d) - base;
-        auto resizeOne = [&] (PianoRollNote& n, double s, double en)
+        case stretchDrag:
+            dragStretch (e, moved);
+            break;
+        case resizeDrag:
         {
-            if (anchorEdge == 1)
+            if (anchorNote < 0 || anchorNote >= (int)notes.size())
+                return;
+            dragMoved = dragMoved || moved;
+            commitGestureLabel();
+            const double d = (e.position.x - downPos.x) / ppb;
+            const double base = anchorEdge == 1 ? anchorStart : anchorEnd;
+            const double k = snapBeat (base + d) - base;
+            auto resizeOne = [&] (PianoRollNote& n, double s, double en)
             {
-                n.start = s + k < 0.0 ? 0.0 : std::min (std::max (en - minLen, 0.0), s + k);
-                n.end = en;
-            }
+                if (anchorEdge == 1)
+                {
+                    n.start = s + k < 0.0 ? 0.0 : std::min (std::max (en - minLen, 0.0), s + k);
+                    n.end = en;
+                }
+                else
+                {
+                    n.start = s;
+                    n.end = std::max (en + k, s + minLen);
+                }
+            };
+            if (!snapshot.empty())
+                for (const auto& [i, s] : snapshot)
+                    resizeOne (notes[(size_t)i], s.start, s.end);
             else
-            {
-                n.start = s;
-                n.end = std::max (en + k, s + minLen);
-            }
-        };
-        if (!snapshot.empty())
-            for (const auto& [i, s] : snapshot)
-                resizeOne (notes[(size_t)i], s.start, s.end);
-        else
-            resizeOne (notes[(size_t)anchorNote], anchorStart, anchorEnd);
-        break;
-    }
-    case moveDrag:
-    {
-        if (anchorNote < 0 || anchorNote >= (int)notes.size())
-            return;
-        commitGestureLabel();
-        if (!snapshot.empty())
+                resizeOne (notes[(size_t)anchorNote], anchorStart, anchorEnd);
+            break;
+        }
+        case moveDrag:
         {
-            dragSelectedNotes (e.position.x - downPos.x, e.position.y - downPos.y);
+            if (anchorNote < 0 || anchorNote >= (int)notes.size())
+                return;
+            commitGestureLabel();
+            if (!snapshot.empty())
+            {
+                dragSelectedNotes (e.position.x - downPos.x, e.position.y - downPos.y);
+                autoScrollForDrag (e);
+                return;
+            }
+            auto& n = notes[(size_t)anchorNote];
+            const double start = std::max (snapBeat ((e.position.x - downPos.x) / ppb + anchorStart), 0.0);
+            const int rows = (int)((e.position.y - downPos.y) / rowHeight());
+            const int pitch = juce::jlimit (0, 127, anchorPitch - rows);
+            if (pitch != n.pitch)
+                playDragPreview (pitch, n.velocity);
+            n.end = n.end - n.start + start;
+            n.start = start;
+            n.pitch = pitch;
+            break;
+        }
+        case newNoteDrag:
+        {
+            if (anchorNote < 0 || anchorNote >= (int)notes.size())
+                return;
+            dragMoved = dragMoved || moved;
+            if (!dragMoved)
+            {
+                autoScrollForDrag (e);
+                return;
+            }
+            commitGestureLabel();
+            const double f = snapBeat (beatForX (e.position.x));
+            // A stamped chord's notes are the selection; they all take the dragged length.
+            for (auto i : selected)
+                if (i >= 0 && i < (int)notes.size())
+                {
+                    notes[(size_t)i].start = anchorStart;
+                    notes[(size_t)i].end = std::max (f, anchorStart + minLen);
+                }
+            break;
+        }
+        case bandDrag:
+        {
+            bandRect = juce::Rectangle<float> (downPos, e.position);
+            applyRubberBand (bandRect);
             autoScrollForDrag (e);
+            repaint();
             return;
         }
-        auto& n = notes[(size_t)anchorNote];
-        const double start = std::max (snapBeat ((e.position.x - downPos.x) / ppb + anchorStart), 0.0);
-        const int rows = (int)((e.position.y - downPos.y) / rowHeight());
-        const int pitch = juce::jlimit (0, 127, anchorPitch - rows);
-        if (pitch != n.pitch)
-            playDragPreview (pitch, n.velocity);
-        n.end = n.end - n.start + start;
-        n.start = start;
-        n.pitch = pitch;
-        break;
-    }
-    case newNoteDrag:
-    {
-        if (anchorNote < 0 || anchorNote >= (int)notes.size())
+        default:
             return;
-        dragMoved = dragMoved || moved;
-        if (!dragMoved)
-        {
-            autoScrollForDrag (e);
-            return;
-        }
-        commitGestureLabel();
-        const double f = snapBeat (beatForX (e.position.x));
-        // A stamped chord's notes are the selection; they all take the dragged length.
-        for (auto i : selected)
-            if (i >= 0 && i < (int)notes.size())
-            {
-                notes[(size_t)i].start = anchorStart;
-                notes[(size_t)i].end = std::max (f, anchorStart + minLen);
-            }
-        break;
-    }
-    case bandDrag:
-    {
-        bandRect = juce::Rectangle<float> (downPos, e.position);
-        applyRubberBand (bandRect);
-        autoScrollForDrag (e);
-        repaint();
-        return;
-    }
-    default:
-        return;
     }
     if (onNotesDragged)
         onNotesDragged();
@@ -831,7 +826,7 @@ void PianoRollComponent::mouseUp (const juce::MouseEvent& e)
         const auto before = notes.size();
         addNoteAt (downPos);
         if (notes.size() > before)
-            justCreatedNote = (int)before; // a double-click that follows drags its length
+            justCreatedNote = (int) before; // a double-click that follows drags its length
         return;
     }
 
@@ -858,13 +853,7 @@ void PianoRollComponent::mouseUp (const juce::MouseEvent& e)
     {
         // A click on a note selects it alone unless Shift adds it.
         if (e.mods.isShiftDown())
-            selectOnly (
-                [&]
-                {
-                    auto s = selected;
-                    s.insert (anchorNote);
-                    return s;
-                }());
+            selectOnly ([&] { auto s = selected; s.insert (anchorNote); return s; }());
         else if (!isSelected (anchorNote) || selected.size() > 1)
             selected = {anchorNote};
         notifySelectionChanged();

@@ -6,11 +6,11 @@
 // is drawn, so a small repaint stays cheap.
 #include "editors/PianoRollComponent.h"
 #include "editors/pianoroll/harmony/ChordStamps.h"
+#include "widgets/NoteNaming.h"
 #include "theme/AppearanceChoices.h"
 #include "theme/SharedColours.h"
 #include "theme/ThemePalette.h"
 #include "theme/Typefaces.h"
-#include "widgets/NoteNaming.h"
 #include "widgets/PianoKeyboardPainter.h"
 #include "widgets/RulerPainters.h"
 
@@ -29,17 +29,16 @@ void PianoRollComponent::paint (juce::Graphics& g)
     const auto& tracks = palette.app.tracks;
     const double rowH = rowHeight(), ppb = pixelsPerBeat();
     const int totalHeight = juce::roundToInt (128.0 * rowH);
-    const int contentRight = (int)(ppb * contentLength) + keyboardWidth;
-    const int lowestPitch = std::max (127 - (int)std::floor ((clip.getBottom() + 0.5) / rowH), 0);
-    const int highestPitch = std::min (128 - (int)std::floor ((clip.getY() + 0.5) / rowH), 127);
+    const int contentRight = (int) (ppb * contentLength) + keyboardWidth;
+    const int lowestPitch = std::max (127 - (int) std::floor ((clip.getBottom() + 0.5) / rowH), 0);
+    const int highestPitch = std::min (128 - (int) std::floor ((clip.getY() + 0.5) / rowH), 127);
     const int firstPitch = lowestPitch, lastPitch = highestPitch;
     // The bar length in quarter notes where the clip starts; bar lines follow the meter map.
     const double barBeats = getBarLengthBeats();
     const double phase = barPhaseOffset();
     const double origin = displayedLoopOrigin();
     auto rowOf = [this] (int p) { return std::pair<int, int>{rowTop (p), std::max (rowBottom (p) - rowTop (p), 1)}; };
-    auto fillRows = [&] (int p, int x0, int x1)
-    {
+    auto fillRows = [&] (int p, int x0, int x1) {
         const auto [top, h] = rowOf (p);
         g.fillRect (juce::Rectangle<int>::leftTopRightBottom (x0, top, x1, top + h));
     };
@@ -68,7 +67,7 @@ void PianoRollComponent::paint (juce::Graphics& g)
     }
 
     // 3-4: the harmony guide: each stretch of constant harmony lights its chord or scale rows.
-    const auto mode = (Harmony::GuideMode)guideMode;
+    const auto mode = (Harmony::GuideMode) guideMode;
     const auto chordTone = mode == Harmony::GuideMode::Both
                                ? palette.accent.primary.withMultipliedSaturation (0.7f).withAlpha (0.16f)
                                : juce::Colour (0x10808080);
@@ -84,9 +83,8 @@ void PianoRollComponent::paint (juce::Graphics& g)
             const int h = Harmony::guideRowHighlight (p, segment.context, mode);
             if (h == 0)
                 continue;
-            g.setColour (h == 2
-                             ? chordTone
-                             : juce::Colour (Harmony::isKeyRootPitch (p, segment.context) ? 0x18a8a8a8u : 0x10808080u));
+            g.setColour (h == 2 ? chordTone
+                                : juce::Colour (Harmony::isKeyRootPitch (p, segment.context) ? 0x18a8a8a8u : 0x10808080u));
             fillRows (p, x0, x1);
         }
     }
@@ -104,15 +102,15 @@ void PianoRollComponent::paint (juce::Graphics& g)
     // 5-7: rows of lit keys, the hovered key and the notes being moved.
     g.setColour (trackColour.withAlpha (0.2f));
     for (int p = lowestPitch; p <= highestPitch; ++p)
-        if (activeKeys[(size_t)p])
+        if (activeKeys[(size_t) p])
             fillRows (p, keyboardWidth, contentRight);
-    if (hoveredKeyRow >= 0 && hoveredKeyRow <= 127 && dragMode != moveDrag && dragMode != resizeDrag &&
-        dragMode != stretchDrag)
+    if (hoveredKeyRow >= 0 && hoveredKeyRow <= 127 && dragMode != moveDrag && dragMode != resizeDrag
+        && dragMode != stretchDrag)
     {
         g.setColour (juce::Colour (0x18ffffff));
         fillRows (hoveredKeyRow, keyboardWidth, contentRight);
     }
-    if (dragMode == moveDrag && anchorNote >= 0 && anchorNote < (int)notes.size())
+    if (dragMode == moveDrag && anchorNote >= 0 && anchorNote < (int) notes.size())
     {
         g.setColour (juce::Colour (0xff333333));
         const bool many = selected.size() >= 2 && isSelected (anchorNote);
@@ -120,13 +118,13 @@ void PianoRollComponent::paint (juce::Graphics& g)
         if (many)
         {
             for (const int i : selected)
-                if (i >= 0 && i < (int)notes.size())
-                    moved[(size_t)juce::jlimit (0, 127, notes[(size_t)i].pitch)] = true;
+                if (i >= 0 && i < (int) notes.size())
+                    moved[(size_t) juce::jlimit (0, 127, notes[(size_t) i].pitch)] = true;
         }
         else
-            moved[(size_t)juce::jlimit (0, 127, notes[(size_t)anchorNote].pitch)] = true;
+            moved[(size_t) juce::jlimit (0, 127, notes[(size_t) anchorNote].pitch)] = true;
         for (int p = lowestPitch; p <= highestPitch; ++p)
-            if (moved[(size_t)p])
+            if (moved[(size_t) p])
                 fillRows (p, keyboardWidth, contentRight);
     }
 
@@ -134,8 +132,8 @@ void PianoRollComponent::paint (juce::Graphics& g)
     if (playbackBandShown && playbackBandEnd > 0.0 && playbackBandStart < playbackBandEnd)
     {
         g.setColour (loopRegionTint());
-        g.fillRect (juce::Rectangle<int>::leftTopRightBottom (xForBeat (playbackBandStart), 0,
-                                                              xForBeat (playbackBandEnd), totalHeight));
+        g.fillRect (juce::Rectangle<int>::leftTopRightBottom (xForBeat (playbackBandStart), 0, xForBeat (playbackBandEnd),
+                                                              totalHeight));
     }
 
     // 9: a line at the top of every row.
@@ -160,8 +158,7 @@ void PianoRollComponent::paint (juce::Graphics& g)
         double beat = std::floor ((std::max ((clip.getX() - keyboardWidth) / ppb, 0.0) - q) / step) * step + q;
         while (beat < 0.0)
             beat += step;
-        auto onBar = [&] (double b)
-        {
+        auto onBar = [&] (double b) {
             const auto bar = barAtTimelineBeat (b + origin + 0.01);
             return std::abs (meters.barToBeat (bar) - (b + origin)) < 0.01;
         };
@@ -180,7 +177,7 @@ void PianoRollComponent::paint (juce::Graphics& g)
             const std::int64_t firstBar = barAtTimelineBeat (fromBeat + origin - 1e-6);
             for (auto bar = firstBar; bar < firstBar + 100000 && bar < 2147483647; ++bar)
             {
-                const double b = meters.barToBeat ((std::int32_t)bar) - origin;
+                const double b = meters.barToBeat ((std::int32_t) bar) - origin;
                 if (b > contentLength + 0.01 || xForBeat (b) > clip.getRight())
                     break;
                 if (b >= 0.0)
@@ -229,11 +226,11 @@ void PianoRollComponent::paint (juce::Graphics& g)
         const auto base = trackColour.withMultipliedSaturation (0.87f);
         std::vector<char> selectedMask (notes.size(), 0);
         for (const int i : selected)
-            if (i >= 0 && i < (int)notes.size())
-                selectedMask[(size_t)i] = 1;
-        for (int i = 0; i < (int)notes.size(); ++i)
+            if (i >= 0 && i < (int) notes.size())
+                selectedMask[(size_t) i] = 1;
+        for (int i = 0; i < (int) notes.size(); ++i)
         {
-            const auto& n = notes[(size_t)i];
+            const auto& n = notes[(size_t) i];
             const int p = n.pitch;
             const int x = xForBeat (n.start);
             int w = xForBeat (n.end) - x;
@@ -242,8 +239,8 @@ void PianoRollComponent::paint (juce::Graphics& g)
             const int top = rowTop (p), rowH = std::max (rowBottom (p) - top, 1);
             if (x + w < clip.getX() || x > clip.getRight() || top + rowH < clip.getY() || top > clip.getBottom())
                 continue;
-            const bool sel = selectedMask[(size_t)i] != 0, hovered = i == hoveredNote;
-            const float v = (float)n.velocity / 127.0f;
+            const bool sel = selectedMask[(size_t) i] != 0, hovered = i == hoveredNote;
+            const float v = (float) n.velocity / 127.0f;
             auto body = base;
             float brightness = (prefs.dimNotesByVelocity ? v : 1.0f) * 0.55f + 0.15f;
             const int fit = tonicOrDominantAt (p, n.start);
@@ -275,8 +272,8 @@ void PianoRollComponent::paint (juce::Graphics& g)
             if (n.muted)
                 c = c.withMultipliedSaturation (0.2f).withMultipliedAlpha (0.22f);
             const juce::Rectangle<int> r (x, top + 1, w, rowH - 2);
-            g.setGradientFill (juce::ColourGradient::vertical (c, (float)(top + 1), c.withMultipliedBrightness (0.7f),
-                                                               (float)(top + rowH - 1)));
+            g.setGradientFill (juce::ColourGradient::vertical (c, (float) (top + 1), c.withMultipliedBrightness (0.7f),
+                                                               (float) (top + rowH - 1)));
             g.fillRect (r);
             g.setColour (hovered ? juce::Colour (0xffd0d0d0).withAlpha (dimmed ? 0.35f : 1.0f)
                                  : (n.muted ? mutedOutline : c.darker (0.5f)));
@@ -285,7 +282,7 @@ void PianoRollComponent::paint (juce::Graphics& g)
             if (prefs.showVelocityLine && w > 4 && rowH > 5)
             {
                 const int thickness = names ? juce::jlimit (1, 3, (rowH - 4) / 8) : juce::jlimit (1, 6, (rowH - 4) / 3);
-                const int length = std::max ((int)std::round ((float)(w - 4) * v), 1);
+                const int length = std::max ((int) std::round ((float) (w - 4) * v), 1);
                 g.setColour ((dark ? juce::Colours::black : juce::Colours::white).withAlpha (0.8f * a));
                 g.fillRect (x + 2, top + rowH - thickness - 3, length, thickness);
             }
@@ -294,7 +291,7 @@ void PianoRollComponent::paint (juce::Graphics& g)
             {
                 const bool phonemes = hasPhonemes (i);
                 g.setColour (textColour);
-                g.setFont (smallUiFont().withHeight (juce::jlimit (8.0f, 13.0f, (float)rowH * 0.7f)));
+                g.setFont (smallUiFont().withHeight (juce::jlimit (8.0f, 13.0f, (float) rowH * 0.7f)));
                 // The octave follows the "Display middle C as" preference.
                 const auto area = phonemes && rowH >= 22 ? juce::Rectangle<int> (x + 2, top + 7, w - 4, rowH - 10)
                                                          : juce::Rectangle<int> (x + 2, top + 1, w - 4, rowH - 2);
@@ -344,8 +341,8 @@ void PianoRollComponent::paint (juce::Graphics& g)
                 {
                     const auto& n = notes[i];
                     const int top = rowTop (n.pitch), h = std::max (rowBottom (n.pitch) - top, 1);
-                    const float x = (float)(cuts[i] * pixelsPerBeat()) + (float)keyboardWidth;
-                    g.drawLine (x, (float)top, x, (float)(top + h), 2.0f);
+                    const float x = (float) (cuts[i] * pixelsPerBeat()) + (float) keyboardWidth;
+                    g.drawLine (x, (float) top, x, (float) (top + h), 2.0f);
                 }
         }
     }
@@ -365,10 +362,9 @@ void PianoRollComponent::paint (juce::Graphics& g)
     {
         drawVerticalPianoKeyboard (
             g, {kx, 0, keyboardWidth - 2, totalHeight}, 0, 128,
-            [this] (int note)
-            {
+            [this] (int note) {
                 KeyHighlight h;
-                if (note == previewKey || (note >= 0 && note < 128 && activeKeys[(size_t)note]))
+                if (note == previewKey || (note >= 0 && note < 128 && activeKeys[(size_t) note]))
                     h.level = 1.0f;
                 return h;
             },
@@ -382,7 +378,7 @@ void PianoRollComponent::paint (juce::Graphics& g)
                 if (fit == Harmony::ChordFit::None)
                     continue;
                 const auto [top, h] = rowOf (p);
-                g.setColour (fit == Harmony::ChordFit::InKey      ? palette.harmony.fitDiatonic
+                g.setColour (fit == Harmony::ChordFit::InKey     ? palette.harmony.fitDiatonic
                              : fit == Harmony::ChordFit::Borrowed ? palette.harmony.fitBorrowed
                                                                   : palette.harmony.fitOutOfScale);
                 g.fillRect (kx + 54, top, 4, std::max (h - 1, 1));

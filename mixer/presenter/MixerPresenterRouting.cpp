@@ -3,7 +3,6 @@
 #include "engine/HostAudioProcessor.h"
 #include "engine/MidiEffectSlot.h"
 #include "engine/Track.h"
-#include "mixer/presenter/SignatureHasher.h"
 #include "mixer/routing/RoutingGraphPanel.h"
 #include "mixer/routing/RoutingSnapshotBuilder.h"
 #include "store/StateStore.h"
@@ -17,19 +16,15 @@ namespace S = VirodadStore;
 
 namespace
 {
-// Built-in effects whose processors take a key signal.
-bool builtInTakesKey (const S::EffectSlotState& slot)
+// The 64-bit FNV-1a hash of one byte.
+std::uint64_t fnv1aOfByte (std::uint8_t byte)
 {
-    return slot.isInternal && (slot.internalPluginId == "compressor" || slot.internalPluginId == "multiband");
+    return (0xcbf29ce484222325ull ^ byte) * 0x100000001b3ull;
 }
 
-// Objects are replaced, never changed in place, by the reducers: their
-// identity and size stand for their content.
-void addObject (SignatureHasher& h, const juce::var& v)
+std::uint64_t combine (std::uint64_t h, std::uint64_t v)
 {
-    h.add ((juce::int64)(juce::pointer_sized_int)v.getDynamicObject());
-    if (auto* o = v.getDynamicObject())
-        h.addCount ((size_t)o->getProperties().size());
+    return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
 }
 } // namespace
 
@@ -47,8 +42,10 @@ std::vector<Mixer::SidechainTargetOption> MixerPresenter::sidechainTargetOptions
         return hooks.querySidechainTargets (index);
     const auto& t = state().tracks[(size_t)index];
     for (size_t i = 0; i < t.effects.size(); ++i)
-        if (builtInTakesKey (t.effects[i]))
-            options.push_back ({(int)i, effectSlotLabel (t.effects[i])});
+        options.push_back ({(int)i, effectSlotLabel (t.effects[i])});
+    if (t.type == S::TrackState::Type::Instrument &&
+        (t.internalInstrumentId.isNotEmpty() || t.instrumentPluginPath.isNotEmpty()))
+        options.push_back ({-1, "Instrument modulator input"});
     return options;
 }
 
@@ -61,57 +58,11 @@ bool MixerPresenter::hasSidechainTargets (int trackIndex) const
 
 std::uint64_t MixerPresenter::computeRoutingSignature() const
 {
-    const auto& s = state();
-    SignatureHasher h;
-    h.addCount (s.tracks.size());
-    for (const auto& t : s.tracks)
-    {
-        h.add (t.trackId).add (t.index).add ((int)t.type).add (t.name).add (t.trackUid).add (t.mute).add (t.solo);
-        h.add (t.armed).add (t.monitor).add (t.effectChainBypassed).add (t.colorIndex).add (t.customColor);
-        h.add (t.audioInputChannelIndex).add (t.audioInputStereo).add (t.instrumentPluginPath);
-        h.addCount (t.midiFilters.size());
-        for (const auto& f : t.midiFilters)
-            h.add (f.name).add (f.channel);
-        h.addCount (t.contentIds.size()).addCount (t.midiEffects.size()).addCount (t.effects.size());
-        for (const auto& m : t.midiEffects)
-        {
-            h.add (m.internalPluginId).add (m.bypass);
-            addObject (h, m.state);
-        }
-        for (const auto& fx : t.effects)
-        {
-            h.add (fx.internalPluginId).add (fx.isInternal).add (fx.sidechainSourceTrackId).add (fx.sidechainInputName);
-            addObject (h, fx.internalState);
-        }
-        h.addCount (t.effectOutputBusTargets.size());
-        for (auto id : t.effectOutputBusTargets)
-            h.add (id);
-        h.addCount (t.effectOutputBusSendLevels.size());
-        for (auto l : t.effectOutputBusSendLevels)
-            h.add (l);
-        h.addCount (t.instrumentAuxOutputTargets.size());
-        for (const auto& aux : t.instrumentAuxOutputTargets)
-        {
-            h.addCount (aux.size());
-            for (auto id : aux)
-                h.add (id);
-        }
-        h.add (t.instrumentSidechainSourceTrackId).add (t.instrumentSidechainInputName);
-        h.add (hasSidechainTargets (t.index));
-        addObject (h, t.beatsEngineState);
-        addObject (h, t.internalInstrumentState);
-    }
-    h.addCount (s.editorView.selectedTrackIndices.size());
-    for (int i : s.editorView.selectedTrackIndices)
-        h.add (i);
-    h.add (s.project.masterBusColor).addCount (s.project.masterEffects.size());
-    for (const auto& fx : s.project.masterEffects)
-        h.add (fx.sidechainSourceTrackId).add (fx.sidechainInputName);
-    h.add (hooks.engine != nullptr ? (int)hooks.engine->masterOutputChannel.load() : 0);
-    if (hooks.outputChannelChoices)
-        for (const auto& [pair, name] : hooks.outputChannelChoices())
-            h.add (pair).add (name);
-    return h.get();
+    // What the view model's signature covers, plus which tracks take a key input.
+    auto h = viewModel.signature;
+    for (const auto& t : state().tracks)
+        h = combine (h, fnv1aOfByte (hasSidechainTargets (t.index) ? 1 : 0));
+    return h;
 }
 
 bool MixerPresenter::validateRoutingSnapshot()
@@ -122,8 +73,7 @@ bool MixerPresenter::validateRoutingSnapshot()
     if (signature == routingSignature)
         return false;
     RoutingGraph::BuildInputs inputs;
-    if (hooks.outputChannelChoices)
-        inputs.hardwareOutputs = hooks.outputChannelChoices();
+    inputs.hardwareOutputs = viewModel.hardwareOutputs;
     inputs.masterOutputChannel = hooks.engine != nullptr ? (int)hooks.engine->masterOutputChannel.load() : 0;
     inputs.hasKeyInput = [this] (const S::TrackState& t) { return hasSidechainTargets (t.index); };
     // Moved into the cached object, whose address callers keep.

@@ -3,18 +3,18 @@
 // copy, cut and paste the arrangement's selected clips through the state's
 // own clip clipboard, so every step is undoable. Message thread.
 
-#include "editors/PianoRollContainer.h"
-#include "engine/HostAudioProcessor.h"
 #include "shell/AppShell.h"
-#include "shell/ContentEditorContainer.h"
-#include "shell/state/ClipEditorsState.h"
 #include "shell/state/ClipboardOps.h"
+#include "shell/state/ClipEditorsState.h"
+#include "shell/ContentEditorContainer.h"
 #include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
+#include "editors/PianoRollContainer.h"
 
 #include "arrangement/presenter/ArrangementPresenter.h"
-#include "arrangement/view/TracksArrangementPanel.h"
 #include "editors/AppClipboard.h"
 #include "shell/ArrangementEditController.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 namespace
 {
@@ -26,12 +26,11 @@ namespace A = Virodad::Arrangement;
 bool ShellClipboardOps::pianoRollTakesClipboardKey (const AppShell& shell, bool needsSelection)
 {
     const auto* active = shell.clipEditors->contentEditors.getActiveEditor();
-    return active != nullptr && active->getEditorId() == "pianoroll" &&
-           (!needsSelection || !shell.pianoRoll.getRoll().getSelectedNotes().empty());
+    return active != nullptr && active->getEditorId() == "pianoroll"
+           && (!needsSelection || !shell.pianoRoll.getRoll().getSelectedNotes().empty());
 }
 
-void ShellClipboardOps::runClipboardCommand (AppShell& shell, juce::juce_wchar key, bool needsSelection,
-                                             const std::function<void()>& otherwise)
+void ShellClipboardOps::runClipboardCommand (AppShell& shell, juce::juce_wchar key, bool needsSelection, const std::function<void()>& otherwise)
 {
     if (ShellClipboardOps::pianoRollTakesClipboardKey (shell, needsSelection))
     {
@@ -45,9 +44,9 @@ void ShellClipboardOps::runClipboardCommand (AppShell& shell, juce::juce_wchar k
 // gives the state back its earlier clipboard, possibly empty.
 bool ShellClipboardOps::hasPasteableTrackContent (const AppShell& shell)
 {
-    return shell.arrangementEditController != nullptr && appClipboard().kind == 1 &&
-           !shell.arrangementEditController->copiedContent.empty() &&
-           !shell.store.getState().editorView.clipboardContents.empty();
+    return shell.arrangementEditController != nullptr && appClipboard().kind == 1
+           && ! shell.arrangementEditController->copiedContent.empty()
+           && ! shell.store.getState().editorView.clipboardContents.empty();
 }
 
 // The clipboard of track content (shell/ops/AppShellClipboard.cpp): the
@@ -57,7 +56,7 @@ bool ShellClipboardOps::hasPasteableTrackContent (const AppShell& shell)
 // map, onto the selected track, after checking the clips fit its kind.
 bool AppShell::pasteTrackContent (bool asAlias)
 {
-    if (arrangementPresenter == nullptr || !ShellClipboardOps::hasPasteableTrackContent (*this))
+    if (arrangementPresenter == nullptr || ! ShellClipboardOps::hasPasteableTrackContent (*this))
         return false;
     if (asAlias)
         arrangementPresenter->handleIntent (A::PasteClipsAtPlayheadAsAliasIntent{currentTrackIndex});

@@ -5,6 +5,8 @@
 
 #include "shell/AppShell.h"
 #include "shell/state/ClipCreationOps.h"
+#include "shell/state/ClipEditorsState.h"
+#include "shell/ContentEditorContainer.h"
 #include "shell/state/ClipFilesState.h"
 #include "store/StateStore.h"
 #include "engine/HostAudioProcessor.h"
@@ -161,6 +163,8 @@ void AppShell::importMidiFileAsClip (const juce::File& file, int trackIndex, dou
     }
     if (auto* clip = findEngineClip (id))
         ShellClipCreationOps::showCreatedClip (*this, trackIndex, *clip);
+    else
+        clipEditors->contentEditors.showPianoRoll(); // the notes editor all the same
     showContentTab();
 }
 

@@ -2,15 +2,15 @@
 // mixer's strips follow the store's selection (or the master), and the
 // selected row's colour button and sliders follow its engine track.
 
-#include "engine/HostAudioProcessor.h"
 #include "shell/AppShell.h"
 #include "store/StateStore.h"
+#include "engine/HostAudioProcessor.h"
 
 #include "arrangement/headers/TrackInfoComponent.h"
-#include "arrangement/view/TracksArrangementPanel.h"
-#include "shell/ShellMixer.h"
 #include "theme/AppearanceChoices.h"
 #include "widgets/ColorPickerButton.h"
+#include "shell/ShellMixer.h"
+#include "arrangement/view/TracksArrangementPanel.h"
 
 // The arrangement's and the mixer's selection marks: the master, else the
 // tracks with their primary one (shell/ops/AppShellTrackSelection.cpp).

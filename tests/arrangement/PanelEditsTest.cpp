@@ -1,6 +1,6 @@
 #include "arrangement/view/TracksArrangementPanel.h"
-#include "support/MouseEvents.h"
 #include "theme/ThemePalette.h"
+#include "support/MouseEvents.h"
 
 #include <variant>
 
@@ -29,166 +29,70 @@ struct Recorder
 
     void attach (TracksArrangementPanel& p)
     {
-        p.onIntent = [this] (const Arr::ArrangementIntent& intent)
-        { std::visit ([this] (const auto& x) { record (x); }, intent); };
+        p.onIntent = [this] (const Arr::ArrangementIntent& intent) { std::visit ([this] (const auto& x) { record (x); }, intent); };
     }
     static juce::String n (double v) { return juce::String (v); }
-    void record (const Arr::SelectTrackIntent& x)
-    {
-        add ("selectTrack " + n (x.trackIndex) + " id " + n ((double)x.trackId));
-    }
-    void record (const Arr::SelectTracksIntent& x)
-    {
-        add ("selectTracks " + n (x.primaryTrackIndex) + " of " + list (x.trackIndices));
-    }
+    void record (const Arr::SelectTrackIntent& x) { add ("selectTrack " + n (x.trackIndex) + " id " + n ((double) x.trackId)); }
+    void record (const Arr::SelectTracksIntent& x) { add ("selectTracks " + n (x.primaryTrackIndex) + " of " + list (x.trackIndices)); }
     void record (const Arr::BeginBatchIntent& x) { add ("begin " + x.label); }
     void record (const Arr::EndBatchIntent&) { add ("end"); }
     void record (const Arr::SetTrackArmedIntent& x) { add ("arm " + n (x.trackIndex) + (x.armed ? " on" : " off")); }
-    void record (const Arr::ToggleTrackSoloIntent& x)
-    {
-        add ("solo " + n (x.trackIndex) + " id " + n ((double)x.trackId) + (x.solo ? " on" : " off"));
-    }
-    void record (const Arr::ToggleTrackMuteIntent& x)
-    {
-        add ("mute " + n (x.trackIndex) + " id " + n ((double)x.trackId) + (x.mute ? " on" : " off"));
-    }
-    void record (const Arr::SetTrackCollapsedIntent& x)
-    {
-        add ("collapse " + n (x.trackIndex) + " id " + n ((double)x.trackId) + (x.collapsed ? " on" : " off"));
-    }
-    void record (const Arr::SelectClipIntent& x)
-    {
-        add ("selectClip " + n (x.trackIndex) + " " + n ((double)x.contentId));
-    }
+    void record (const Arr::ToggleTrackSoloIntent& x) { add ("solo " + n (x.trackIndex) + " id " + n ((double) x.trackId) + (x.solo ? " on" : " off")); }
+    void record (const Arr::ToggleTrackMuteIntent& x) { add ("mute " + n (x.trackIndex) + " id " + n ((double) x.trackId) + (x.mute ? " on" : " off")); }
+    void record (const Arr::SetTrackCollapsedIntent& x) { add ("collapse " + n (x.trackIndex) + " id " + n ((double) x.trackId) + (x.collapsed ? " on" : " off")); }
+    void record (const Arr::SelectClipIntent& x) { add ("selectClip " + n (x.trackIndex) + " " + n ((double) x.contentId)); }
     void record (const Arr::DeselectAllClipsIntent&) { add ("deselectAll"); }
-    void record (const Arr::MoveClipIntent& x)
-    {
-        add ("move " + n (x.trackIndex) + " " + n ((double)x.contentId) + " to " + n (x.targetTrackIndex) + " at " +
-             n (x.beat));
-    }
-    void record (const Arr::MoveClipToTrackIntent& x)
-    {
-        add ("moveToTrack " + n (x.trackIndex) + " " + n ((double)x.contentId) + " to " + n (x.targetTrackIndex) +
-             " at " + n (x.beat));
-    }
-    void record (const Arr::DuplicateClipIntent& x)
-    {
-        add ("copy " + n (x.trackIndex) + " " + n ((double)x.contentId) + " to " + n (x.targetTrackIndex) + " at " +
-             n (x.beat) + (x.asAlias ? " alias" : ""));
-    }
-    void record (const Arr::PreviewClipEditIntent& x)
-    {
-        add ("preview " + n (x.trackIndex) + " " + n ((double)x.contentId) + " start " + n (x.startBeat) + " length " +
-             n (x.lengthBeats));
-    }
-    void record (const Arr::CommitClipResizeIntent& x)
-    {
-        add ("commitResize " + n (x.trackIndex) + " " + n ((double)x.contentId));
-    }
-    void record (const Arr::SplitClipIntent& x)
-    {
-        add ("split " + n (x.trackIndex) + " " + n ((double)x.contentId) + " at " + n (x.splitAtBeat) +
-             (x.splitSelected ? " all" : ""));
-    }
+    void record (const Arr::MoveClipIntent& x) { add ("move " + n (x.trackIndex) + " " + n ((double) x.contentId) + " to " + n (x.targetTrackIndex) + " at " + n (x.beat)); }
+    void record (const Arr::MoveClipToTrackIntent& x) { add ("moveToTrack " + n (x.trackIndex) + " " + n ((double) x.contentId) + " to " + n (x.targetTrackIndex) + " at " + n (x.beat)); }
+    void record (const Arr::DuplicateClipIntent& x) { add ("copy " + n (x.trackIndex) + " " + n ((double) x.contentId) + " to " + n (x.targetTrackIndex) + " at " + n (x.beat) + (x.asAlias ? " alias" : "")); }
+    void record (const Arr::PreviewClipEditIntent& x) { add ("preview " + n (x.trackIndex) + " " + n ((double) x.contentId) + " start " + n (x.startBeat) + " length " + n (x.lengthBeats)); }
+    void record (const Arr::CommitClipResizeIntent& x) { add ("commitResize " + n (x.trackIndex) + " " + n ((double) x.contentId)); }
+    void record (const Arr::SplitClipIntent& x) { add ("split " + n (x.trackIndex) + " " + n ((double) x.contentId) + " at " + n (x.splitAtBeat) + (x.splitSelected ? " all" : "")); }
     void record (const Arr::AddClipAtBeatIntent& x) { add ("addClip " + n (x.trackIndex) + " at " + n (x.beat)); }
-    void record (const Arr::OpenClipIntent& x) { add ("open " + n (x.trackIndex) + " " + n ((double)x.contentId)); }
+    void record (const Arr::OpenClipIntent& x) { add ("open " + n (x.trackIndex) + " " + n ((double) x.contentId)); }
     void record (const Arr::SeekIntent& x) { add ("seek " + n (x.positionBeats)); }
     void record (const Arr::SeekToBeatIntent& x) { add ("rulerSeek " + n (x.positionBeats)); }
     void record (const Arr::SetGridSnapIntent& x) { add ("grid " + n (x.snapBeats)); }
-    void record (const Arr::DropSampleOnTrackIntent& x)
-    {
-        add ("dropSample " + n (x.trackIndex) + " " + juce::File (x.filePath).getFileName() + " at " + n (x.beat));
-    }
-    void record (const Arr::DropMidiFileOnTrackIntent& x)
-    {
-        add ("dropMidi " + n (x.trackIndex) + " " + juce::File (x.filePath).getFileName() + " at " + n (x.beat));
-    }
-    void record (const Arr::CommitSampleClipEditIntent& x)
-    {
-        add ("commitGain " + n (x.trackIndex) + " " + n ((double)x.contentId));
-    }
+    void record (const Arr::DropSampleOnTrackIntent& x) { add ("dropSample " + n (x.trackIndex) + " " + juce::File (x.filePath).getFileName() + " at " + n (x.beat)); }
+    void record (const Arr::DropMidiFileOnTrackIntent& x) { add ("dropMidi " + n (x.trackIndex) + " " + juce::File (x.filePath).getFileName() + " at " + n (x.beat)); }
+    void record (const Arr::CommitSampleClipEditIntent& x) { add ("commitGain " + n (x.trackIndex) + " " + n ((double) x.contentId)); }
     void record (const Arr::AddTrackIntent& x) { add ("addTrack " + n (x.insertIndex) + " kind " + n (x.trackType)); }
-    void record (const Arr::DropInstrumentOnTrackIntent& x)
-    {
-        add ("dropInstrument " + n (x.trackIndex) + " " + x.path + " preset " + n (x.presetIndex) + " uid " +
-             n (x.uid));
-    }
-    void record (const Arr::DropEffectOnTrackIntent& x)
-    {
-        add ("dropEffect " + n (x.trackIndex) + " " + x.path + " " + x.name);
-    }
+    void record (const Arr::DropInstrumentOnTrackIntent& x) { add ("dropInstrument " + n (x.trackIndex) + " " + x.path + " preset " + n (x.presetIndex) + " uid " + n (x.uid)); }
+    void record (const Arr::DropEffectOnTrackIntent& x) { add ("dropEffect " + n (x.trackIndex) + " " + x.path + " " + x.name); }
     void record (const Arr::DropHarmonyChordClipIntent& x)
     {
-        add ("dropChord " + n (x.trackIndex) + " " + x.name + " at " + n (x.beat) + " notes " + n (x.notes.size()) +
-             " length " + n (x.lengthBeats));
+        add ("dropChord " + n (x.trackIndex) + " " + x.name + " at " + n (x.beat) + " notes " + n (x.notes.size()) + " length "
+             + n (x.lengthBeats));
     }
-    void record (const Arr::DropSampleOnInstrumentIntent& x)
-    {
-        add ("sampleOnInstrument " + n (x.trackIndex) + " " + juce::File (x.filePath).getFileName());
-    }
-    void record (const Arr::DropSampleToNewTrackAtBeatIntent& x)
-    {
-        add ("sampleToNewTrack " + juce::File (x.filePath).getFileName() + " at " + n (x.beat));
-    }
-    void record (const Arr::DropMidiFilesAsTracksIntent& x)
-    {
-        add ("midiAsTracks " + x.filePaths.joinIntoString (",").replace ("/tmp/a/", "") + " at " + n (x.beat));
-    }
-    void record (const Arr::CommitClipFadesIntent& x)
-    {
-        add ("commitFades " + n (x.trackIndex) + " " + n ((double)x.contentId));
-    }
-    void record (const Arr::StretchSampleClipIntent& x)
-    {
-        add ("stretch " + n (x.trackIndex) + " " + n ((double)x.contentId) + " by " + n (x.ratio) +
-             (x.keepEnd ? " keepEnd" : ""));
-    }
+    void record (const Arr::DropSampleOnInstrumentIntent& x) { add ("sampleOnInstrument " + n (x.trackIndex) + " " + juce::File (x.filePath).getFileName()); }
+    void record (const Arr::DropSampleToNewTrackAtBeatIntent& x) { add ("sampleToNewTrack " + juce::File (x.filePath).getFileName() + " at " + n (x.beat)); }
+    void record (const Arr::DropMidiFilesAsTracksIntent& x) { add ("midiAsTracks " + x.filePaths.joinIntoString (",").replace ("/tmp/a/", "") + " at " + n (x.beat)); }
+    void record (const Arr::CommitClipFadesIntent& x) { add ("commitFades " + n (x.trackIndex) + " " + n ((double) x.contentId)); }
+    void record (const Arr::StretchSampleClipIntent& x) { add ("stretch " + n (x.trackIndex) + " " + n ((double) x.contentId) + " by " + n (x.ratio) + (x.keepEnd ? " keepEnd" : "")); }
     void record (const Arr::FreezeTracksIntent& x) { add ("freeze " + list (x.trackIndices)); }
     void record (const Arr::UnfreezeTracksIntent& x) { add ("unfreeze " + list (x.trackIndices)); }
-    void record (const Arr::BounceTrackIntent& x)
-    {
-        add ("bounce " + n (x.trackIndex) + (x.inPlace ? " in place" : " new track"));
-    }
-    void record (const Arr::RemoveTrackIntent& x)
-    {
-        add ("removeTrack " + n (x.trackIndex) + " id " + n ((double)x.trackId));
-    }
-    void record (const Arr::RemoveTracksIntent& x)
-    {
-        add ("removeTracks " + list (x.trackIndices) + " ids " + list (x.trackIds));
-    }
+    void record (const Arr::BounceTrackIntent& x) { add ("bounce " + n (x.trackIndex) + (x.inPlace ? " in place" : " new track")); }
+    void record (const Arr::RemoveTrackIntent& x) { add ("removeTrack " + n (x.trackIndex) + " id " + n ((double) x.trackId)); }
+    void record (const Arr::RemoveTracksIntent& x) { add ("removeTracks " + list (x.trackIndices) + " ids " + list (x.trackIds)); }
     void record (const Arr::PasteClipsIntent& x) { add ("paste " + n (x.trackIndex) + " at " + n (x.beat)); }
-    void record (const Arr::ShowModulatorSourceMenuIntent& x)
-    {
-        add ("modulatorSource " + n (x.trackIndex) + " id " + n ((double)x.trackId));
-    }
-    void record (const Arr::DeleteClipIntent& x)
-    {
-        add ("deleteClip " + n (x.trackIndex) + " " + n ((double)x.contentId));
-    }
+    void record (const Arr::ShowModulatorSourceMenuIntent& x) { add ("modulatorSource " + n (x.trackIndex) + " id " + n ((double) x.trackId)); }
+    void record (const Arr::DeleteClipIntent& x) { add ("deleteClip " + n (x.trackIndex) + " " + n ((double) x.contentId)); }
     void record (const Arr::DeleteSelectedClipsIntent&) { add ("deleteSelectedClips"); }
     void record (const Arr::MergeSelectedClipsIntent& x) { add ("merge " + n (x.trackIndex)); }
-    void record (const Arr::ToggleAutomationLaneIntent& x)
-    {
-        add ("toggleAutomation " + n (x.trackIndex) + " " + x.parameterId);
-    }
-    void record (const Arr::QuantizeAutomationIntent& x)
-    {
-        add ("quantizeAutomation " + n (x.trackIndex) + " " + x.parameterId + " " + n (x.snapBeats));
-    }
-    void record (const Arr::PasteAutomationLaneIntent& x)
-    {
-        add ("pasteAutomation " + n (x.trackIndex) + " " + x.parameterId);
-    }
-    void record (const Arr::SetAutomationLaneSizeIntent& x) { add ("automationSize " + n ((int)x.size)); }
-    template <typename T> static juce::String list (const std::vector<T>& v)
+    void record (const Arr::ToggleAutomationLaneIntent& x) { add ("toggleAutomation " + n (x.trackIndex) + " " + x.parameterId); }
+    void record (const Arr::QuantizeAutomationIntent& x) { add ("quantizeAutomation " + n (x.trackIndex) + " " + x.parameterId + " " + n (x.snapBeats)); }
+    void record (const Arr::PasteAutomationLaneIntent& x) { add ("pasteAutomation " + n (x.trackIndex) + " " + x.parameterId); }
+    void record (const Arr::SetAutomationLaneSizeIntent& x) { add ("automationSize " + n ((int) x.size)); }
+    template <typename T>
+    static juce::String list (const std::vector<T>& v)
     {
         juce::StringArray a;
         for (auto x : v)
-            a.add (juce::String ((juce::int64)x));
+            a.add (juce::String ((juce::int64) x));
         return a.joinIntoString (",");
     }
-    template <typename Other> void record (const Other&) { add ("other"); }
+    template <typename Other>
+    void record (const Other&) { add ("other"); }
     void add (const juce::String& s) { lines.push_back (s); }
     juce::String text() const
     {
@@ -222,9 +126,9 @@ struct Fixture
         std::vector<TracksArrangementPanel::TrackRow> rows (3);
         for (int i = 0; i < 3; ++i)
         {
-            rows[(size_t)i].trackId = 701 + i;
-            rows[(size_t)i].name = "Track " + juce::String (i + 1);
-            rows[(size_t)i].colour = juce::Colours::steelblue;
+            rows[(size_t) i].trackId = 701 + i;
+            rows[(size_t) i].name = "Track " + juce::String (i + 1);
+            rows[(size_t) i].colour = juce::Colours::steelblue;
         }
         panel.setTrackRows (rows);
         panel.setTrackClips (0, {clip (11, 2.0, 4.0)}, 1);
@@ -234,6 +138,7 @@ struct Fixture
 
     TrackLaneComponent& lane (int i) { return *panel.getLane (i); }
 };
+
 
 // One gesture on a lane: press, optional drag steps, release.
 void gesture (TrackLaneComponent& l, juce::Point<float> down, juce::Point<float> up, juce::ModifierKeys mods = left)
@@ -263,23 +168,17 @@ TEST (PanelEdits, LaneGestures)
     const auto ctrl = left.withFlags (juce::ModifierKeys::ctrlModifier);
     const Case cases[]{
         {"click a clip selects it", 0, {60, 20}, {60, 20}, left, "selectClip 0 11"},
-        {"drag snaps to the grid", 0, {60, 20}, {109, 20}, left, "selectClip 0 11; move 0 11 to 0 at 4"},
-        {"drag to the next row", 0, {60, 20}, {60, 67}, left, "selectClip 0 11; moveToTrack 0 11 to 1 at 2"},
+        {"drag snaps to the grid", 0, {60, 20}, {109, 20}, left,
+         "selectClip 0 11; move 0 11 to 0 at 4"},
+        {"drag to the next row", 0, {60, 20}, {60, 67}, left,
+         "selectClip 0 11; moveToTrack 0 11 to 1 at 2"},
         {"a tiny drag moves nothing", 0, {60, 20}, {61, 20}, left, "selectClip 0 11"},
         {"ctrl drag copies", 0, {60, 20}, {160, 20}, ctrl, "copy 0 11 to 0 at 7"},
         {"alt click splits at the snapped beat", 0, {71, 20}, {71, 20}, alt, "split 0 11 at 4"},
         {"alt click on the boundary does nothing", 0, {40, 20}, {40, 20}, alt, ""},
-        {"right edge drag resizes",
-         0,
-         {119, 20},
-         {160, 20},
-         left,
+        {"right edge drag resizes", 0, {119, 20}, {160, 20}, left,
          "selectClip 0 11; preview 0 11 start 2 length 6; commitResize 0 11"},
-        {"empty click locates, nothing selected to clear",
-         1,
-         {300, 20},
-         {300, 20},
-         left,
+        {"empty click locates, nothing selected to clear", 1, {300, 20}, {300, 20}, left,
          "begin Track selected; selectTracks 1 of 1; arm 1 on; end; seek 15"},
     };
     for (const auto& c : cases)
@@ -296,8 +195,7 @@ TEST_F (PanelFixture, DoubleClicks)
     l.mouseDoubleClick (event (l, {130, 20}, {130, 20}, left, false, 2));
     l.mouseDoubleClick (event (l, {60, 20}, {60, 20}, left, false, 2));
     // The empty part's track is selected before its clip is added.
-    EXPECT_EQ (recorder.text(),
-               juce::String ("begin Track selected; selectTracks 0 of 0; arm 0 on; end; addClip 0 at 6.5; open 0 11"));
+    EXPECT_EQ (recorder.text(), juce::String ("begin Track selected; selectTracks 0 of 0; arm 0 on; end; addClip 0 at 6.5; open 0 11"));
 }
 
 TEST_F (PanelFixture, HeaderClicks)
@@ -308,9 +206,7 @@ TEST_F (PanelFixture, HeaderClicks)
     h.muteButton.setToggleState (true, juce::dontSendNotification);
     h.muteButton.onClick();
     h.mouseDown (event (h, {100, 30}, {100, 30}, left, false));
-    EXPECT_EQ (
-        recorder.text(),
-        juce::String ("solo 2 id 703 on; mute 2 id 703 on; begin Track selected; selectTracks 2 of 2; arm 2 on; end"));
+    EXPECT_EQ (recorder.text(), juce::String ("solo 2 id 703 on; mute 2 id 703 on; begin Track selected; selectTracks 2 of 2; arm 2 on; end"));
     EXPECT_EQ (panel.getSelectedTrack(), 2);
     h.mouseDoubleClick (event (h, {100, 30}, {100, 30}, left, false, 2));
     EXPECT_TRUE (recorder.text().endsWith ("collapse 2 id 703 on")) << recorder.text();
@@ -377,7 +273,7 @@ TEST_F (PanelFixture, ToolbarAndRuler)
     auto* snap = dynamic_cast<juce::ComboBox*> (
         [&]() -> juce::Component*
         {
-            std::function<juce::Component*(juce::Component&)> find = [&] (juce::Component& c) -> juce::Component*
+            std::function<juce::Component* (juce::Component&)> find = [&] (juce::Component& c) -> juce::Component*
             {
                 if (dynamic_cast<juce::ComboBox*> (&c) != nullptr)
                     return &c;
@@ -411,9 +307,7 @@ TEST_F (PanelFixture, FileDropsOnALane)
     l.filesDropped ({files[0]}, 131, 20);
     l.filesDropped (files, 131, 20);
     EXPECT_FALSE (l.isFileDragActive());
-    EXPECT_EQ (
-        recorder.text(),
-        juce::String ("dropSample 1 kick.wav at 6.5; sampleToNewTrack kick.wav at 7; midiAsTracks notes.mid at 7"));
+    EXPECT_EQ (recorder.text(), juce::String ("dropSample 1 kick.wav at 6.5; sampleToNewTrack kick.wav at 7; midiAsTracks notes.mid at 7"));
 }
 
 // A file dragged onto the master row is the master lane's: a bus, it says why
@@ -444,13 +338,10 @@ TEST_F (PanelFixture, BrowserItemsDroppedOnARowGoToTheLanesContent)
     EXPECT_FALSE (target.isInterestedInDragSource (details (R"({"type":"clip","path":"x"})")));
     EXPECT_TRUE (target.isInterestedInDragSource (details (R"({"type":"browser_sample","path":"/tmp/a/kick.wav"})")));
     target.itemDropped (details (R"({"type":"browser_sample","path":"/tmp/a/kick.wav"})"));
-    target.itemDropped (
-        details (R"({"type":"instrument","path":"internal-instrument:synth","presetIndex":2,"uid":0})"));
+    target.itemDropped (details (R"({"type":"instrument","path":"internal-instrument:synth","presetIndex":2,"uid":0})"));
     target.itemDropped (details (R"({"type":"effect","path":"internal-effect:delay","name":"Delay"})"));
-    EXPECT_EQ (
-        recorder.text(),
-        juce::String ("sampleOnInstrument 1 kick.wav; dropInstrument 1 internal-instrument:synth preset 2 uid 0; "
-                      "dropEffect 1 internal-effect:delay Delay"));
+    EXPECT_EQ (recorder.text(), juce::String ("sampleOnInstrument 1 kick.wav; dropInstrument 1 internal-instrument:synth preset 2 uid 0; "
+                                              "dropEffect 1 internal-effect:delay Delay"));
 }
 
 TEST_F (PanelFixture, AChordFromTheHarmonyLaneDropsAsAClipAtTheSnappedBeat)
@@ -541,8 +432,8 @@ TEST_F (PanelFixture, LaneMenusOfferAndSendPerTarget)
     const int kinds[]{0, 1, 3};
     for (int i = 0; i < 3; ++i)
     {
-        rows[(size_t)i].trackId = 701 + i;
-        rows[(size_t)i].kind = kinds[i];
+        rows[(size_t) i].trackId = 701 + i;
+        rows[(size_t) i].kind = kinds[i];
     }
     rows[1].freezeState = 1;
     panel.setTrackRows (rows);
@@ -557,13 +448,10 @@ TEST_F (PanelFixture, LaneMenusOfferAndSendPerTarget)
     volume.points = {{1.0, 0.2f}, {3.0, 0.8f}};
     lane (0).setAutomationRows ({{"volume", "Volume", volume, 0.7f}});
 
-    const auto trackMenu = [this] (int t, float x)
-    { return lane (t).trackMenuItems (lane (t).trackMenuContext (x, {})); };
-    EXPECT_EQ (
-        menuTexts (trackMenu (0, 65.0f)),
-        "1:Add clip|2:Replace Instrument...|3:Modulator source...|4:Paste clip|5:Paste clip as alias|6:Load clip "
-        "from file...|7:Export track as audio...|95:Freeze track|97:Bounce in place|98:Bounce to new track|99:Delete "
-        "Track");
+    const auto trackMenu = [this] (int t, float x) { return lane (t).trackMenuItems (lane (t).trackMenuContext (x, {})); };
+    EXPECT_EQ (menuTexts (trackMenu (0, 65.0f)),
+               "1:Add clip|2:Replace Instrument...|3:Modulator source...|4:Paste clip|5:Paste clip as alias|6:Load clip "
+               "from file...|7:Export track as audio...|95:Freeze track|97:Bounce in place|98:Bounce to new track|99:Delete Track");
     EXPECT_EQ (menuTexts (trackMenu (1, 65.0f)),
                "1:Paste clip|2:Paste clip as alias|3:Load clip from file...|4:Export track as audio...|95:Refreeze "
                "track|96:Unfreeze track|97:Bounce in place|98:Bounce to new track|99:Delete Track");
@@ -579,22 +467,14 @@ TEST_F (PanelFixture, LaneMenusOfferAndSendPerTarget)
         const char* sent;
     };
     const Case cases[]{
-        {"empty lane: add clip at the quarter beat",
-         [&] { lane (0).handleTrackMenuResult (1, lane (0).trackMenuContext (65.0f, {})); },
+        {"empty lane: add clip at the quarter beat", [&] { lane (0).handleTrackMenuResult (1, lane (0).trackMenuContext (65.0f, {})); },
          "begin Track selected; selectTracks 0 of 0; arm 0 on; end; addClip 0 at 3.25"}, // the track first
-        {"empty lane: modulator source",
-         [&] { lane (0).handleTrackMenuResult (3, lane (0).trackMenuContext (65.0f, {})); },
-         "modulatorSource 0 id 701"},
-        {"empty lane: paste", [&] { lane (0).handleTrackMenuResult (4, lane (0).trackMenuContext (65.0f, {})); },
-         "paste 0 at 3.25"},
-        {"frozen lane: unfreeze", [&] { lane (1).handleTrackMenuResult (96, lane (1).trackMenuContext (10.0f, {})); },
-         "unfreeze 1"},
-        {"frozen lane: bounce in place",
-         [&] { lane (1).handleTrackMenuResult (97, lane (1).trackMenuContext (10.0f, {})); }, "bounce 1 in place"},
-        {"frozen lane: bounce to a new track",
-         [&] { lane (1).handleTrackMenuResult (98, lane (1).trackMenuContext (10.0f, {})); }, "bounce 1 new track"},
-        {"bus lane: delete",
-         [&]
+        {"empty lane: modulator source", [&] { lane (0).handleTrackMenuResult (3, lane (0).trackMenuContext (65.0f, {})); }, "modulatorSource 0 id 701"},
+        {"empty lane: paste", [&] { lane (0).handleTrackMenuResult (4, lane (0).trackMenuContext (65.0f, {})); }, "paste 0 at 3.25"},
+        {"frozen lane: unfreeze", [&] { lane (1).handleTrackMenuResult (96, lane (1).trackMenuContext (10.0f, {})); }, "unfreeze 1"},
+        {"frozen lane: bounce in place", [&] { lane (1).handleTrackMenuResult (97, lane (1).trackMenuContext (10.0f, {})); }, "bounce 1 in place"},
+        {"frozen lane: bounce to a new track", [&] { lane (1).handleTrackMenuResult (98, lane (1).trackMenuContext (10.0f, {})); }, "bounce 1 new track"},
+        {"bus lane: delete", [&]
          {
              lane (2).handleTrackMenuResult (99, lane (2).trackMenuContext (10.0f, {}));
              EXPECT_EQ (panel.getTrackCount(), 2) << "the row goes at once";
@@ -602,12 +482,9 @@ TEST_F (PanelFixture, LaneMenusOfferAndSendPerTarget)
              panel.setTrackClips (0, twoClips, 9);
          },
          "removeTrack 2 id 703; begin Track selected; selectTracks 0 of 0; end"}, // armed by the add above
-        {"clip: delete", [&] { lane (0).handleClipMenuResult (1, lane (0).clipMenuContext (lane (0).getClips()[0])); },
-         "deleteClip 0 11"},
-        {"automation row: quantize to the grid", [&] { lane (0).handleAutomationMenuResult (6, 0, "volume"); },
-         "quantizeAutomation 0 volume 1"},
-        {"automation row: hide", [&] { lane (0).handleAutomationMenuResult (20, 0, "volume"); },
-         "toggleAutomation 0 volume"},
+        {"clip: delete", [&] { lane (0).handleClipMenuResult (1, lane (0).clipMenuContext (lane (0).getClips()[0])); }, "deleteClip 0 11"},
+        {"automation row: quantize to the grid", [&] { lane (0).handleAutomationMenuResult (6, 0, "volume"); }, "quantizeAutomation 0 volume 1"},
+        {"automation row: hide", [&] { lane (0).handleAutomationMenuResult (20, 0, "volume"); }, "toggleAutomation 0 volume"},
         {"automation row: size", [&] { lane (0).handleAutomationMenuResult (12, 0, "volume"); }, "automationSize 2"},
     };
     for (const auto& c : cases)
@@ -625,21 +502,17 @@ TEST_F (PanelFixture, LaneMenusOfferAndSendPerTarget)
     twoClips[0].selected = twoClips[1].selected = true;
     panel.setTrackClips (0, twoClips, 10);
     const auto clipContext = lane (0).clipMenuContext (lane (0).getClips()[0]);
-    EXPECT_TRUE (menuTexts (lane (0).clipMenuItems (lane (0).getClips()[0], clipContext))
-                     .startsWith ("1:Delete clips|3:Merge clips"));
+    EXPECT_TRUE (menuTexts (lane (0).clipMenuItems (lane (0).getClips()[0], clipContext)).startsWith ("1:Delete clips|3:Merge clips"));
     panel.getHeader (0)->selected = panel.getHeader (1)->selected = true;
     lane (0).selected = true;
-    EXPECT_TRUE (menuTexts (trackMenu (0, 10.0f))
-                     .endsWith ("95:Freeze tracks|96:Unfreeze tracks|97:Bounce in place|98:Bounce to new "
-                                "track|99:Delete Tracks"));
+    EXPECT_TRUE (menuTexts (trackMenu (0, 10.0f)).endsWith ("95:Freeze tracks|96:Unfreeze tracks|97:Bounce in place|98:Bounce to new "
+                                                          "track|99:Delete Tracks"));
     recorder.lines.clear();
     lane (0).handleClipMenuResult (1, clipContext);
     lane (0).handleClipMenuResult (3, clipContext);
     lane (0).handleTrackMenuResult (95, lane (0).trackMenuContext (10.0f, {}));
     lane (0).handleTrackMenuResult (99, lane (0).trackMenuContext (10.0f, {}));
-    EXPECT_EQ (
-        recorder.text(),
-        "deleteSelectedClips; deselectAll; merge 0; freeze 0,1; removeTracks 0,1 ids 701,702; selectTracks 0 of 0");
+    EXPECT_EQ (recorder.text(), "deleteSelectedClips; deselectAll; merge 0; freeze 0,1; removeTracks 0,1 ids 701,702; selectTracks 0 of 0");
 }
 
 // The fade, gain and stretch handles of an audio clip through the panel: the
@@ -666,34 +539,10 @@ TEST_F (PanelFixture, FadeGainAndStretchDragsSendTheirIntents)
         const char* lastPreview;
     };
     const Case cases[]{
-        {"fade-in handle to beat 4",
-         0.0,
-         {41, 10},
-         {80, 10},
-         left,
-         "commitFades 2 31",
-         "in 2 out 0 curve 0.5 gain 0 dB"},
-        {"fade-out handle one beat in",
-         0.0,
-         {119, 10},
-         {100, 10},
-         left,
-         "commitFades 2 31",
-         "in 0 out 1 curve 0.5 gain 0 dB"},
-        {"fade-in past the clip stops at its length",
-         0.0,
-         {41, 10},
-         {300, 10},
-         left,
-         "commitFades 2 31",
-         "in 4 out 0 curve 0.5 gain 0 dB"},
-        {"alt drag down sets the gain",
-         0.0,
-         {80, 10},
-         {80, 50},
-         alt,
-         "commitGain 2 31",
-         "in 0 out 0 curve 0.5 gain -10 dB"},
+        {"fade-in handle to beat 4", 0.0, {41, 10}, {80, 10}, left, "commitFades 2 31", "in 2 out 0 curve 0.5 gain 0 dB"},
+        {"fade-out handle one beat in", 0.0, {119, 10}, {100, 10}, left, "commitFades 2 31", "in 0 out 1 curve 0.5 gain 0 dB"},
+        {"fade-in past the clip stops at its length", 0.0, {41, 10}, {300, 10}, left, "commitFades 2 31", "in 4 out 0 curve 0.5 gain 0 dB"},
+        {"alt drag down sets the gain", 0.0, {80, 10}, {80, 50}, alt, "commitGain 2 31", "in 0 out 0 curve 0.5 gain -10 dB"},
         {"alt right edge stretches to twice", 0.0, {119, 30}, {199, 30}, alt, "stretch 2 31 by 2", ""},
         {"alt left edge stretches keeping the end", 0.0, {41, 30}, {1, 30}, alt, "stretch 2 31 by 1.5 keepEnd", ""},
     };
@@ -708,9 +557,8 @@ TEST_F (PanelFixture, FadeGainAndStretchDragsSendTheirIntents)
         f.panel.onIntent = [&] (const Arr::ArrangementIntent& intent)
         {
             if (const auto* p = std::get_if<Arr::PreviewClipEditIntent> (&intent))
-                preview = "in " + juce::String (p->fadeInBeats) + " out " + juce::String (p->fadeOutBeats) + " curve " +
-                          juce::String (p->fadeInCurveY) + " gain " +
-                          juce::String (juce::roundToInt (juce::Decibels::gainToDecibels (p->sampleGain))) + " dB";
+                preview = "in " + juce::String (p->fadeInBeats) + " out " + juce::String (p->fadeOutBeats) + " curve "
+                          + juce::String (p->fadeInCurveY) + " gain " + juce::String (juce::roundToInt (juce::Decibels::gainToDecibels (p->sampleGain))) + " dB";
             else
                 previous (intent);
         };

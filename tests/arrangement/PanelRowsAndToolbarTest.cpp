@@ -28,38 +28,19 @@ struct Sent
     }
     void add (const Arr::SetTrackHeightIntent& x)
     {
-        lines.add ("height " + juce::String (x.trackIndex) + " " + juce::String (x.height) + " id " +
-                   juce::String (x.trackId));
+        lines.add ("height " + juce::String (x.trackIndex) + " " + juce::String (x.height) + " id " + juce::String (x.trackId));
     }
-    void add (const Arr::SetTrackCollapsedIntent& x)
-    {
-        lines.add ("collapse " + juce::String (x.trackIndex) + (x.collapsed ? " on" : " off"));
-    }
-    void add (const Arr::SelectTrackIntent& x)
-    {
-        lines.add ("select " + juce::String (x.trackIndex) + " id " + juce::String (x.trackId));
-    }
-    void add (const Arr::SelectTracksIntent& x)
-    {
-        lines.add ("selectTracks " + juce::String (x.primaryTrackIndex) + " of " + list (x.trackIndices));
-    }
+    void add (const Arr::SetTrackCollapsedIntent& x) { lines.add ("collapse " + juce::String (x.trackIndex) + (x.collapsed ? " on" : " off")); }
+    void add (const Arr::SelectTrackIntent& x) { lines.add ("select " + juce::String (x.trackIndex) + " id " + juce::String (x.trackId)); }
+    void add (const Arr::SelectTracksIntent& x) { lines.add ("selectTracks " + juce::String (x.primaryTrackIndex) + " of " + list (x.trackIndices)); }
     void add (const Arr::SelectMasterIntent&) { lines.add ("master"); }
-    void add (const Arr::ToggleTrackSoloIntent& x)
-    {
-        lines.add ("solo " + juce::String (x.trackIndex) + " id " + juce::String (x.trackId));
-    }
+    void add (const Arr::ToggleTrackSoloIntent& x) { lines.add ("solo " + juce::String (x.trackIndex) + " id " + juce::String (x.trackId)); }
     void add (const Arr::ToggleTrackMuteIntent& x) { lines.add ("mute " + juce::String (x.trackIndex)); }
     void add (const Arr::BeginBatchIntent& x) { lines.add ("begin " + x.label); }
     void add (const Arr::EndBatchIntent&) { lines.add ("end"); }
-    void add (const Arr::SetTrackArmedIntent& x)
-    {
-        lines.add ("arm " + juce::String (x.trackIndex) + (x.armed ? " on" : " off"));
-    }
+    void add (const Arr::SetTrackArmedIntent& x) { lines.add ("arm " + juce::String (x.trackIndex) + (x.armed ? " on" : " off")); }
     void add (const Arr::SetTrackTypeFilterIntent& x) { lines.add ("filter " + juce::String (x.filterMask)); }
-    void add (const Arr::RemoveTrackIntent& x)
-    {
-        lines.add ("remove " + juce::String (x.trackIndex) + " id " + juce::String (x.trackId));
-    }
+    void add (const Arr::RemoveTrackIntent& x) { lines.add ("remove " + juce::String (x.trackIndex) + " id " + juce::String (x.trackId)); }
     void add (const Arr::RemoveTracksIntent& x) { lines.add ("removeTracks " + list (x.trackIndices)); }
     void add (const Arr::CutClipsIntent&) { lines.add ("cut"); }
     void add (const Arr::PasteClipsAtPlayheadIntent& x) { lines.add ("paste " + juce::String (x.trackIndex)); }
@@ -90,9 +71,9 @@ struct Rows : public ::testing::Test
         std::vector<TracksArrangementPanel::TrackRow> list (4);
         for (int i = 0; i < 4; ++i)
         {
-            list[(size_t)i].trackId = 900 + 7 * i;
-            list[(size_t)i].kind = i; // instrument, audio, drums, bus
-            list[(size_t)i].name = "T" + juce::String (i);
+            list[(size_t) i].trackId = 900 + 7 * i;
+            list[(size_t) i].kind = i; // instrument, audio, drums, bus
+            list[(size_t) i].name = "T" + juce::String (i);
         }
         panel.setTrackRows (list);
         sent.attach (panel);
@@ -101,7 +82,7 @@ struct Rows : public ::testing::Test
     void dragSplitter (TrackRowSplitter& s, int dy)
     {
         s.mouseDown (mouseEventOn (s, {10.0f, 1.0f}));
-        s.mouseDrag (dragEventOn (s, {10.0f, 1.0f}, {10.0f, 1.0f + (float)dy}));
+        s.mouseDrag (dragEventOn (s, {10.0f, 1.0f}, {10.0f, 1.0f + (float) dy}));
     }
     void clickHeader (int track, juce::ModifierKeys mods)
     {
@@ -119,8 +100,10 @@ TEST (TrackRowSplitter, DragsClampToItsLimitsAndReportOnlyChanges)
         int reported; // -1: nothing
     };
     const Case cases[]{
-        {"grows with the pointer", 45, 400, 60, 25, 85},     {"stops at the minimum", 45, 400, 60, -50, 45},
-        {"stops at the maximum", 45, 400, 390, 40, 400},     {"no movement, no call", 45, 400, 60, 0, -1},
+        {"grows with the pointer", 45, 400, 60, 25, 85},
+        {"stops at the minimum", 45, 400, 60, -50, 45},
+        {"stops at the maximum", 45, 400, 390, 40, 400},
+        {"no movement, no call", 45, 400, 60, 0, -1},
         {"a collapsed row never moves", 20, 20, 20, 80, -1},
     };
     for (const auto& c : cases)
@@ -135,7 +118,7 @@ TEST (TrackRowSplitter, DragsClampToItsLimitsAndReportOnlyChanges)
             reported = h;
         };
         s.mouseDown (mouseEventOn (s, {5.0f, 1.0f}));
-        s.mouseDrag (dragEventOn (s, {5.0f, 1.0f}, {5.0f, 1.0f + (float)c.dy}));
+        s.mouseDrag (dragEventOn (s, {5.0f, 1.0f}, {5.0f, 1.0f + (float) c.dy}));
         EXPECT_EQ (reported, c.reported) << c.what;
         if (c.reported >= 0)
         {
@@ -180,8 +163,7 @@ TEST_F (Rows, DraggingARowSplitterSetsThatRowsHeightWithItsTrackId)
 TEST_F (Rows, ClicksSelectRangesAndTogglesAndGroupsSoloAndMute)
 {
     clickHeader (0, {});
-    EXPECT_EQ (sent.take(), "begin Track selected; selectTracks 0 of 0; arm 0 on; end")
-        << "a plain click arms the track";
+    EXPECT_EQ (sent.take(), "begin Track selected; selectTracks 0 of 0; arm 0 on; end") << "a plain click arms the track";
     clickHeader (2, juce::ModifierKeys::shiftModifier);
     EXPECT_EQ (sent.take(), "selectTracks 2 of 0,1,2");
     EXPECT_EQ (panel.selectedTrackIndexes(), (std::vector<int>{0, 1, 2}));
@@ -257,11 +239,10 @@ TEST_F (Rows, ToolbarButtonsFollowTheSelectionAndTheClipboard)
     for (int b = 0; b < TB::toolbarButtonCount; ++b)
     {
         auto& button = panel.getToolbarButton (b);
-        if (!button.isVisible())
+        if (! button.isVisible())
             continue;
         const auto r = panel.getLocalArea (button.getParentComponent(), button.getBounds());
-        EXPECT_TRUE (juce::Rectangle<int> (0, 0, panel.getWidth(), TracksArrangementPanel::headerHeight).contains (r))
-            << b;
+        EXPECT_TRUE (juce::Rectangle<int> (0, 0, panel.getWidth(), TracksArrangementPanel::headerHeight).contains (r)) << b;
         for (const auto& other : placed)
             EXPECT_FALSE (other.intersects (r)) << b;
         placed.push_back (r);
@@ -366,7 +347,7 @@ TEST_F (Rows, RemovingTheSelectionKeepsTheLastTrack)
     EXPECT_EQ (panel.getHeader (0)->getTrackIndex(), 0);
     std::vector<TracksArrangementPanel::TrackRow> list (4);
     for (int i = 0; i < 4; ++i)
-        list[(size_t)i].trackId = 900 + 7 * i;
+        list[(size_t) i].trackId = 900 + 7 * i;
     panel.setTrackRows (list);
     clickHeader (2, {});
     sent.take();
@@ -491,8 +472,8 @@ TEST (ArrangementMarquee, SelectsWhatItCoversAndAStillClickSeeks)
     Sel sent;
     sent.attach (panel);
     auto& content = panel.getLanesContent();
-    const float below = (float)panel.getLane (-1)->getBottom() + 20.0f;
-    const float firstRowY = (float)panel.getLane (0)->getY() + 10.0f;
+    const float below = (float) panel.getLane (-1)->getBottom() + 20.0f;
+    const float firstRowY = (float) panel.getLane (0)->getY() + 10.0f;
 
     const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
     const auto press = [&] (juce::Point<float> at) { content.mouseDown (mouseEventOn (content, at, leftButton)); };
@@ -511,8 +492,8 @@ TEST (ArrangementMarquee, SelectsWhatItCoversAndAStillClickSeeks)
         juce::Graphics g (drawn);
         content.paintEntireComponent (g, false);
     }
-    const auto inside = drawn.getPixelAt (60, (int)below - 5);
-    const auto outside = drawn.getPixelAt (300, (int)below - 5);
+    const auto inside = drawn.getPixelAt (60, (int) below - 5);
+    const auto outside = drawn.getPixelAt (300, (int) below - 5);
     EXPECT_NE (inside, outside) << "the marquee is drawn over the rows";
     release (from, to);
     EXPECT_EQ (sent.take(), "select 301,303") << "both rows it reached, not the clip at beat 20";

@@ -21,11 +21,13 @@ TEST (TracksArrangementPanel, AutomationLaneShownOnlyForAnOpenLaneWithExactlyTha
         bool shown;
     };
     const Case cases[]{
-        {0, "fx:2:cutoff", true},  {0, "volume", false}, // shown, then removed
-        {0, "fx:2:Cutoff", false},                       // exact ids only
-        {0, "fx:2", false},        {1, "pan", true},     // a clip row counts
-        {1, "fx:2:cutoff", false},                       // another track's lane
-        {2, "pan", false},                               // beyond the rows
+        {0, "fx:2:cutoff", true},
+        {0, "volume", false},       // shown, then removed
+        {0, "fx:2:Cutoff", false},  // exact ids only
+        {0, "fx:2", false},
+        {1, "pan", true},           // a clip row counts
+        {1, "fx:2:cutoff", false},  // another track's lane
+        {2, "pan", false},          // beyond the rows
         {-1, "pan", false},
     };
     for (const auto& c : cases)
@@ -66,8 +68,7 @@ TEST (TracksArrangementPanel, TheEmptyAreaMenuOffersPresetsOnlyWhenThereAreSome)
     TracksArrangementPanel panel;
     panel.setTrackRows (std::vector<TracksArrangementPanel::TrackRow> (2));
     EXPECT_EQ (itemTexts (panel.makeEmptyAreaAddTrackMenu (false)).joinIntoString ("|"),
-               "Add track...|Load preset... (off)")
-        << "no intent sink: no collapse item";
+               "Add track...|Load preset... (off)") << "no intent sink: no collapse item";
 
     std::vector<Virodad::Arrangement::ArrangementIntent> sent;
     panel.onIntent = [&] (const Virodad::Arrangement::ArrangementIntent& i) { sent.push_back (i); };
@@ -176,11 +177,11 @@ juce::StringArray unreachableHeaderButtons (TracksArrangementPanel& panel)
     {
         auto& h = *panel.getHeader (t);
         const std::pair<const char*, juce::Component*> buttons[]{
-            {"mute", &h.muteButton},       {"solo", &h.soloButton}, {"arm", &h.armButton},
-            {"monitor", &h.monitorButton}, {"fx", &h.fxButton},     {"automation", &h.automationButton}};
+            {"mute", &h.muteButton}, {"solo", &h.soloButton},     {"arm", &h.armButton},
+            {"monitor", &h.monitorButton}, {"fx", &h.fxButton}, {"automation", &h.automationButton}};
         for (const auto& [name, b] : buttons)
         {
-            if (!b->isVisible())
+            if (! b->isVisible())
                 continue;
             const auto centre = panel.getLocalPoint (b, b->getLocalBounds().getCentre());
             if (b->getWidth() < 10 || hitAt (panel, centre) != b)
@@ -203,15 +204,14 @@ TEST (TracksArrangementPanel, TheColumnSplitterResizesTheHeadersWithinItsLimits)
     rows[1].kind = 1; // audio: also the monitor button
     rows[2].kind = 2;
     for (size_t i = 0; i < rows.size(); ++i)
-        rows[i].trackId = 900 + (juce::int64)i * 7;
+        rows[i].trackId = 900 + (juce::int64) i * 7;
     panel.setTrackRows (rows);
     panel.resized();
 
     EXPECT_EQ (panel.getInfoColumnWidth(), 280);
     const int rowsTop = panel.getLanesViewport().getY();
     EXPECT_EQ (hitAt (panel, {282, rowsTop + 100}), &panel.getColumnSplitter());
-    EXPECT_EQ (panel.getColumnSplitter().getMouseCursor(),
-               juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor));
+    EXPECT_EQ (panel.getColumnSplitter().getMouseCursor(), juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor));
     EXPECT_TRUE (unreachableHeaderButtons (panel).isEmpty()) << unreachableHeaderButtons (panel).joinIntoString (", ");
 
     std::vector<int> reported;
@@ -283,7 +283,7 @@ TEST (TracksArrangementPanel, TheLaneHeaderMenuHidesOrTogglesTheLaneUnderIt)
             sent.push_back (*v);
     };
     // Ruler 30..50, markers 50..70, time signature 70..92, tempo 92..136, harmony 136..176.
-    const std::pair<juce::Point<int>, int> hits[]{{{10, 35}, 0},  {{10, 60}, 1},   {{279, 80}, 2},  {{10, 100}, 3},
+    const std::pair<juce::Point<int>, int> hits[]{{{10, 35}, 0}, {{10, 60}, 1}, {{279, 80}, 2}, {{10, 100}, 3},
                                                   {{10, 170}, 4}, {{10, 180}, -1}, {{290, 60}, -1}, {{10, 20}, -1}};
     for (const auto& [at, lane] : hits)
         EXPECT_EQ (panel.rulerLaneHeaderAt (at), lane) << at.toString();
@@ -294,7 +294,7 @@ TEST (TracksArrangementPanel, TheLaneHeaderMenuHidesOrTogglesTheLaneUnderIt)
     juce::StringArray texts;
     const auto menu = panel.makeLaneHeaderMenu (1);
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        if (!it.getItem().isSeparator)
+        if (! it.getItem().isSeparator)
             texts.add (it.getItem().text + (it.getItem().isTicked ? "+" : ""));
     EXPECT_EQ (texts.joinIntoString ("|"), "Hide marker lane|Lanes|Ruler|Markers+|Time signature+|Tempo+|Harmony+");
 

@@ -99,7 +99,8 @@ TEST (VinylState, ReadsClampsAndKeepsAnOlderTone)
                         {R"({"seed":0})", 0, 1, 0.2f},          {R"({"seed":3e9})", 0, 2147483647, 0.2f},
                         {R"({"tone":0.7})", 0, 1, 0.7f},        {R"({"tone":0.7,"age":0.1})", 0, 1, 0.1f},
                         {R"({"type":"nan","seed":"x"})", 0, 1, 0.2f},
-                        {R"({"type":2.9e9})", 2, 1, 0.2f},      {R"({"type":-3e9})", 0, 1, 0.2f}};
+                        {R"({"type":2.9e9})", 2, 1, 0.2f},      {R"({"type":-3e9})", 0, 1, 0.2f},
+                        {R"({"tone":0.7,"age":1e999})", 0, 1, 0.7f}};
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.json);

@@ -449,6 +449,35 @@ TEST (MixerRoutingSnapshot, TheSnapshotCheckRefreshesTheViewModelBeforeTheSnapsh
     EXPECT_FALSE (presenter.validateRoutingSnapshot()) << "nothing moved: no rebuild";
 }
 
+// Without the shell's answer a track offers every effect slot as a key input,
+// then its instrument's modulator input when it has an instrument.
+TEST (MixerRoutingSnapshot, WithoutTheShellsListEverySlotAndTheInstrumentTakeAKey)
+{
+    Rig rig;
+    rig.store.replaceState (VirodadStore::appStateFromVar (juce::JSON::parse (R"({
+      "version": 1, "nextTrackId": 900,
+      "tracks": [
+        {"trackId": 710, "index": 0, "type": 0, "name": "Keys", "internalInstrumentId": "sub",
+         "effects": [{"internalPluginId": "reverb", "isInternal": true}, {"internalPluginId": "compressor", "isInternal": true}]},
+        {"trackId": 720, "index": 1, "type": 1, "name": "Vox"},
+        {"trackId": 730, "index": 2, "type": 0, "name": "Empty"}
+      ],
+      "contents": []
+    })")),
+                            true);
+    auto& presenter = rig.presenter();
+    const auto keys = presenter.sidechainTargetOptions (710);
+    ASSERT_EQ (keys.size(), 3u);
+    EXPECT_EQ (keys[0].slotIndex, 0);
+    EXPECT_EQ (keys[1].slotIndex, 1);
+    EXPECT_EQ (keys[2].slotIndex, -1);
+    EXPECT_EQ (keys[2].label, "Instrument modulator input");
+    EXPECT_TRUE (presenter.sidechainTargetOptions (720).empty()) << "no slots, no instrument";
+    EXPECT_TRUE (presenter.sidechainTargetOptions (730).empty()) << "an instrument track without an instrument";
+    EXPECT_TRUE (presenter.hasSidechainTargets (0));
+    EXPECT_FALSE (presenter.hasSidechainTargets (1));
+}
+
 // A routing edit from a track that no longer exists ends without a word.
 TEST (RoutingEdits, AnUnknownSourceTrackEndsTheEditSilently)
 {

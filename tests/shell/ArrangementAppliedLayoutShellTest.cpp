@@ -38,32 +38,27 @@ protected:
     // Records the row-layout actions dispatched from now on.
     void recordLayoutActions()
     {
-        token = shell->getStore().subscribeToActions (
-            [this] (const VirodadStore::Action& a, const auto&, const auto&)
-            {
-                using namespace VirodadStore;
-                if (std::holds_alternative<SetTrackHeightAction> (a))
-                    layoutActions.add ("height");
-                else if (std::holds_alternative<SetTrackCollapsedAction> (a))
-                    layoutActions.add ("collapse");
-                else if (std::holds_alternative<SetAllTracksCollapsedAction> (a))
-                    layoutActions.add ("collapse all");
-                else if (std::holds_alternative<SetMasterCollapsedAction> (a))
-                    layoutActions.add ("master collapse");
-            });
+        token = shell->getStore().subscribeToActions ([this] (const VirodadStore::Action& a, const auto&, const auto&) {
+            using namespace VirodadStore;
+            if (std::holds_alternative<SetTrackHeightAction> (a))
+                layoutActions.add ("height");
+            else if (std::holds_alternative<SetTrackCollapsedAction> (a))
+                layoutActions.add ("collapse");
+            else if (std::holds_alternative<SetAllTracksCollapsedAction> (a))
+                layoutActions.add ("collapse all");
+            else if (std::holds_alternative<SetMasterCollapsedAction> (a))
+                layoutActions.add ("master collapse");
+        });
     }
 
     bool chooseHeaderItem (int track, const juce::String& item)
     {
         auto& panel = shell->getArrangementPanel();
-        if (!pumpMessagesUntil (
-                [&] { return panel.getHeader (track) != nullptr && panel.getHeader (track)->isShowing(); }, 5000))
+        if (! pumpMessagesUntil ([&] { return panel.getHeader (track) != nullptr && panel.getHeader (track)->isShowing(); }, 5000))
             return false;
         auto& header = *panel.getHeader (track);
         const juce::Point<float> at (header.getWidth() - 6.0f, header.getHeight() - 4.0f);
-        press (
-            header, at,
-            juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::popupMenuClickModifier));
+        press (header, at, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::popupMenuClickModifier));
         release (header, at);
         return pumpMessagesUntil ([&] { return openMenuItem (item) != nullptr; }, 3000) && chooseOpenMenuItem (item);
     }
@@ -82,13 +77,8 @@ TEST_F (ArrangementAppliedLayout, ALoadedOrCommandedLayoutIsShownWithoutBeingSen
     ASSERT_TRUE (file.replaceWithText (rowsProject));
     shell->openProjectFile (file);
     auto& panel = shell->getArrangementPanel();
-    ASSERT_TRUE (pumpMessagesUntil (
-        [&]
-        {
-            return state().filePath == file.getFullPathName() && panel.getHeader (1) != nullptr &&
-                   panel.getHeader (1)->isShowing();
-        },
-        5000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return state().filePath == file.getFullPathName() && panel.getHeader (1) != nullptr
+                                                 && panel.getHeader (1)->isShowing(); }, 5000));
     pumpMessages (30);
     EXPECT_EQ (panel.getHeader (0)->getHeight(), 140);
     EXPECT_LT (panel.getHeader (1)->getHeight(), 90) << "collapsed";
@@ -98,8 +88,7 @@ TEST_F (ArrangementAppliedLayout, ALoadedOrCommandedLayoutIsShownWithoutBeingSen
 
     // The command collapses every row; the rows collapsing send nothing of their own.
     ASSERT_TRUE (chooseHeaderItem (0, "Collapse all tracks"));
-    ASSERT_TRUE (
-        pumpMessagesUntil ([&] { return state().tracks[0].collapsed && state().project.masterCollapsed; }, 3000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return state().tracks[0].collapsed && state().project.masterCollapsed; }, 3000));
     pumpMessages (30);
     EXPECT_LT (panel.getHeader (0)->getHeight(), 90);
     EXPECT_EQ (layoutActions.joinIntoString (","), "collapse all");

@@ -39,8 +39,7 @@ ZoomBarSlider* zoomSliderIn (juce::Component& c)
 juce::ScrollBar* zoomScrollBarIn (juce::Component& c)
 {
     for (auto* child : c.getChildren())
-        if (auto* bar = dynamic_cast<juce::ScrollBar*> (child);
-            bar != nullptr && bar->isShowing() && !bar->isVertical())
+        if (auto* bar = dynamic_cast<juce::ScrollBar*> (child); bar != nullptr && bar->isShowing() && ! bar->isVertical())
             return bar;
     return nullptr;
 }
@@ -61,20 +60,20 @@ TEST_F (ArrangementZoomSlider, ItSaysWhatItZoomsAndADoubleClickGoesBackToTheDefa
     EXPECT_EQ (slider->getSliderStyle(), juce::Slider::LinearBar);
     screenshotOf (*slider->getParentComponent(), "arrangementZoomStrip");
 
-    const float y = (float)slider->getHeight() / 2.0f;
-    press (*slider, {(float)slider->getWidth() * 0.5f, y});
-    dragTo (*slider, {(float)slider->getWidth() - 2.0f, y});
-    release (*slider, {(float)slider->getWidth() - 2.0f, y});
+    const float y = (float) slider->getHeight() / 2.0f;
+    press (*slider, {(float) slider->getWidth() * 0.5f, y});
+    dragTo (*slider, {(float) slider->getWidth() - 2.0f, y});
+    release (*slider, {(float) slider->getWidth() - 2.0f, y});
     time += 600;
     ASSERT_GT (panel.getPixelsPerBeat(), 100.0) << "the drag did not zoom in";
 
-    doubleClickAt (*slider, {(float)slider->getWidth() - 2.0f, y});
+    doubleClickAt (*slider, {(float) slider->getWidth() - 2.0f, y});
     pumpMessages (5);
     EXPECT_NEAR (panel.getPixelsPerBeat(), 20.0, 1e-6);
 
     // A right click opens the zoom-bar menu and leaves the slider where it is.
     const double before = slider->getValue();
-    clickAt (*slider, {(float)slider->getWidth() - 2.0f, y}, {}, juce::ModifierKeys::rightButtonModifier);
+    clickAt (*slider, {(float) slider->getWidth() - 2.0f, y}, {}, juce::ModifierKeys::rightButtonModifier);
     ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([] { return openMenuItem ("Fit to view") != nullptr; }, 3000))
         << openMenuTexts().joinIntoString ("|");
     auto texts = openMenuTexts(); // the menu bar's titles come first
@@ -88,9 +87,9 @@ TEST_F (ArrangementZoomSlider, ItSaysWhatItZoomsAndADoubleClickGoesBackToTheDefa
     EXPECT_EQ (panel.getLanesViewport().getViewPositionX(), 0);
 
     // Zoomed in again, the scroll bar shows; its right click offers the same menu.
-    press (*slider, {(float)slider->getWidth() * 0.5f, y});
-    dragTo (*slider, {(float)slider->getWidth() - 2.0f, y});
-    release (*slider, {(float)slider->getWidth() - 2.0f, y});
+    press (*slider, {(float) slider->getWidth() * 0.5f, y});
+    dragTo (*slider, {(float) slider->getWidth() - 2.0f, y});
+    release (*slider, {(float) slider->getWidth() - 2.0f, y});
     time += 600;
     pumpMessages (10);
     auto* barFound = zoomScrollBarIn (panel);
@@ -124,8 +123,8 @@ TEST_F (ArrangementZoomSlider, AResetFromTheFarthestZoomDrawsTheLanesWhereTheVie
     auto& panel = shell->getArrangementPanel();
     auto* slider = zoomSliderIn (panel);
     ASSERT_NE (slider, nullptr);
-    const float y = (float)slider->getHeight() / 2.0f;
-    press (*slider, {(float)slider->getWidth() * 0.5f, y});
+    const float y = (float) slider->getHeight() / 2.0f;
+    press (*slider, {(float) slider->getWidth() * 0.5f, y});
     dragTo (*slider, {1.0f, y});
     release (*slider, {1.0f, y});
     time += 600;
@@ -153,7 +152,7 @@ TEST_F (ArrangementZoomSlider, AResetFromTheFarthestZoomDrawsTheLanesWhereTheVie
         EXPECT_LE (lane->getX(), view.getX());
         EXPECT_GE (lane->getRight(), view.getRight());
         const int rowY = lane->getY() + lane->getHeight() - 4 - view.getY();
-        for (int bar = (int)std::ceil (firstBeat / 4.0); bar * 4.0 < lastBeat; ++bar)
+        for (int bar = (int) std::ceil (firstBeat / 4.0); bar * 4.0 < lastBeat; ++bar)
         {
             const int x = juce::roundToInt ((bar * 4.0 + 1.5) * 20.0) - view.getX();
             if (x >= 0 && x < picture.getWidth())

@@ -49,8 +49,8 @@ protected:
         over.clipTo (area);
         double covered = 0.0;
         for (const auto& r : over)
-            covered += (double)r.getWidth() * r.getHeight();
-        return covered / juce::jmax (1.0, (double)area.getWidth() * area.getHeight());
+            covered += (double) r.getWidth() * r.getHeight();
+        return covered / juce::jmax (1.0, (double) area.getWidth() * area.getHeight());
     }
     // Lets queued repaints land, then starts counting afresh.
     int settledPaints()
@@ -74,8 +74,8 @@ TEST_F (TrackVolumeRepaints, VolumeChangesLeaveThePianoRollAndItsOverlayAlone)
         for (int i = 0; i < 20; ++i)
         {
             const auto value = juce::String (0.2 + 0.03 * i);
-            ASSERT_TRUE ((bool)this->run ("track.setVolume", "{\"trackIndex\": 0, \"value\": " + value + "}")["ok"]);
-            ASSERT_TRUE ((bool)this->run ("track.setVolume", "{\"trackIndex\": 1, \"value\": " + value + "}")["ok"]);
+            ASSERT_TRUE ((bool) this->run ("track.setVolume", "{\"trackIndex\": 0, \"value\": " + value + "}")["ok"]);
+            ASSERT_TRUE ((bool) this->run ("track.setVolume", "{\"trackIndex\": 1, \"value\": " + value + "}")["ok"]);
             pumpMessages (3);
         }
         pumpMessages (10);
@@ -125,14 +125,14 @@ TEST_F (TrackVolumeRepaints, TrackColourAndNotesOfTheShownClipStillRepaintTheRol
     ASSERT_TRUE (openFirstClipInPianoRoll (project, 704));
     const auto colourBefore = roll().getTrackColour();
     int before = settledPaints();
-    ASSERT_TRUE ((bool)run ("track.setColor", R"({"trackIndex": 0, "colorIndex": 7})")["ok"]);
+    ASSERT_TRUE ((bool) run ("track.setColor", R"({"trackIndex": 0, "colorIndex": 7})")["ok"]);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return roll().getPaintCount() > before; }, 2000))
         << "a new track colour did not repaint the roll";
     EXPECT_NE (roll().getTrackColour(), colourBefore);
     EXPECT_GT (overlayShareOverRoll(), 0.9);
 
     before = settledPaints();
-    ASSERT_TRUE ((bool)run ("content.notes.set", R"({"contentId": 704, "notes": [
+    ASSERT_TRUE ((bool) run ("content.notes.set", R"({"contentId": 704, "notes": [
         {"note": 67, "start": 2.0, "duration": 1.0, "velocity": 80}]})")["ok"]);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return roll().getPaintCount() > before; }, 2000))
         << "new notes did not repaint the roll";

@@ -445,3 +445,113 @@ TEST (ArrangementServices, TrackServicesIgnoreAnIndexOutsideTheTrackSlots)
     presenter.handleIntent (BounceTrackIntent{0, false});
     EXPECT_EQ (calls, (std::vector<std::string>{"showMidiInputMenu", "bounceTrack"}));
 }
+
+namespace
+{
+struct Recorded
+{
+    int track;
+    std::string id;
+    float value;
+};
+
+// A fader drag keeps its value in the action and offers the recording a
+// clamped value normalised to 0..1.
+TEST (ArrangementMixing, FaderMovesRecordClampedNormalisedValuesAndDispatchThemUnchanged)
+{
+    Harness h;
+    std::vector<Recorded> recorded;
+    auto deps = h.makeDeps();
+    deps.recordParameterAutomation = [&recorded] (int t, const juce::String& id, float v) {
+        recorded.push_back ({t, id.toStdString(), v});
+    };
+    Virodad::ArrangementPresenter presenter (std::move (deps));
+    std::vector<float> dispatchedVolumes;
+    h.store.subscribeToActions ([&] (const VirodadStore::Action& a, const VirodadStore::AppState&,
+                                     const VirodadStore::AppState&) {
+        const auto& variant = static_cast<const VirodadStore::ActionVariant&> (a);
+        if (const auto* volume = std::get_if<VirodadStore::SetTrackVolumeAction> (&variant))
+            dispatchedVolumes.push_back (volume->volume);
+    });
+
+    presenter.handleIntent (SetTrackVolumeIntent{1, 3.0f, 0});
+    presenter.handleIntent (SetTrackVolumeIntent{1, -0.5f, 0});
+    EXPECT_EQ (dispatchedVolumes, (std::vector<float>{3.0f, -0.5f}));
+    presenter.handleIntent (SetMasterVolumeIntent{0.75f});
+    presenter.handleIntent (SetTrackPanIntent{2, -1.0f, 0});
+    presenter.handleIntent (SetTrackPanIntent{2, 0.0f, 0});
+    presenter.handleIntent (SetMasterPanIntent{1.0f});
+
+    ASSERT_EQ (recorded.size(), 6u);
+    const Recorded expected[] = {{1, "volume", 1.0f}, {1, "volume", 0.0f},   {-1, "master:volume", 0.5f},
+                                 {2, "pan", 0.0f},    {2, "pan", 0.5f},      {-1, "master:pan", 1.0f}};
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ (recorded[i].track, expected[i].track) << i;
+        EXPECT_EQ (recorded[i].id, expected[i].id) << i;
+        EXPECT_FLOAT_EQ (recorded[i].value, expected[i].value) << i;
+    }
+}
+
+// A bus is never armed and never offered an unfreeze; an audio track is
+// selected without the rack tab, an instrument track brings it up.
+TEST (ArrangementMixing, ArmingSkipsBussesAndOnlyInstrumentTracksOpenTheRack)
+{
+    Harness h;
+    auto s = h.state();
+    s.tracks[1].type = VirodadStore::TrackState::Type::Audio;
+    s.tracks[2].type = VirodadStore::TrackState::Type::Bus;
+    h.store.replaceState (s, true);
+    ASSERT_EQ (h.engine.getTrack (2)->kind, 3);
+    ASSERT_EQ (h.engine.getTrack (1)->kind, 1);
+
+    h.dispatched.clear();
+    h.send (SetTrackArmedIntent{2, true, 0, false});
+    EXPECT_TRUE (h.dispatched.empty());
+    EXPECT_FALSE (h.state().tracks[2].armed);
+
+    h.calls.clear();
+    h.send (SelectTrackIntent{1, 0});
+    EXPECT_EQ (h.calls, std::vector<std::string>{"selectTrack 1"});
+    h.calls.clear();
+    h.send (SelectTrackIntent{0, 0});
+    EXPECT_EQ (h.calls, (std::vector<std::string>{"selectTrack 0", "showRackTab"}));
+}
+
+// Every track collapsed but the master open: the toggle collapses all.
+TEST (ArrangementMixing, ToggleAllCollapsesWhenOnlyTheMasterIsOpen)
+{
+    Harness h;
+    auto s = h.state();
+    for (auto& t : s.tracks)
+        t.collapsed = true;
+    s.project.masterCollapsed = false;
+    h.store.replaceState (s, true);
+    h.send (ToggleAllTracksCollapsedIntent{});
+    EXPECT_TRUE (h.state().project.masterCollapsed);
+    for (const auto& t : h.state().tracks)
+        EXPECT_TRUE (t.collapsed);
+}
+
+// The master's height carries -2 for both automation height fields.
+TEST (ArrangementMixing, TheMasterHeightSendsMinusTwoForTheAutomationFields)
+{
+    Harness h;
+    VirodadStore::SetTrackHeightAction seen{};
+    bool got = false;
+    h.store.subscribeToActions ([&] (const VirodadStore::Action& a, const VirodadStore::AppState&,
+                                     const VirodadStore::AppState&) {
+        if (const auto* height = std::get_if<VirodadStore::SetTrackHeightAction> (static_cast<const VirodadStore::ActionVariant*> (&a)))
+        {
+            seen = *height;
+            got = true;
+        }
+    });
+    h.send (SetTrackHeightIntent{-1, 120, 0, 7, 7});
+    ASSERT_TRUE (got);
+    EXPECT_EQ (seen.trackIndex, -1);
+    EXPECT_EQ (seen.height, 120);
+    EXPECT_EQ (seen.automationSpace, -2);
+    EXPECT_EQ (seen.automationLanesInHeight, -2);
+}
+} // namespace

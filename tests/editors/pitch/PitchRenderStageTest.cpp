@@ -186,6 +186,35 @@ TEST (DelayLinePitchShifter, ShortStretchFallsBackAndShifts)
     EXPECT_NEAR (crossings / (2.0 * seconds), 440.0, 40.0);
 }
 
+// A steady 100-cent correction raises a sine by a semitone once the
+// smoothing has settled.
+TEST (DelayLinePitchShifter, AHundredCentsRaiseASineByASemitone)
+{
+    auto audio = synthesiseSine (rate, 0.25, 440.0);
+    Virodad::PitchContour contour;
+    contour.frames.resize (4);
+    renderWithDelayLineShifter (audio, rate, contour, std::vector<float> (4, 100.0f), 64);
+    int crossings = 0;
+    const int from = 2000; // the first few milliseconds of smoothing left out
+    for (int i = from + 1; i < audio.getNumSamples(); ++i)
+        crossings += (audio.getSample (0, i - 1) < 0.0f) != (audio.getSample (0, i) < 0.0f);
+    const double seconds = (audio.getNumSamples() - from - 1) / rate;
+    EXPECT_NEAR (crossings / (2.0 * seconds), 440.0 * std::pow (2.0, 100.0 / 1200.0), 6.0);
+}
+
+// Corrections beyond two octaves are held at 2400 cents.
+TEST (DelayLinePitchShifter, ACorrectionBeyondTwoOctavesIsHeldAt2400Cents)
+{
+    const auto original = synthesiseSine (rate, 0.05, 220.0);
+    auto limited = original, atLimit = original;
+    Virodad::PitchContour contour;
+    contour.frames.resize (2);
+    renderWithDelayLineShifter (limited, rate, contour, { 5000.0f, 5000.0f }, 64);
+    renderWithDelayLineShifter (atLimit, rate, contour, { 2400.0f, 2400.0f }, 64);
+    EXPECT_TRUE (identical (limited, atLimit));
+    EXPECT_FALSE (identical (limited, original));
+}
+
 TEST (DelayLinePitchShifter, ExtraChannelsUntouched)
 {
     juce::AudioBuffer<float> audio (4, 2000);

@@ -73,9 +73,9 @@ void RackModulatorPanelController::setModulatorsFromVar (const juce::var& value)
     const bool wasRestoring = restoring;
     restoring = true;
 
-    std::array<bool, modulatorSlotCount> open{};
+    std::array<bool, modulatorSlotCount> wasSelected{};
     for (size_t i = 0; i < slots.size(); ++i)
-        open[i] = slots[i].open;
+        wasSelected[i] = slots[i].selected;
     const auto leftKnobs = knobsTargetedBy (targets, 0, modulatorSlotCount - 1, (size_t) maxDisplayed);
     if (learnSlot >= 0)
         cancelMidiLearn();
@@ -84,7 +84,7 @@ void RackModulatorPanelController::setModulatorsFromVar (const juce::var& value)
     slots = modulatorSlotsFromVar (value, &namedSlots);
     for (size_t i = 0; i < slots.size(); ++i)
     {
-        slots[i].open = open[i];
+        slots[i].selected = wasSelected[i];
         targets[i].clear();
     }
     syncTargetLists();
@@ -257,8 +257,8 @@ void RackModulatorPanelController::applyKindChoice (int s, int menuResult)
     applyKindDefaults (record, menuResult);
     record.type = menuResult;
     for (auto& other : slots)
-        other.open = false;
-    record.open = true;
+        other.selected = false;
+    record.selected = true;
 
     updateRefreshTimer();
     pushSlotSettingsToEngine();
@@ -278,7 +278,7 @@ void RackModulatorPanelController::clearSlot (int s)
     record.type = None;
     record.connections.clear();
     targets[(size_t) s].clear();
-    record.open = false;
+    record.selected = false;
     for (const auto& knob : leftKnobs)
         if (knob != nullptr)
             refreshKnobModulation (*knob);
@@ -310,7 +310,7 @@ void RackModulatorPanelController::detachSources()
     {
         s.connections.clear();
         s.type = None;
-        s.open = false;
+        s.selected = false;
     }
     for (auto& list : targets)
         list.clear();

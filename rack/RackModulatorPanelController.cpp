@@ -66,7 +66,7 @@ RackModulatorPanelController::~RackModulatorPanelController()
             knob->clearOwnedModulatorDepthCallback (aliveFlag);
 }
 
-ModulatorEngine* RackModulatorPanelController::getEngine() const { return engine.get(); }
+ModulatorEngine* RackModulatorPanelController::getEngine() const { return modulatorEngine.get(); }
 
 void RackModulatorPanelController::setModulatorsFromVar (const juce::var& value)
 {
@@ -114,16 +114,16 @@ void RackModulatorPanelController::notifyModulatorsChanged()
 
 void RackModulatorPanelController::setModulationHost (ModulatorEngine* newEngine)
 {
-    if (newEngine != engine.object && learnSlot >= 0)
+    if (newEngine != modulatorEngine.object && learnSlot >= 0)
         cancelMidiLearn();
-    engine.object = newEngine;
-    engine.alive = newEngine != nullptr ? newEngine->aliveToken : nullptr;
+    modulatorEngine.object = newEngine;
+    modulatorEngine.alive = newEngine != nullptr ? newEngine->aliveToken : nullptr;
     pushSlotSettingsToEngine();
 }
 
 void RackModulatorPanelController::pushSlotSettingsToEngine()
 {
-    auto* e = engine.get();
+    auto* e = modulatorEngine.get();
     if (e == nullptr)
         return;
     writeNamedModulatorSlotsSettings (*e, slots, namedSlots);
@@ -146,13 +146,13 @@ void RackModulatorPanelController::pushSlotSettingsToEngine()
 
 void RackModulatorPanelController::pushEnvelopeToEngine (int s)
 {
-    if (auto* e = engine.get(); e != nullptr && s >= 0 && s < modulatorSlotCount)
+    if (auto* e = modulatorEngine.get(); e != nullptr && s >= 0 && s < modulatorSlotCount)
         writeModulatorEnvelope (e->configs[(size_t) s], slots[(size_t) s]);
 }
 
 void RackModulatorPanelController::pushStepsToEngine (int s)
 {
-    if (auto* e = engine.get(); e != nullptr && s >= 0 && s < modulatorSlotCount)
+    if (auto* e = modulatorEngine.get(); e != nullptr && s >= 0 && s < modulatorSlotCount)
         writeModulatorSteps (e->configs[(size_t) s], slots[(size_t) s]);
 }
 
@@ -202,7 +202,7 @@ RackModulatorPanelController::resolveTarget (const ModulatorConnection& connecti
 
 void RackModulatorPanelController::publishTargets()
 {
-    auto* e = engine.get();
+    auto* e = modulatorEngine.get();
     if (e == nullptr || !publishesTargets)
         return;
 
@@ -327,7 +327,7 @@ void RackModulatorPanelController::detachSources()
         bridge->publishActiveFlags();
     }
     modulationBridge = {};
-    engine = {};
+    modulatorEngine = {};
     stopTimer();
     repaintHost();
 }

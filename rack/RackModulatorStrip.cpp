@@ -233,7 +233,7 @@ void RackModulatorPanelController::timerCallback()
             found[(size_t) foundCount++] = {control, knob, mapped, amount, depth};
     };
 
-    if (auto* e = engine.get())
+    if (auto* e = modulatorEngine.get())
     {
         for (int s = 0; s < modulatorSlotCount; ++s)
         {
@@ -273,7 +273,7 @@ void RackModulatorPanelController::timerCallback()
         }
     }
 
-    if (engine.get() != nullptr)
+    if (modulatorEngine.get() != nullptr)
     {
         refreshConnectedKnobs();
         std::vector<TargetRef> now;

@@ -39,7 +39,7 @@ struct ModulatorSlot
     int type = None;
     int waveformId = 9;
     std::vector<ModulatorConnection> connections;
-    bool open = false; // the settings column shows this slot; never saved
+    bool selected = false; // the settings column shows this slot; never saved
     bool disabled = false;
     float strength = 0.5f;
     float rateHz = 1.0f;

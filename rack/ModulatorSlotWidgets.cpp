@@ -1,5 +1,6 @@
 #include "rack/ModulatorSlotWidgets.h"
 #include "widgets/SyncButton.h"
+#include "widgets/ValueTexts.h"
 
 #include "rack/ModulatorMidiSources.h"
 #include "theme/ThemePalette.h"
@@ -109,11 +110,8 @@ ModulatorSlotWidgets::ModulatorSlotWidgets (int slotIndex)
             "Swing both ways around the setting the target already has. Off, the modulator only pushes it one way.",
             false);
 
-    const char* divisionLabels[] = {"64 bar", "32 bar", "16 bar", "8 bar", "4 bar", "2 bar",
-                                    "1 bar",  "1/2",    "1/4",    "1/8",   "1/16",  "1/32"};
-    const int divisionIds[] = {-4, -3, -2, -1, 1, 2, 4, 8, 16, 32, 64, 128};
-    for (size_t i = 0; i < 12; ++i)
-        division.addItem (divisionLabels[i], divisionIds[i]);
+    for (const int id : Virodad::syncDivisionItemIds())
+        division.addItem (Virodad::syncDivisionName (id), id);
     division.setSelectedId (8, juce::dontSendNotification);
     division.setTooltip (TRANS ("The note value one cycle lasts while Sync is on."));
 

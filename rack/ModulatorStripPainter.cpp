@@ -81,7 +81,7 @@ void paintModulatorColumn (juce::Graphics& g, juce::Rectangle<int> bounds, int x
         const auto tile = box.toFloat();
         g.setColour (palette.menu.background);
         g.fillRoundedRectangle (tile, 3.0f);
-        if (slot.open)
+        if (slot.selected)
         {
             g.setColour (palette.accent.primary);
             g.drawRoundedRectangle (tile.reduced (0.5f), 3.0f, 2.0f);

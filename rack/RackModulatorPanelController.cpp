@@ -66,16 +66,16 @@ RackModulatorPanelController::~RackModulatorPanelController()
             knob->clearOwnedModulatorDepthCallback (aliveFlag);
 }
 
-ModulatorEngine* RackModulatorPanelController::getEngine() const { return engine.get(); }
+ModulatorEngine* RackModulatorPanelController::getEngine() const { return modulatorEngine.get(); }
 
 void RackModulatorPanelController::setModulatorsFromVar (const juce::var& value)
 {
     const bool wasRestoring = restoring;
     restoring = true;
 
-    std::array<bool, modulatorSlotCount> open{};
+    std::array<bool, modulatorSlotCount> wasSelected{};
     for (size_t i = 0; i < slots.size(); ++i)
-        open[i] = slots[i].open;
+        wasSelected[i] = slots[i].selected;
     const auto leftKnobs = knobsTargetedBy (targets, 0, modulatorSlotCount - 1, (size_t) maxDisplayed);
     if (learnSlot >= 0)
         cancelMidiLearn();
@@ -84,7 +84,7 @@ void RackModulatorPanelController::setModulatorsFromVar (const juce::var& value)
     slots = modulatorSlotsFromVar (value, &namedSlots);
     for (size_t i = 0; i < slots.size(); ++i)
     {
-        slots[i].open = open[i];
+        slots[i].selected = wasSelected[i];
         targets[i].clear();
     }
     syncTargetLists();
@@ -114,16 +114,16 @@ void RackModulatorPanelController::notifyModulatorsChanged()
 
 void RackModulatorPanelController::setModulationHost (ModulatorEngine* newEngine)
 {
-    if (newEngine != engine.object && learnSlot >= 0)
+    if (newEngine != modulatorEngine.object && learnSlot >= 0)
         cancelMidiLearn();
-    engine.object = newEngine;
-    engine.alive = newEngine != nullptr ? newEngine->aliveToken : nullptr;
+    modulatorEngine.object = newEngine;
+    modulatorEngine.alive = newEngine != nullptr ? newEngine->aliveToken : nullptr;
     pushSlotSettingsToEngine();
 }
 
 void RackModulatorPanelController::pushSlotSettingsToEngine()
 {
-    auto* e = engine.get();
+    auto* e = modulatorEngine.get();
     if (e == nullptr)
         return;
     writeNamedModulatorSlotsSettings (*e, slots, namedSlots);
@@ -146,13 +146,13 @@ void RackModulatorPanelController::pushSlotSettingsToEngine()
 
 void RackModulatorPanelController::pushEnvelopeToEngine (int s)
 {
-    if (auto* e = engine.get(); e != nullptr && s >= 0 && s < modulatorSlotCount)
+    if (auto* e = modulatorEngine.get(); e != nullptr && s >= 0 && s < modulatorSlotCount)
         writeModulatorEnvelope (e->configs[(size_t) s], slots[(size_t) s]);
 }
 
 void RackModulatorPanelController::pushStepsToEngine (int s)
 {
-    if (auto* e = engine.get(); e != nullptr && s >= 0 && s < modulatorSlotCount)
+    if (auto* e = modulatorEngine.get(); e != nullptr && s >= 0 && s < modulatorSlotCount)
         writeModulatorSteps (e->configs[(size_t) s], slots[(size_t) s]);
 }
 
@@ -202,7 +202,7 @@ RackModulatorPanelController::resolveTarget (const ModulatorConnection& connecti
 
 void RackModulatorPanelController::publishTargets()
 {
-    auto* e = engine.get();
+    auto* e = modulatorEngine.get();
     if (e == nullptr || !publishesTargets)
         return;
 
@@ -257,8 +257,8 @@ void RackModulatorPanelController::applyKindChoice (int s, int menuResult)
     applyKindDefaults (record, menuResult);
     record.type = menuResult;
     for (auto& other : slots)
-        other.open = false;
-    record.open = true;
+        other.selected = false;
+    record.selected = true;
 
     updateRefreshTimer();
     pushSlotSettingsToEngine();
@@ -278,7 +278,7 @@ void RackModulatorPanelController::clearSlot (int s)
     record.type = None;
     record.connections.clear();
     targets[(size_t) s].clear();
-    record.open = false;
+    record.selected = false;
     for (const auto& knob : leftKnobs)
         if (knob != nullptr)
             refreshKnobModulation (*knob);
@@ -310,7 +310,7 @@ void RackModulatorPanelController::detachSources()
     {
         s.connections.clear();
         s.type = None;
-        s.open = false;
+        s.selected = false;
     }
     for (auto& list : targets)
         list.clear();
@@ -327,7 +327,7 @@ void RackModulatorPanelController::detachSources()
         bridge->publishActiveFlags();
     }
     modulationBridge = {};
-    engine = {};
+    modulatorEngine = {};
     stopTimer();
     repaintHost();
 }

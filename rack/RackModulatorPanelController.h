@@ -250,7 +250,7 @@ private:
     int lastHostHeight = 0, lastX0 = 0;
     bool expanded = false;
     std::array<std::unique_ptr<Virodad::Rack::ModulatorSlotWidgets>, RackSlotStyle::modulatorSlotCount> groups;
-    Source<ModulatorEngine> engine;
+    Source<ModulatorEngine> modulatorEngine; // set through setModulationHost
     bool restoring = false;
     AliveFlag aliveFlag = std::make_shared<std::atomic<bool>> (true);
     // The waveform picker's call-out while it is open.

@@ -195,7 +195,7 @@ void RackModulatorPanelController::wireSlot (int s)
     {
         if (learnSlot != s)
         {
-            auto* e = engine.get();
+            auto* e = modulatorEngine.get();
             beginMidiLearn (s, e != nullptr ? e->midiLearnEvent.load() >> 32 : 0);
         }
         else
@@ -358,7 +358,7 @@ void RackModulatorPanelController::pollMidiLearn()
 {
     if (learnSlot < 0)
         return;
-    auto* e = engine.get();
+    auto* e = modulatorEngine.get();
     if (e == nullptr || slots[(size_t) learnSlot].type != MidiController)
     {
         learnSlot = -1;

@@ -53,7 +53,7 @@ void RackModulatorPanelController::setExpanded (bool shouldExpand)
         if (!expanded)
         {
             for (auto& s : slots)
-                s.open = false;
+                s.selected = false;
             hoverSlot = -1;
             hideAllSlotControls();
         }
@@ -64,7 +64,7 @@ void RackModulatorPanelController::setExpanded (bool shouldExpand)
 int RackModulatorPanelController::getOpenSlot() const
 {
     for (int i = 0; i < modulatorSlotCount; ++i)
-        if (slots[(size_t) i].open && slots[(size_t) i].type != None)
+        if (slots[(size_t) i].selected && slots[(size_t) i].type != None)
             return i;
     return -1;
 }
@@ -93,10 +93,10 @@ ModulatorStripContract::ClickAnswer RackModulatorPanelController::handleSlotClic
     auto& record = slots[(size_t) s];
     if (record.type == None)
         return {3, s};
-    const bool open = !record.open;
+    const bool open = !record.selected;
     for (auto& other : slots)
-        other.open = false;
-    record.open = open;
+        other.selected = false;
+    record.selected = open;
     repaintHost();
     return {2, s};
 }
@@ -107,8 +107,8 @@ void RackModulatorPanelController::setSlotSelected (int s, bool shouldSelect)
         return;
     if (shouldSelect)
         for (auto& other : slots)
-            other.open = false;
-    slots[(size_t) s].open = shouldSelect;
+            other.selected = false;
+    slots[(size_t) s].selected = shouldSelect;
     repaintHost();
 }
 
@@ -129,7 +129,7 @@ void RackModulatorPanelController::layoutSlots (juce::Rectangle<int> bounds, int
         if (groups[(size_t) s] != nullptr)
         {
             const auto& r = slots[(size_t) s];
-            layOutSlot (s, expanded && r.type != None && r.open);
+            layOutSlot (s, expanded && r.type != None && r.selected);
         }
 }
 
@@ -233,7 +233,7 @@ void RackModulatorPanelController::timerCallback()
             found[(size_t) foundCount++] = {control, knob, mapped, amount, depth};
     };
 
-    if (auto* e = engine.get())
+    if (auto* e = modulatorEngine.get())
     {
         for (int s = 0; s < modulatorSlotCount; ++s)
         {
@@ -273,7 +273,7 @@ void RackModulatorPanelController::timerCallback()
         }
     }
 
-    if (engine.get() != nullptr)
+    if (modulatorEngine.get() != nullptr)
     {
         refreshConnectedKnobs();
         std::vector<TargetRef> now;

@@ -166,13 +166,13 @@ TEST (ModulatorSlot, ReadingIntoAUsedSlotStartsFromTheDefaults)
                                                       "connections": [{"paramId": "cutoff", "depth": 0.2}]})"));
     ASSERT_EQ (slot.type, 4);
     ASSERT_EQ (slot.connections.size(), 1u);
-    slot.open = true;
+    slot.selected = true;
     modulatorSlotFromVar (slot, juce::JSON::parse (R"({"type": 1})"));
     EXPECT_EQ (slot.type, 1);
     EXPECT_EQ (slot.stepCount, ModulatorSlot().stepCount);
     EXPECT_FLOAT_EQ (slot.rateHz, ModulatorSlot().rateHz);
     EXPECT_TRUE (slot.connections.empty());
-    EXPECT_FALSE (slot.open) << "never read, reset like the rest";
+    EXPECT_FALSE (slot.selected) << "never read, reset like the rest";
     modulatorSlotFromVar (slot, juce::var (3));
     EXPECT_EQ (slot.type, 0) << "no object: a default slot";
 }

@@ -87,7 +87,7 @@ TEST (ModulatorStrip, ClicksOnEmptyAndConfiguredSlots)
     EXPECT_EQ (strip.getOpenSlot(), 5);
     EXPECT_EQ (strip.handleSlotClick (2, bounds, 0).code, 2);
     EXPECT_EQ (strip.getOpenSlot(), 2);
-    EXPECT_FALSE (strip.getSlots()[5].open);
+    EXPECT_FALSE (strip.getSlots()[5].selected);
     strip.handleSlotClick (2, bounds, 0);
     EXPECT_EQ (strip.getOpenSlot(), -1);
 
@@ -159,7 +159,7 @@ TEST (ModulatorStrip, KindChangeDefaultsOpenTheNewSlot)
     strip.applyKindChoice (3, StepSequencer);
     const auto& s = strip.getSlots()[3];
     EXPECT_EQ (s.type, StepSequencer);
-    EXPECT_TRUE (s.open);
+    EXPECT_TRUE (s.selected);
     strip.applyKindChoice (3, Oscillator);
     EXPECT_EQ (strip.getSlots()[3].type, Oscillator);
     strip.applyKindChoice (3, 0);

@@ -66,7 +66,7 @@ TEST (RackModulatorPanelController, RestoresWithoutReportingAndWritesBackTheSame
     RackModulatorPanelController controller;
     int reports = 0;
     controller.onModulatorsChanged = [&] (const juce::var&) { ++reports; };
-    controller.slot (4).open = true;
+    controller.slot (4).selected = true;
 
     const auto stored = parse (R"([{"slot":3,"type":2},{"slot":3,"type":1,"rateHz":2.5},{"slot":8,"type":4},{"slot":-1,"type":4},
                                    {"type":3,"midiChannel":20}])");
@@ -76,7 +76,7 @@ TEST (RackModulatorPanelController, RestoresWithoutReportingAndWritesBackTheSame
     EXPECT_FLOAT_EQ (controller.getSlots()[3].rateHz, 2.5f);
     EXPECT_EQ (controller.getSlots()[4].type, MidiController) << "position 4 without a slot key";
     EXPECT_EQ (controller.getSlots()[4].midiChannel, 16);
-    EXPECT_TRUE (controller.getSlots()[4].open) << "the open settings column survives a restore";
+    EXPECT_TRUE (controller.getSlots()[4].selected) << "the open settings column survives a restore";
     EXPECT_TRUE (controller.isRefreshRunning());
 
     const auto written = controller.getModulatorsAsVar();
@@ -108,10 +108,10 @@ TEST (RackModulatorPanelController, KindChangesApplyTheirDefaultsOnlyOnAChange)
     EXPECT_FLOAT_EQ (s.rateHz, 3.0f);
     EXPECT_EQ (s.syncDivision, 16);
     EXPECT_EQ (s.polarity, 0);
-    EXPECT_TRUE (s.open);
+    EXPECT_TRUE (s.selected);
 
     controller.applyKindChoice (1, StepSequencer);
-    EXPECT_FALSE (controller.getSlots()[0].open) << "one selected slot";
+    EXPECT_FALSE (controller.getSlots()[0].selected) << "one selected slot";
     EXPECT_FLOAT_EQ (controller.getSlots()[1].rateHz, 8.0f);
     EXPECT_EQ (controller.getSlots()[1].syncDivision, 64);
 

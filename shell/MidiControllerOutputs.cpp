@@ -85,14 +85,15 @@ void MidiController::openMidiOutputs (const std::vector<Virodad::ConfiguredMidiP
             continue;
         auto kept = std::find_if (reusable.begin(), reusable.end(), [&] (const auto& e) { return e->identifier == wanted.id; });
         auto entry = kept != reusable.end() ? *kept : std::make_shared<ExclusiveOutputSession::State>();
-        entry->identifier = wanted.id;
-        entry->name = device->name.isNotEmpty() ? device->name : wanted.name;
-        entry->port = std::max (1, wanted.port);
-        entry->enabled = true;
-        entry->driver = wanted.driver;
         bool open = false;
         {
+            // A transfer sending through a kept output reads its name: the record changes between sends.
             const std::lock_guard<std::mutex> hold (entry->sendLock);
+            entry->identifier = wanted.id;
+            entry->name = device->name.isNotEmpty() ? device->name : wanted.name;
+            entry->port = std::max (1, wanted.port);
+            entry->enabled = true;
+            entry->driver = wanted.driver;
             open = entry->device != nullptr;
         }
         if (!open)

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -116,6 +118,50 @@ TEST (MidiOutputs, TheEnabledOutputsTheSystemOffersAreOpenedAndTheRestClosed)
     }
     EXPECT_EQ (failures[0], "Failed to open MIDI output(s):\nbroken");
     EXPECT_EQ (midi.getOutputOpenCount(), 2);
+}
+
+// A device whose sends take a while, so that a reconcile can come in the middle of one.
+struct SlowOutput : MidiController::OutputDevice
+{
+    void sendNow (const juce::MidiMessage&) override
+    {
+        sending.store (true);
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        sending.store (false);
+    }
+    std::atomic<bool> sending{false};
+};
+
+TEST (MidiOutputs, ARenamedDeviceTakesItsNewNameOnlyBetweenTheSendsOfATransfer)
+{
+    MidiController midi;
+    juce::Array<juce::MidiDeviceInfo> offered{juce::MidiDeviceInfo ("Synth", "synth-id")};
+    SlowOutput* device = nullptr;
+    midi.availableOutputs = [&offered] { return offered; };
+    midi.openOutputDevice = [&device] (const juce::String&) -> std::unique_ptr<MidiController::OutputDevice>
+    {
+        auto made = std::make_unique<SlowOutput>();
+        device = made.get();
+        return made;
+    };
+    midi.openMidiOutputs ({port ("synth-id")});
+    ASSERT_NE (device, nullptr);
+    auto claim = midi.acquireExclusiveOutput ("synth-id");
+    ASSERT_NE (claim, nullptr);
+
+    Virodad::TestHostIo::midiTrafficLog().clear();
+    std::thread transfer ([&claim] { claim->sendNow (juce::MidiMessage::noteOn (1, 60, 0.5f)); });
+    while (!device->sending.load())
+        std::this_thread::yield();
+    offered.getReference (0).name = "Synth 2";
+    midi.openMidiOutputs ({port ("synth-id")});
+    transfer.join();
+
+    // The note went out while the device was still "Synth".
+    const auto traffic = Virodad::TestHostIo::midiTrafficLog().snapshot();
+    ASSERT_EQ (traffic.size(), 1u);
+    EXPECT_EQ (traffic[0].device, "Synth");
+    EXPECT_EQ (listed (midi), juce::StringArray ({"synth-id=Synth 2"}));
 }
 
 TEST (MidiOutputs, AClaimOutlivesItsOutputButSendsNothingOnceItIsClosed)

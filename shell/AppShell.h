@@ -957,7 +957,7 @@ public:
     LoadingOverlay* getProgressOverlay() const noexcept;
     Virodad::StemSeparationController* getStemController() const noexcept;
     // The clip's own audio file, else its decoded audio in the project's samples.
-    juce::File clipSourceAudioFile (const TrackContent& clip);
+    juce::File resolveStemSourceFile (const TrackContent& clip);
     bool ensureProjectSampleFolders();
     juce::File findPythonExecutable() const;
     Virodad::SoulXLocalRuntimeController* getSoulXRuntime() noexcept;

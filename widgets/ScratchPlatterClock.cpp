@@ -66,6 +66,9 @@ ScratchPlatter::Step ScratchPlatter::advance (double nowSeconds, float bufferFil
     if (!std::isfinite (platterSpeed))
         platterSpeed = wanted;
     platterSpeed = juce::jlimit (slowestRate * n, fastestRate * n, platterSpeed);
+    // One record: when the hand or the controller lets go, the motor takes it from where they left it.
+    if (direct)
+        platterSpeedSmoothed = platterSpeed;
 
     Step out;
     float shownSpeed = platterSpeed;

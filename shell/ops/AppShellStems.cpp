@@ -201,7 +201,7 @@ void ShellWindowOps::createStemController (AppShell& shell, const Virodad::StemR
     const juce::WeakReference<AppShell> weak (&shell);
     Virodad::StemSeparationController::Callbacks c;
     c.pythonExecutable = [weak] { return weak != nullptr ? weak->findPythonExecutable() : juce::File(); };
-    c.sourceAudioFile = [weak] (const TrackContent& clip) { return weak != nullptr ? weak->clipSourceAudioFile (clip) : juce::File(); };
+    c.sourceAudioFile = [weak] (const TrackContent& clip) { return weak != nullptr ? weak->resolveStemSourceFile (clip) : juce::File(); };
     c.findClip = [weak] (juce::int64 id) -> const TrackContent* { return weak != nullptr ? weak->findEngineClip (id) : nullptr; };
     c.ensureSampleCacheFolder = [weak] { return weak != nullptr && weak->ensureProjectSampleFolders(); };
     c.trackName = [weak] (int index)
@@ -296,7 +296,7 @@ void AppShell::showDemucsSeparationOverlay (const juce::String& text, double pro
 
 // The clip's own audio file, else its decoded audio written into the
 // project's samples; an empty file when it has none.
-juce::File AppShell::clipSourceAudioFile (const TrackContent& clip)
+juce::File AppShell::resolveStemSourceFile (const TrackContent& clip)
 {
     if (clip.sampleFilePath.isNotEmpty() && juce::File::isAbsolutePath (clip.sampleFilePath))
         if (const juce::File own (clip.sampleFilePath); own.existsAsFile())

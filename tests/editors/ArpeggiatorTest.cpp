@@ -1,5 +1,6 @@
 #include "editors/beats/Arpeggiator.h"
 #include "editors/beats/ArpeggiatorPanel.h"
+#include "effects/processors/ArpeggiatorTables.h"
 
 #include "support/GoldenImages.h"
 
@@ -199,6 +200,140 @@ TEST (Arpeggiator, TheThirtySixFactoryPatterns)
     const auto arp = arpeggiateNotes ({note (60, 0, 2), note (64, 0, 2)}, {}, garage);
     EXPECT_EQ (pitchesOf (arp), (std::vector<int>{60, 64, 60, 64})) << "six steps over two beats, four sounding";
     EXPECT_NEAR (arp[1].start, 2.0 / 3.0, 1e-9) << "the rest at step 1 plays nothing";
+}
+
+// Every factory row: name, mode, rate, gate and rhythm in list order; the
+// multipliers of the telling rows; and the effect's own order of the same patterns.
+TEST (Arpeggiator, EveryFactoryRowAndTheEffectsOrderOfTheSamePatterns)
+{
+    struct Row
+    {
+        const char* name;
+        bool chord;
+        int rateId;
+        float gate;
+        const char* rhythm;
+    };
+    const Row rows[] = {
+        {"Trance Gate", true, 5, 0.8f, "xx.xx.xx.xx.xxxx"},
+        {"Trance Pluck", true, 5, 0.3f, "x...x...x...x.x."},
+        {"House Stab", true, 4, 0.4f, ".x.x..x."},
+        {"Synthwave Pulse", false, 4, 0.9f, "xxxxxxxx"},
+        {"DnB Chop", false, 5, 0.6f, "x..x.x...x.x..x."},
+        {"Garage Shuffle", false, 7, 0.5f, "x.xx.x"},
+        {"Big Room Pump", true, 5, 0.7f, "xxxxxxxxxxxxxxxx"},
+        {"Future Bass Chop", true, 5, 0.25f, "x.x.x..xx.x..x.x"},
+        {"Dubstep Wobble", true, 4, 0.55f, "x.xxxx.x"},
+        {"Acid Roll", false, 5, 0.6f, "x.xx.x.xx.x.xx.x"},
+        {"Psy Roller", false, 5, 0.5f, "xxxxxxxxxxxxxxxx"},
+        {"Hardstyle Hoover", true, 4, 0.7f, "xx.x.xxx"},
+        {"Tech House Groove", false, 5, 0.5f, "x..x.x.xx.x..x.x"},
+        {"Trap Hat Roll", false, 5, 0.4f, "x.xx.xxxxxxxxxxx"},
+        {"Phonk Swing", false, 7, 0.6f, "x.xx.xx.xx.x"},
+        {"DnB Roller", false, 5, 0.5f, "x.xx..x.x.xx.x.x"},
+        {"Dembow", true, 5, 0.5f, "x..xx.x.x..xx.xx"},
+        {"Footwork Stutter", false, 8, 0.5f, "xx.x.xx.xxx."},
+        {"Lo-Fi Hop", false, 7, 0.7f, "x.xx.xx.xxx."},
+        {"Breakbeat Chop", false, 5, 0.55f, "x..xx.x..x.xx.xx"},
+        {"Hyperpop Glitch", false, 6, 0.4f, "xxxx.xxxx.xxx.xx"},
+        {"Reggae Skank", true, 4, 0.4f, ".x.x.x.x"},
+        {"Industrial Pulse", true, 5, 0.55f, "xxxxxxxxxxxxxxxx"},
+        {"Berlin Techno", false, 5, 0.6f, "x..x..x.x..x..x."},
+        {"Ambient Bell", true, 3, 1.5f, "x.x..x.x"},
+        {"Clave 3:2", true, 5, 0.5f, "x..x..x...x.x..."},
+        {"Tresillo", true, 5, 0.6f, "x..x..x.x..x..x."},
+        {"Eurodance Bounce", false, 4, 0.55f, ".x.x.x.x"},
+        {"Power Gallop", false, 5, 0.8f, "x.xxx.xxx.xxx.xx"},
+        {"Amapiano Roll", false, 5, 0.45f, "x..x.x.x..x..x.x"},
+        {"Dub Echo", true, 4, 0.4f, ".x.x.x.x.x.x.x.x"},
+        {"Funk Strut", true, 5, 0.35f, "x.xx.xx..xx.x.xx"},
+        {"Waltz Pulse", true, 3, 0.7f, "xxx"},
+        {"Samba Telecoteco", false, 5, 0.5f, "x..xx.x..x.xx.x."},
+        {"Drill Slide", false, 7, 0.5f, "x..x.x..x..x"},
+        {"Poly 3:4", false, 5, 0.6f, "x..x..x..x.."},
+    };
+    const auto presets = getFactoryArpPresets();
+    ASSERT_EQ (presets.size(), std::size (rows));
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        const auto& p = presets[i];
+        EXPECT_EQ (p.name, rows[i].name) << i;
+        EXPECT_EQ (p.chordMode, rows[i].chord) << rows[i].name;
+        EXPECT_EQ (p.rateId, rows[i].rateId) << rows[i].name;
+        EXPECT_FLOAT_EQ (p.gate, rows[i].gate) << rows[i].name;
+        juce::String rhythm;
+        for (const auto& s : p.steps)
+            rhythm << (s.on ? "x" : ".");
+        EXPECT_EQ (rhythm, rows[i].rhythm) << rows[i].name;
+    }
+
+    // velocity/length per step, {0, 0} for a rest
+    const auto multipliers = [&presets] (const char* name) {
+        std::vector<std::pair<float, float>> out;
+        for (const auto& p : presets)
+            if (p.name == name)
+                for (const auto& s : p.steps)
+                    out.emplace_back (s.velocity, s.length);
+        return out;
+    };
+    using M = std::vector<std::pair<float, float>>;
+    const std::pair<float, float> rest{0.0f, 0.0f};
+    EXPECT_EQ (multipliers ("Trance Gate"), (M{{1.0f, 1.0f}, {0.8f, 1.0f}, rest, {0.9f, 1.0f}, {0.7f, 1.0f}, rest,
+                                                {1.0f, 1.0f}, {0.8f, 1.0f}, rest, {0.9f, 1.0f}, {0.7f, 1.0f}, rest,
+                                                {1.0f, 1.0f}, {0.9f, 1.0f}, {0.8f, 1.0f}, {1.1f, 1.0f}}));
+    EXPECT_EQ (multipliers ("Garage Shuffle"), (M{{1.0f, 1.2f}, rest, {0.8f, 0.8f}, {1.0f, 1.2f}, rest, {0.7f, 0.8f}}));
+    EXPECT_EQ (multipliers ("Dubstep Wobble"), (M{{1.1f, 1.4f}, rest, {0.6f, 0.7f}, {0.85f, 0.9f}, {1.0f, 1.2f},
+                                                   {0.7f, 0.7f}, rest, {1.15f, 0.9f}}));
+    EXPECT_EQ (multipliers ("Trap Hat Roll"),
+               (M{{1.1f, 1.0f}, rest, {0.6f, 0.8f}, {0.65f, 0.7f}, rest, {0.8f, 0.9f}, {0.55f, 0.6f}, {0.6f, 0.6f},
+                  {1.0f, 1.0f}, {0.65f, 0.7f}, {0.7f, 0.7f}, {0.65f, 0.6f}, {0.85f, 0.8f}, {0.7f, 0.6f}, {0.7f, 0.5f},
+                  {0.6f, 0.4f}}));
+    EXPECT_EQ (multipliers ("Waltz Pulse"), (M{{1.1f, 1.1f}, {0.7f, 1.0f}, {0.75f, 1.0f}}));
+
+    const char* const effectOrder[] = {
+        "Trance Gate",
+        "Trance Pluck",
+        "House Stab",
+        "Synthwave Pulse",
+        "Acid Roll",
+        "Psy Roller",
+        "Berlin Techno",
+        "Power Gallop",
+        "Tresillo",
+        "Eurodance Bounce",
+        "DnB Chop",
+        "Garage Shuffle",
+        "Big Room Pump",
+        "Future Bass Chop",
+        "Dubstep Wobble",
+        "Hardstyle Hoover",
+        "Tech House Groove",
+        "Trap Hat Roll",
+        "Phonk Swing",
+        "DnB Roller",
+        "Dembow",
+        "Footwork Stutter",
+        "Lo-Fi Hop",
+        "Breakbeat Chop",
+        "Hyperpop Glitch",
+        "Reggae Skank",
+        "Industrial Pulse",
+        "Ambient Bell",
+        "Clave 3:2",
+        "Amapiano Roll",
+        "Dub Echo",
+        "Funk Strut",
+        "Waltz Pulse",
+        "Samba Telecoteco",
+        "Drill Slide",
+        "Poly 3:4",
+    };
+    for (int g = 1; g <= 36; ++g)
+    {
+        const auto* groove = arpGrooveTemplate (g);
+        ASSERT_NE (groove, nullptr) << g;
+        EXPECT_EQ (juce::String (groove->name), effectOrder[g - 1]) << g;
+    }
 }
 
 TEST (ArpeggiatorPanel, ControlsPublishTheWholeSettingsAndAPatternLoadsItsRateAndGate)

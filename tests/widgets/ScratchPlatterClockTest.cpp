@@ -118,6 +118,10 @@ TEST (ScratchPlatterClock, ARightHandRestingOnTheRecordHoldsItStillAndTheMotorTa
     EXPECT_TRUE (step.scratching);
     p.release();
     t += 0.05;
+    // Let go, the held record starts from standstill, not from the drag's speed.
+    step = p.advance (t + 1.0 / 60.0, 0.5f, false, 1.0f);
+    EXPECT_FALSE (step.scratching);
+    EXPECT_LT (std::abs (p.platterSpeed), 0.5f * ScratchPlatter::nominalSpeed);
     step = run (p, t, 300, 0.5f);
     EXPECT_FALSE (step.scratching);
     EXPECT_NEAR (step.rate, 1.0f, 1e-3f);

@@ -138,25 +138,25 @@ TEST_F (StemImport, TheSourceOfAClipIsItsFileElseItsAudioWrittenIntoTheProject)
     clip.name = "Take";
     clip.uniqueId = 77;
     clip.sampleFilePath = own.getFullPathName();
-    EXPECT_EQ (shell->clipSourceAudioFile (clip), own);
+    EXPECT_EQ (shell->resolveStemSourceFile (clip), own);
 
     clip.sampleFilePath = t.folder.getChildFile ("gone.wav").getFullPathName();
-    EXPECT_EQ (shell->clipSourceAudioFile (clip), juce::File()) << "no audio at all";
+    EXPECT_EQ (shell->resolveStemSourceFile (clip), juce::File()) << "no audio at all";
 
     clip.processedAudio = audio;
-    const auto rendered = shell->clipSourceAudioFile (clip);
+    const auto rendered = shell->resolveStemSourceFile (clip);
     EXPECT_TRUE (rendered.existsAsFile());
     EXPECT_TRUE (rendered.getFileName().startsWith ("Take_Rendered")) << rendered.getFileName();
 
     clip.sourceAudio = audio; // the decoded source goes before the rendered audio
     clip.sourceSampleRate = 0.0;
-    EXPECT_TRUE (shell->clipSourceAudioFile (clip).getFileName().startsWith ("Take_Rendered"));
+    EXPECT_TRUE (shell->resolveStemSourceFile (clip).getFileName().startsWith ("Take_Rendered"));
     clip.sourceSampleRate = 44100.0;
-    const auto source = shell->clipSourceAudioFile (clip);
+    const auto source = shell->resolveStemSourceFile (clip);
     EXPECT_TRUE (source.existsAsFile());
     EXPECT_TRUE (source.getFileName().startsWith ("Take_Source")) << source.getFileName();
     EXPECT_EQ (source.getParentDirectory(), rendered.getParentDirectory());
 
     clip.name = {}; // an unnamed clip's copy is named by the suffix alone
-    EXPECT_TRUE (shell->clipSourceAudioFile (clip).getFileName().startsWith ("_Source_77"));
+    EXPECT_TRUE (shell->resolveStemSourceFile (clip).getFileName().startsWith ("_Source_77"));
 }

@@ -742,7 +742,7 @@ void AppShell::Steps<ShellTag>::tearDown (AppShell& shell)
         shell.midiState->midiController->closeAllInputs();
         shell.midiState->midiController->onMessageFromDevice = nullptr;
         shell.midiState->midiController->onOpenFailed = nullptr;
-        shell.midiState->midiController->closeAllOutputs();
+        shell.midiState->midiController->clearOutputs();
     }
     shell.typingPiano.onNoteOn = nullptr;
     shell.typingPiano.onNoteOff = nullptr;

@@ -58,7 +58,7 @@ MidiController::MidiController()
 MidiController::~MidiController()
 {
     closeAllInputs();
-    closeAllOutputs();
+    clearOutputs();
 }
 
 void MidiController::deliver (const juce::MidiMessage& message, const juce::String& name, int port)

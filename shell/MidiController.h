@@ -111,7 +111,7 @@ public:
     // the list (the next reconcile tries it again) and reported through
     // onOpenFailed.
     void openMidiOutputs (const std::vector<Virodad::ConfiguredMidiPort>& configured);
-    void closeAllOutputs();
+    void clearOutputs();
     // Message thread. An enabled output (a closed one has no device).
     void addOutput (const juce::String& identifier, const juce::String& name, std::unique_ptr<OutputDevice> device);
     // Copies of the listed outputs' entries (without their devices).

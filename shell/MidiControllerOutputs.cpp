@@ -123,7 +123,7 @@ void MidiController::openMidiOutputs (const std::vector<Virodad::ConfiguredMidiP
         onOpenFailed ("Failed to open MIDI output(s):\n" + failed.joinIntoString ("\n"));
 }
 
-void MidiController::closeAllOutputs()
+void MidiController::clearOutputs()
 {
     std::vector<std::shared_ptr<ExclusiveOutputSession::State>> removed;
     {

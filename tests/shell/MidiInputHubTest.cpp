@@ -156,6 +156,6 @@ TEST_F (MidiInputHub, AnOfferedDeviceWithoutANameOpensUnderItsConfiguredName)
     }
     EXPECT_TRUE (failures.isEmpty());
     controller.closeAllInputs();
-    controller.closeAllOutputs();
+    controller.clearOutputs();
 }
 } // namespace

@@ -46,7 +46,7 @@ struct System
     ~System()
     {
         midi.closeAllInputs();
-        midi.closeAllOutputs();
+        midi.clearOutputs();
     }
 
     // (keys, pads, synth, drums) missing flags.
@@ -141,7 +141,7 @@ TEST (MidiDeviceListWatcher, ReadsOnlyWhileSomethingCanGoMissingAndRefreshesOnly
 
     // No devices listed at all: the timer stays off.
     s.midi.closeAllInputs();
-    s.midi.closeAllOutputs();
+    s.midi.clearOutputs();
     watcher.listsChanged();
     EXPECT_FALSE (watcher.isWatching());
 }

@@ -592,8 +592,8 @@ void BrowserPanel::hideAllPreviews (bool sample, bool midi, bool trackPreset, bo
     }
     if (trackPreset && trackPresetPreview.isVisible())
     {
-        if (trackPresetPreview.isPlaying() && trackPresetPreview.onStop)
-            trackPresetPreview.onStop();
+        if (trackPresetPreview.isPlaying() && trackPresetPreview.onStopPreview)
+            trackPresetPreview.onStopPreview();
         trackPresetPreview.clear(); // also back to the play state
         trackPresetPreview.setVisible (false);
     }
@@ -624,8 +624,8 @@ void BrowserPanel::stopDevicePreviews()
 {
     if (trackPresetPreview.isPlaying())
     {
-        if (trackPresetPreview.onStop)
-            trackPresetPreview.onStop();
+        if (trackPresetPreview.onStopPreview)
+            trackPresetPreview.onStopPreview();
         trackPresetPreview.setPlaying (false);
     }
     if (instrumentPreview.isPreviewPlaying())
@@ -731,15 +731,15 @@ void BrowserPanel::activateItem (juce::TreeViewItem* item)
     else if (type == "browser_track_preset" && path.isNotEmpty())
     {
         hideAllPreviews (true, true, false, true);
-        if (trackPresetPreview.isPlaying() && trackPresetPreview.onStop)
-            trackPresetPreview.onStop();
+        if (trackPresetPreview.isPlaying() && trackPresetPreview.onStopPreview)
+            trackPresetPreview.onStopPreview();
         trackPresetPreview.setPlaying (false);
         const juce::File file (path);
         trackPresetPreview.showPreset (file);
         trackPresetPreview.setVisible (true);
         resized();
-        if (autoPreviewTrackPresets && file.existsAsFile() && trackPresetPreview.onPlay)
-            trackPresetPreview.onPlay (file);
+        if (autoPreviewTrackPresets && file.existsAsFile() && trackPresetPreview.onPreviewRequested)
+            trackPresetPreview.onPreviewRequested (file);
     }
     else if (auto* tutorial = dynamic_cast<TutorialLeafItem*> (item))
     {

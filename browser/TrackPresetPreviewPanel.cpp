@@ -58,25 +58,25 @@ TrackPresetPreviewPanel::TrackPresetPreviewPanel()
     titleLabel.setJustificationType (juce::Justification::centredLeft);
     titleLabel.setColour (juce::Label::textColourId, text);
     titleLabel.setFont (juce::Font (12.0f, juce::Font::bold));
-    typeLabel.setJustificationType (juce::Justification::centredLeft);
-    typeLabel.setColour (juce::Label::textColourId, text.withAlpha (0.5f));
-    typeLabel.setFont (juce::Font (10.0f));
+    subtitleLabel.setJustificationType (juce::Justification::centredLeft);
+    subtitleLabel.setColour (juce::Label::textColourId, text.withAlpha (0.5f));
+    subtitleLabel.setFont (juce::Font (10.0f));
     descriptionLabel.setJustificationType (juce::Justification::topLeft);
     descriptionLabel.setColour (juce::Label::textColourId, text.withAlpha (0.6f));
     descriptionLabel.setFont (juce::Font (10.0f));
-    for (auto* l : {&titleLabel, &typeLabel, &descriptionLabel})
+    for (auto* l : {&titleLabel, &subtitleLabel, &descriptionLabel})
     {
         l->setInterceptsMouseClicks (false, false);
         addAndMakeVisible (*l);
     }
-    playButton.onClick = [this] { playClicked(); };
-    addAndMakeVisible (playButton);
+    previewButton.onClick = [this] { playClicked(); };
+    addAndMakeVisible (previewButton);
     refreshPlayButton();
 }
 
 void TrackPresetPreviewPanel::showPreset (const juce::File& file)
 {
-    currentFile = file;
+    previewFile = file;
     const auto track = TrackPresetManager::readTrackFromFile (file);
     if (!track.isObject())
     {
@@ -86,7 +86,7 @@ void TrackPresetPreviewPanel::showPreset (const juce::File& file)
     titleLabel.setText (readJsonString (track, "name", file.getFileNameWithoutExtension()), juce::dontSendNotification);
     auto type = readJsonString (track, "type", "instrument");
     type = juce::translate (type.substring (0, 1).toUpperCase() + type.substring (1));
-    typeLabel.setText (juce::translate ("%TYPE% Track").replace ("%TYPE%", type), juce::dontSendNotification);
+    subtitleLabel.setText (juce::translate ("%TYPE% Track").replace ("%TYPE%", type), juce::dontSendNotification);
     chips.clearQuick();
     for (const auto& [kind, name] : TrackPresetManager::describeDevices (track))
         chips.add ({kind, name});
@@ -97,14 +97,14 @@ void TrackPresetPreviewPanel::showPreset (const juce::File& file)
 
 void TrackPresetPreviewPanel::clear()
 {
-    currentFile = juce::File();
-    for (auto* l : {&titleLabel, &typeLabel, &descriptionLabel})
+    previewFile = juce::File();
+    for (auto* l : {&titleLabel, &subtitleLabel, &descriptionLabel})
         l->setText ({}, juce::dontSendNotification);
     chips.clearQuick();
     drawnChips.clearQuick();
-    if (playing)
+    if (isPreviewPlaying)
     {
-        playing = false;
+        isPreviewPlaying = false;
         refreshPlayButton();
     }
     resized();
@@ -113,9 +113,9 @@ void TrackPresetPreviewPanel::clear()
 
 void TrackPresetPreviewPanel::setPlaying (bool shouldPlay)
 {
-    if (playing == shouldPlay)
+    if (isPreviewPlaying == shouldPlay)
         return;
-    playing = shouldPlay;
+    isPreviewPlaying = shouldPlay;
     refreshPlayButton();
 }
 
@@ -128,28 +128,28 @@ void TrackPresetPreviewPanel::setButtonImages (const juce::Image& play, const ju
 
 void TrackPresetPreviewPanel::playClicked()
 {
-    if (playing)
+    if (isPreviewPlaying)
     {
         // Back to play at once, even when the controller never reports.
-        if (onStop)
-            onStop();
-        if (playing)
+        if (onStopPreview)
+            onStopPreview();
+        if (isPreviewPlaying)
         {
-            playing = false;
+            isPreviewPlaying = false;
             refreshPlayButton();
         }
         return;
     }
-    if (onPlay && currentFile.existsAsFile())
-        onPlay (currentFile);
+    if (onPreviewRequested && previewFile.existsAsFile())
+        onPreviewRequested (previewFile);
 }
 
 void TrackPresetPreviewPanel::refreshPlayButton()
 {
-    const auto& image = playing ? stopImage : playImage;
+    const auto& image = isPreviewPlaying ? stopImage : playImage;
     if (image.isValid())
-        playButton.setImages (false, true, true, image, 0.6f, {}, image, 0.8f, {}, image, 1.0f, {});
-    playButton.setTooltip (juce::translate (playing ? "Stop preview" : "Preview preset audio"));
+        previewButton.setImages (false, true, true, image, 0.6f, {}, image, 0.8f, {}, image, 1.0f, {});
+    previewButton.setTooltip (juce::translate (isPreviewPlaying ? "Stop preview" : "Preview preset audio"));
 }
 
 void TrackPresetPreviewPanel::resized()
@@ -158,9 +158,9 @@ void TrackPresetPreviewPanel::resized()
     auto rest = inner;
     auto titleRow = rest.removeFromTop (juce::jmin (rest.getHeight(), titleRowHeight));
     const auto buttonBox = titleRow.removeFromRight (juce::jmin (inner.getWidth(), 18));
-    playButton.setBounds (juce::Rectangle<int> (16, 16).withCentre (buttonBox.getCentre()));
+    previewButton.setBounds (juce::Rectangle<int> (16, 16).withCentre (buttonBox.getCentre()));
     titleLabel.setBounds (titleRow);
-    typeLabel.setBounds (rest.removeFromTop (juce::jmin (rest.getHeight(), typeRowHeight)));
+    subtitleLabel.setBounds (rest.removeFromTop (juce::jmin (rest.getHeight(), typeRowHeight)));
     descriptionLabel.setVisible (descriptionLabel.getText().isNotEmpty());
     if (descriptionLabel.isVisible())
         descriptionLabel.setBounds (rest.removeFromBottom (juce::jmin (rest.getHeight(), descriptionRowHeight)));

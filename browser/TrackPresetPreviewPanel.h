@@ -25,20 +25,20 @@ public:
     void showPreset (const juce::File& file);
     void clear();
     void setPlaying (bool shouldPlay);
-    bool isPlaying() const noexcept { return playing; }
+    bool isPlaying() const noexcept { return isPreviewPlaying; }
     void setButtonImages (const juce::Image& play, const juce::Image& stop);
 
-    const juce::File& getCurrentFile() const noexcept { return currentFile; }
+    const juce::File& getCurrentFile() const noexcept { return previewFile; }
     const juce::Array<DeviceChip>& getChips() const noexcept { return chips; }
     // The chips painted last, in order: fewer than getChips() when the area is short.
     const juce::Array<juce::Rectangle<int>>& getDrawnChipBounds() const noexcept { return drawnChips; }
     int getPreferredHeight() const noexcept { return 120; }
 
-    std::function<void (const juce::File&)> onPlay;
-    std::function<void()> onStop;
+    std::function<void (const juce::File&)> onPreviewRequested;
+    std::function<void()> onStopPreview;
 
-    juce::Label titleLabel, typeLabel, descriptionLabel;
-    juce::ImageButton playButton;
+    juce::Label titleLabel, subtitleLabel, descriptionLabel;
+    juce::ImageButton previewButton;
 
     void resized() override;
     void paint (juce::Graphics&) override;
@@ -50,8 +50,8 @@ private:
     juce::Rectangle<int> chipArea() const;
 
     juce::Image playImage, stopImage;
-    bool playing = false;
-    juce::File currentFile;
+    bool isPreviewPlaying = false;
+    juce::File previewFile;
     juce::Array<DeviceChip> chips;
     juce::Array<juce::Rectangle<int>> drawnChips;
 };

@@ -343,9 +343,9 @@ void AppShell::Steps<BrowserTag>::setUpBrowserPreviews (AppShell& shell)
     { shell.browserState->browserPreview->stopInstrumentPreview(); };
     panel.getInstrumentPreview().setPreviewIcons (Virodad::loadResourceImage ("play.png"),
                                                   Virodad::loadResourceImage ("stop.png"));
-    panel.getTrackPresetPreview().onPlay = [&shell] (const juce::File& file)
+    panel.getTrackPresetPreview().onPreviewRequested = [&shell] (const juce::File& file)
     { shell.browserState->browserPreview->previewTrackPreset (file); };
-    panel.getTrackPresetPreview().onStop = [&shell] { shell.browserState->browserPreview->stopTrackPresetPreview(); };
+    panel.getTrackPresetPreview().onStopPreview = [&shell] { shell.browserState->browserPreview->stopTrackPresetPreview(); };
     panel.onStopPreview = [&shell] { shell.browserState->browserPreview->stopSamplePreview(); };
     // The sample's panel closed (another row chosen, the view reset): its sound goes with it.
     panel.onSamplePreviewClosed = [&shell] { shell.browserState->browserPreview->stopSamplePreview(); };

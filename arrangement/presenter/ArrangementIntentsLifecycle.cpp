@@ -249,6 +249,8 @@ void ArrangementPresenter::promptTrackTiming (const PromptTrackTimingIntent& i)
             if (alive.expired() || ! *alive.lock() || text.isEmpty())
                 return;
             double v = text.getDoubleValue();
+            if (! std::isfinite (v)) // "1e999" is no delay
+                return;
             if (inMs)
                 v = v / 1000.0 * rate;
             const int samples = (int) juce::jlimit (0.0, (double) Track::maxDelayOffsetSamples, std::nearbyint (v));

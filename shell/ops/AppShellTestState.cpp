@@ -29,18 +29,16 @@ juce::var object (std::initializer_list<std::pair<const char*, juce::var>> prope
     return juce::var (o);
 }
 
-int noteCount (const VirodadStore::ContentState& clip)
-{
-    return clip.notesData.isArray() ? clip.notesData.size() : 0;
-}
-
+// "noteCount" only for a clip that has a notes list.
 juce::var clipObject (const VirodadStore::ContentState& clip)
 {
-    return object ({{"id", clip.id},
-                    {"name", clip.name},
-                    {"startBeat", clip.startBeat},
-                    {"lengthBeats", clip.lengthBeats},
-                    {"noteCount", noteCount (clip)}});
+    auto value = object ({{"id", clip.id},
+                          {"name", clip.name},
+                          {"startBeat", clip.startBeat},
+                          {"lengthBeats", clip.lengthBeats}});
+    if (clip.notesData.isArray())
+        value.getDynamicObject()->setProperty ("noteCount", clip.notesData.size());
+    return value;
 }
 
 juce::var trackObject (const VirodadStore::AppState& state, const VirodadStore::TrackState& track, bool withEffects)

@@ -644,7 +644,7 @@ TEST_F (BrowserPanelTest, SelectingRowsShowsOneDevicePanelOrTheTrackPresetStrip)
     EXPECT_EQ (strip.getCurrentFile(), presets.getChildFile ("Leads/Bright.json"));
     ASSERT_EQ (strip.getChips().size(), 1);
     EXPECT_EQ (strip.getChips()[0].name, "Synth");
-    EXPECT_EQ (strip.typeLabel.getText(), "Instrument Track");
+    EXPECT_EQ (strip.subtitleLabel.getText(), "Instrument Track");
     EXPECT_EQ (strip.getBottom(), panel->getHeight() - 6) << "below the tree";
 
     auto* effects = child (root(), "effects-root");

@@ -48,7 +48,7 @@ TEST (TrackPresetPreviewPanel, ShowsNameTypeChainAndTheFilesMeta)
     panel.setSize (300, 120);
     panel.showPreset (preset.file);
     EXPECT_EQ (panel.titleLabel.getText(), "Hot Lead") << "the track's name, not the file's";
-    EXPECT_EQ (panel.typeLabel.getText(), "Audio Track");
+    EXPECT_EQ (panel.subtitleLabel.getText(), "Audio Track");
     EXPECT_EQ (panel.descriptionLabel.getText(), "Bright lead.  |  lead, bright");
     std::vector<std::pair<juce::String, juce::String>> chips;
     for (const auto& c : panel.getChips())
@@ -85,7 +85,7 @@ TEST (TrackPresetPreviewPanel, DefaultsAndTheDescriptionRow)
         panel.setSize (300, 120);
         panel.showPreset (preset.file);
         EXPECT_EQ (panel.titleLabel.getText(), "Deep Sub") << "the file's name without a track name";
-        EXPECT_EQ (panel.typeLabel.getText(), "Instrument Track") << "no type: instrument";
+        EXPECT_EQ (panel.subtitleLabel.getText(), "Instrument Track") << "no type: instrument";
         EXPECT_EQ (panel.descriptionLabel.getText(), c.description) << c.meta;
         // An empty description takes no room.
         EXPECT_EQ (panel.descriptionLabel.isVisible(), juce::String (c.description).isNotEmpty()) << c.meta;
@@ -151,26 +151,26 @@ TEST (TrackPresetPreviewPanel, TheButtonAsksForAnExistingFileAndStopsAtOnce)
     TrackPresetPreviewPanel panel;
     std::vector<juce::File> asked;
     int stops = 0;
-    panel.onPlay = [&] (const juce::File& f) { asked.push_back (f); };
-    panel.playButton.triggerClick();
+    panel.onPreviewRequested = [&] (const juce::File& f) { asked.push_back (f); };
+    panel.previewButton.triggerClick();
     pump();
     EXPECT_TRUE (asked.empty()) << "nothing shown";
     panel.showPreset (preset.file);
-    EXPECT_EQ (panel.playButton.getTooltip(), "Preview preset audio");
-    panel.playButton.triggerClick();
+    EXPECT_EQ (panel.previewButton.getTooltip(), "Preview preset audio");
+    panel.previewButton.triggerClick();
     pump();
     ASSERT_EQ (asked.size(), 1u);
     EXPECT_EQ (asked[0], preset.file);
     EXPECT_FALSE (panel.isPlaying()) << "the controller says when it plays";
 
     panel.setPlaying (true);
-    EXPECT_EQ (panel.playButton.getTooltip(), "Stop preview");
-    panel.playButton.triggerClick(); // no stop callback: back to play all the same
+    EXPECT_EQ (panel.previewButton.getTooltip(), "Stop preview");
+    panel.previewButton.triggerClick(); // no stop callback: back to play all the same
     pump();
     EXPECT_FALSE (panel.isPlaying());
-    panel.onStop = [&] { ++stops; };
+    panel.onStopPreview = [&] { ++stops; };
     panel.setPlaying (true);
-    panel.playButton.triggerClick();
+    panel.previewButton.triggerClick();
     pump();
     EXPECT_EQ (stops, 1);
     EXPECT_FALSE (panel.isPlaying());
@@ -179,7 +179,7 @@ TEST (TrackPresetPreviewPanel, TheButtonAsksForAnExistingFileAndStopsAtOnce)
     panel.setPlaying (true);
     panel.clear();
     EXPECT_FALSE (panel.isPlaying());
-    EXPECT_EQ (panel.playButton.getTooltip(), "Preview preset audio");
+    EXPECT_EQ (panel.previewButton.getTooltip(), "Preview preset audio");
 }
 
 TEST (TrackPresetPreviewPanel, GoldenImage)

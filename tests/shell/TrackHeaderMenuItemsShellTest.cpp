@@ -135,6 +135,17 @@ TEST_F (TrackHeaderMenuItems, TheTimingItemsAskForAndSetTheTracksOffsets)
     EXPECT_EQ (state().tracks[0].delayOffsetSamples, 480) << "each item sets its own track";
 }
 
+// A delay the prompt cannot hold as a number leaves the track as it was.
+TEST_F (TrackHeaderMenuItems, ANonFiniteLatencyIsIgnored)
+{
+    open();
+    ASSERT_EQ (state().tracks[2].delayOffsetSamples, 0);
+    pick (2, "Set latency (samples)...");
+    answer ("Set Latency (samples)", "1e999");
+    pumpMessages (200);
+    EXPECT_EQ (state().tracks[2].delayOffsetSamples, 0);
+}
+
 TEST_F (TrackHeaderMenuItems, CollapseAllFoldsEveryTrackAndThenOffersToExpand)
 {
     open();

@@ -166,6 +166,40 @@ TEST_F (TestStateQueries, TheUiStateListsTheBottomTabsUnderTheirKey)
     EXPECT_EQ (ui["currentTab"].toString(), "Mixer");
 }
 
+// A clip's reply counts its notes only when it has a notes list.
+TEST_F (TestStateQueries, OnlyAClipWithANotesListReportsANoteCount)
+{
+    auto shell = VirodadTest::makeShell (engine, devices, true);
+    auto* server = shell->getTestStateServer();
+    ASSERT_NE (server, nullptr);
+    ASSERT_TRUE (static_cast<bool> (server->providers.content));
+    auto& store = shell->getStore();
+    VirodadStore::AddTrackAction add;
+    add.insertIndex = -1;
+    store.dispatch (add);
+    auto state = store.getState();
+    ASSERT_FALSE (state.tracks.empty());
+    const juce::int64 audioId = 9001, notesId = 9002;
+    VirodadStore::ContentState audio;
+    audio.id = audio.sourceContentId = audioId;
+    audio.type = VirodadStore::ContentState::Type::Sample;
+    audio.lengthBeats = 4.0;
+    VirodadStore::ContentState notes = audio;
+    notes.id = notes.sourceContentId = notesId;
+    notes.type = VirodadStore::ContentState::Type::Notes;
+    notes.notesData = juce::JSON::parse (R"([{"note": 60, "start": 0, "duration": 1}])");
+    state.contents[audioId] = audio;
+    state.contents[notesId] = notes;
+    state.tracks[0].contentIds = {audioId, notesId};
+    store.replaceState (state, true);
+
+    const auto audioReply = juce::JSON::parse (server->providers.content (0, 0));
+    ASSERT_TRUE (audioReply.isObject());
+    EXPECT_FALSE (audioReply.getDynamicObject()->hasProperty ("noteCount"));
+    const auto notesReply = juce::JSON::parse (server->providers.content (0, 1));
+    EXPECT_EQ ((int)notesReply["noteCount"], 1);
+}
+
 TEST_F (TestStateQueries, ABlockedMessageThreadGivesTheTimeOutAndTheCommandNeverRuns)
 {
     auto shell = VirodadTest::makeShell (engine, devices, true);

@@ -137,7 +137,7 @@ public:
     // (MidiControllerMissing.cpp): every listed input and output whose
     // device the system no longer offers is marked missing. A mark stays
     // for the entry's life; a reopened device is a new, unmarked entry.
-    void markVanishedDevices();
+    void refreshMissingDevices();
     bool isInputMissing (const juce::String& identifier) const;
     bool isOutputMissing (const juce::String& identifier) const;
     // Whether some listed input or output is not marked (so could still go).

@@ -1,7 +1,7 @@
 #include "Common/EditorRoutines.h"
 #include "shell/MidiController.h"
 
-void MidiController::markVanishedDevices()
+void MidiController::refreshMissingDevices()
 {
     // The system is asked before either lock is taken: only the walks hold them.
     const auto ins = Virodad::midiDeviceIdentifiers (availableInputs ? availableInputs() : juce::Array<juce::MidiDeviceInfo>());

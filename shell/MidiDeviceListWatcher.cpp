@@ -56,7 +56,7 @@ void MidiDeviceListWatcher::poll()
     // The first reading after a reconcile is its baseline, not news: the reconcile saw the same lists.
     const bool news = std::exchange (haveReading, true);
     ++refreshes;
-    controller.markVanishedDevices();
+    controller.refreshMissingDevices();
     if (news && onDeviceListChanged)
         onDeviceListChanged();
     if (!hasSomethingToWatch())

@@ -62,13 +62,13 @@ using Marks = std::array<bool, 4>;
 TEST (MidiMissingDevices, OnlyDevicesTheSystemNoLongerOffersAreMarked)
 {
     System s;
-    s.midi.markVanishedDevices();
+    s.midi.refreshMissingDevices();
     EXPECT_EQ (s.marks(), (Marks{false, false, false, false})) << "everything still offered";
 
     // The pads and the synth are unplugged.
     s.ins.remove (1);
     s.outs.remove (0);
-    s.midi.markVanishedDevices();
+    s.midi.refreshMissingDevices();
     EXPECT_EQ (s.marks(), (Marks{false, true, true, false}));
     EXPECT_EQ (s.midi.snapshotMidiInputEntries().size(), 2u) << "a mark removes nothing from the lists";
     EXPECT_EQ (s.midi.snapshotMidiOutputEntries().size(), 2u);
@@ -76,12 +76,12 @@ TEST (MidiMissingDevices, OnlyDevicesTheSystemNoLongerOffersAreMarked)
     // Plugged back in: the marks stay until the entries are reopened.
     s.ins.add (juce::MidiDeviceInfo ("Pads", "pads-id"));
     s.outs.add (juce::MidiDeviceInfo ("Synth", "synth-id"));
-    s.midi.markVanishedDevices();
+    s.midi.refreshMissingDevices();
     EXPECT_EQ (s.marks(), (Marks{false, true, true, false}));
 
     // Outputs are checked against the system's outputs only; unknown names read unmarked.
     s.outs.clear();
-    s.midi.markVanishedDevices();
+    s.midi.refreshMissingDevices();
     EXPECT_EQ (s.marks(), (Marks{false, true, true, true}));
     EXPECT_FALSE (s.midi.isInputMissing ("unknown-id"));
     EXPECT_FALSE (s.midi.isOutputMissing ("unknown-id"));
@@ -92,7 +92,7 @@ TEST (MidiMissingDevices, AnEmptySystemListMarksEverything)
     System s;
     s.ins.clear();
     s.outs.clear();
-    s.midi.markVanishedDevices();
+    s.midi.refreshMissingDevices();
     EXPECT_EQ (s.marks(), (Marks{true, true, true, true}));
 }
 // The framework sends no notice of a changed device list: the watcher reads

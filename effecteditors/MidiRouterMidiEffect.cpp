@@ -375,7 +375,7 @@ void MidiRouterMidiEffect::refreshRow (int i)
     if (selected == 0 && output.targetId.isNotEmpty())
         add ("(missing: " + (output.targetName.isNotEmpty() ? output.targetName : output.targetId) + ")", wanted, false);
     box.setSelectedId (selected, juce::dontSendNotification);
-    row.channelBox.setSelectedId (output.remapChannel == 0 ? 1 : output.remapChannel + 1, juce::dontSendNotification);
+    row.channelBox.setSelectedId (output.remapChannel <= 0 ? 1 : output.remapChannel + 1, juce::dontSendNotification);
 }
 
 int MidiRouterMidiEffect::findTargetItemId (int i) const

@@ -176,6 +176,14 @@ void ContentEditorContainer::showSampleEditor()
         setActiveEditor (*found);
 }
 
+void ContentEditorContainer::showBeatsEditor()
+{
+    const auto found = std::find_if (editors.begin(), editors.end(),
+                                     [] (IContentEditor* e) { return e->getEditorId() == "beatseditor"; });
+    if (found != editors.end() && *found != activeEditor)
+        setActiveEditor (*found);
+}
+
 void ContentEditorContainer::resetAllEditorPlayheads()
 {
     for (auto* e : editors)

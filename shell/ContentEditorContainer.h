@@ -65,6 +65,8 @@ public:
     void showPianoRoll() { showEditorOfKind (1); }
     // The sample editor ("sampleeditor") to the front; nothing when there is none.
     void showSampleEditor();
+    // The beats editor ("beatseditor") to the front; nothing when there is none.
+    void showBeatsEditor();
     bool isPianoRollActive() const { return isActiveEditor ("pianoroll"); }
     bool isSampleEditorActive() const { return isActiveEditor ("sampleeditor"); }
     bool isBeatsEditorActive() const { return isActiveEditor ("beatseditor"); }

@@ -16,6 +16,8 @@
 #include "store/actions/TrackActions.h"
 #include "arrangement/view/TracksArrangementPanel.h"
 #include "shell/state/ViewOps.h"
+#include "shell/state/ClipEditorsState.h"
+#include "shell/ContentEditorContainer.h"
 
 namespace
 {
@@ -115,6 +117,7 @@ void AppShell::openBeatsEditorForTrack (int trackIndex)
     if (track == nullptr || track->contents.isEmpty())
         return;
     ShellViewOps::showClipInContentEditors (*this, track->contents.getFirst());
+    clipEditors->contentEditors.showBeatsEditor();
     showContentTab();
 }
 

@@ -605,6 +605,8 @@ TEST_F (ClipOperationsFixture, ANewDrumsTrackShowsItsFirstClipInTheContentTab)
 {
     drainEngineCommands();
     shell->getBottomTabs().setCurrentTabIndex (shell->getBottomTabs().indexOfTab ("Mixer"));
+    auto& editors = *shell->getContentEditorContainer();
+    editors.showPianoRoll();
     const auto* before = shell->getActiveContent();
     for (int track : {-1, 128, 3}) // outside, outside, a track without clips
         shell->openBeatsEditorForTrack (track);
@@ -615,6 +617,7 @@ TEST_F (ClipOperationsFixture, ANewDrumsTrackShowsItsFirstClipInTheContentTab)
     EXPECT_EQ (shell->getActiveContent()->uniqueId, beatsClip);
     EXPECT_EQ (shell->getCurrentBottomTabName(), "Content");
     EXPECT_EQ (shell->getArrangementPanel().getActiveContentId(), beatsClip);
+    EXPECT_TRUE (editors.isBeatsEditorActive());
 }
 
 TEST_F (ClipOperationsFixture, AMidiFileReplacesAClipsNotesAndNameInOneUndoStep)

@@ -177,7 +177,6 @@ void RoutingGraphPanel::Canvas::mouseDown (const juce::MouseEvent& e)
     {
         draggedNodeId = id;
         draggedNodeKey = RG::positionKeyFor (*nodeOfEntry (id));
-        viewMovedByUser = true; // the graph's bounds follow the node: the view must not
         draggedNodeOrigin = RG::layoutBoundsOf (getLayout(), id).getTopLeft();
         return;
     }
@@ -220,6 +219,7 @@ void RoutingGraphPanel::Canvas::mouseDrag (const juce::MouseEvent& e)
             if (!moved)
                 return;
             isDraggingNode = true;
+            viewMovedByUser = true; // the graph's bounds follow the node: the view must not
             setMouseCursor (juce::MouseCursor::DraggingHandCursor);
         }
         if (nodeOfEntry (draggedNodeId) == nullptr)

@@ -8,6 +8,7 @@
 #include "store/dispatch/TypedDispatch.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Virodad
 {
@@ -90,7 +91,8 @@ void addTrackPropertyCommands (ControlCommandExecutor& executor)
         if (! readStrictNumber (params, "channel", channel))
             return makeControlError ("INVALID_PARAM", "channel is required (-1 = auto, >=0 = device input index)");
         // A whole number first (the limit only keeps the conversion defined); negative means automatic.
-        const auto whole = static_cast<int> (juce::jlimit (-1.0e6, 1.0e6, channel));
+        const auto whole = static_cast<int> (juce::jlimit (static_cast<double> (std::numeric_limits<int>::min()),
+                                                           static_cast<double> (std::numeric_limits<int>::max()), channel));
         const auto channelIndex = whole < 0 ? -1 : whole;
         dispatchSetTrackAudioInputChannelAction (
             store, {index, channelIndex, readLooseBool (params, "stereo", true),

@@ -58,6 +58,9 @@ TEST (TrackPropertyCommands, EachCommandSetsItsPropertyUnderItsLabel)
          [] (const TrackState& t) { return t.audioInputChannelIndex == 0; }, "Set track audio input channel"},
         {"track.setAudioInput", R"({"trackIndex": 1, "channel": 2.9})", "", "", 1,
          [] (const TrackState& t) { return t.audioInputChannelIndex == 2; }, "Set track audio input channel"},
+        // Any input index that fits an int goes on as it is.
+        {"track.setAudioInput", R"({"trackIndex": 1, "channel": 3000000})", "", "", 1,
+         [] (const TrackState& t) { return t.audioInputChannelIndex == 3000000; }, "Set track audio input channel"},
         {"track.setAudioInput", R"({"trackIndex": 1})", "INVALID_PARAM",
          "channel is required (-1 = auto, >=0 = device input index)", 1,
          [] (const TrackState& t) { return t.audioInputChannelIndex == -1; }, ""},

@@ -115,6 +115,29 @@ TEST (DrumVoices, CatalogueAndBaseRules)
     EXPECT_NEAR (lastNonZero (x), 0.032 * rate, 10.0);
 }
 
+TEST (DrumVoices, ClapBurstsRestartOnRetriggerAndFadeUnderALongTail)
+{
+    // A retrigger during the bursts starts them again: the hit lasts its 32 ms from the retrigger.
+    ClapVoice clap;
+    auto x = hit (clap, 1.0f, 0.01f, 700);
+    clap.trigger (1.0f);
+    for (int i = 0; i < 4800; ++i)
+        x.push_back (clap.renderSample());
+    EXPECT_NEAR (lastNonZero (x), 700 + 0.032 * rate, 10.0);
+
+    // With a long tail the clap goes on after the bursts.
+    ClapVoice longClap;
+    EXPECT_GT (lastNonZero (hit (longClap, 1.0f, 1.0f, 9600)), 0.1 * rate);
+}
+
+TEST (DrumVoices, RimNoiseAndToneLastTheirShareOfTheDecay)
+{
+    // With d = 1 s the tone (0.2 s) outlasts the broadband noise (0.1 s).
+    RimShotVoice rim;
+    const auto x = hit (rim, 1.0f, 1.0f, 19200);
+    EXPECT_NEAR (lastNonZero (x), 0.2 * rate, 2.0);
+}
+
 TEST (DrumVoices, RenderWithoutAllocatingOrLocking)
 {
     std::vector<std::unique_ptr<DrumVoice>> voices;

@@ -137,6 +137,20 @@ TEST (RoutingGraphPanel, WheelOverASendChangesItsLevelAndDeleteRemovesTheSelecte
     EXPECT_EQ (rig.statusTexts.joinIntoString ("|"), "This connection is set elsewhere");
 }
 
+TEST (RoutingGraphPanel, AClickOnACardLeavesTheViewFollowingTheGraph)
+{
+    PanelRig rig;
+    auto& c = rig.canvas();
+    const auto card = rig.centreOf ("track:1");
+    rig.drag (card, card); // a click: no move, no pan
+    ASSERT_TRUE (rig.calls.contains ("routing select 1"));
+    // Tracks added afterwards: the view fits the grown graph as one that was never clicked.
+    PanelRig fresh (9);
+    rig.load (fresh.state());
+    EXPECT_FLOAT_EQ (c.getZoom(), fresh.canvas().getZoom());
+    EXPECT_EQ (c.getPan(), fresh.canvas().getPan());
+}
+
 TEST (RoutingGraphPanel, SnapshotsKeepTheViewAndFollowTheSelection)
 {
     PanelRig rig;

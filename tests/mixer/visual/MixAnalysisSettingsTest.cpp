@@ -114,6 +114,65 @@ TEST (MixAnalysisSettings, TheUpdateIntervalPacesEachTracksAnalyses)
     EXPECT_EQ (feedAndTick (256), 4);
 }
 
+// Twenty ready tracks, none selected: at most eight analyses a tick, every track within three ticks.
+TEST (MixAnalysisSettings, ManyTracksAreAnalysedEightATickInTurn)
+{
+    MixerTest::Rig rig (20);
+    rig.engine.setRateAndBufferSizeDetails (48000.0, 512);
+    auto s = rig.state();
+    s.editorView.selectedTrackIndices.clear();
+    rig.store.replaceState (s, true);
+    VisualMixerPanel p (rig.engine, rig.store);
+    rig.presenter().attach (p);
+    p.setSize (900, 420);
+    p.setCameraMode (1);
+    const auto block = tone (4096, 440.0, 0.5f);
+    double now = 1000.0;
+    p.tick (now, true); // binds every slot
+    for (int t = 0; t < 20; ++t)
+        rig.engine.analysisTap.push (t, block.data(), block.data(), (int)block.size(), 1.0f, 1.0f);
+    int before = p.getAnalysisCount();
+    for (int i = 0; i < 3; ++i)
+    {
+        p.tick (now += 33.0, true);
+        EXPECT_LE (p.getAnalysisCount() - before, 8) << i;
+        before = p.getAnalysisCount();
+    }
+    EXPECT_EQ (p.getAnalysisCount(), 20);
+    for (const auto& track : rig.state().tracks)
+        EXPECT_TRUE (p.analysisOf (track.trackId)->valid) << track.name;
+}
+
+// A track that moves to another engine slot is bound afresh and waits for a full window there.
+TEST (MixAnalysisSettings, ATrackMovedToAnotherSlotWaitsForAFullWindowThere)
+{
+    VisualRig rig;
+    auto& p = *rig.panel;
+    p.setCameraMode (1);
+    const auto block = tone (4096, 440.0, 0.5f);
+    double now = 1000.0;
+    p.tick (now, true);
+    rig.engine.analysisTap.push (0, block.data(), block.data(), 4096, 1.0f, 1.0f);
+    p.tick (now += 33.0, true);
+    const auto id = rig.state().tracks[0].trackId;
+    ASSERT_EQ (p.findTrackAnalysis (id)->ringSlot, 0);
+    const int analysed = p.getAnalysisCount();
+
+    auto s = rig.state();
+    std::swap (s.tracks[0], s.tracks[1]);
+    s.tracks[0].index = 0;
+    s.tracks[1].index = 1;
+    rig.store.replaceState (s, false);
+    p.tick (now += 33.0, true);
+    EXPECT_EQ (p.findTrackAnalysis (id)->ringSlot, 1) << "bound to its new slot";
+    rig.engine.analysisTap.push (1, block.data(), block.data(), 2048, 1.0f, 1.0f);
+    p.tick (now += 33.0, true);
+    EXPECT_EQ (p.getAnalysisCount(), analysed) << "half a window on the new slot";
+    rig.engine.analysisTap.push (1, block.data(), block.data(), 2048, 1.0f, 1.0f);
+    p.tick (now += 33.0, true);
+    EXPECT_GT (p.getAnalysisCount(), analysed) << "a full window";
+}
+
 // While the transport plays, a track that went silent fades out of the room over the silence
 // timeout and is then drawn no more, as if it were hidden; stopped, it stays.
 TEST (MixAnalysisSettings, ASilentTrackFadesOutOfTheRoomWhilePlaying)

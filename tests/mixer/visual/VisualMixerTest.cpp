@@ -85,6 +85,48 @@ TEST (VisualMixerGeometry, PlotAndRoomPlaceTracksByTheirTables)
 }
 
 
+TEST (MixAnalysis, ALowEndOffToOneSideIsFlaggedUnlessItIsQuiet)
+{
+    const V::MixAnalysisSettings settings; // three bands an octave: bands 0..8 lie below 150 Hz
+    V::BandPowers bands{};
+    bands[20] = {1.0f, 1.0f, 1.0f}; // the peak, in the centre
+    bands[3] = {1.0f, 0.0f, 0.0f};  // a loud low end hard left
+    auto r = V::computeResult (bands, settings);
+    ASSERT_TRUE (r.valid);
+    EXPECT_NEAR (r.lowPan, -1.0f, 1e-4f);
+    EXPECT_TRUE (r.lowEndOffCentre);
+
+    bands[3] = {0.5f, 0.5f, 0.0f}; // centred but unrelated channels
+    r = V::computeResult (bands, settings);
+    EXPECT_NEAR (r.lowWidth, 1.0f, 1e-4f);
+    EXPECT_TRUE (r.lowEndOffCentre);
+
+    bands[3] = {0.01f, 0.0f, 0.0f}; // hard left but more than 12 dB under the peak band
+    r = V::computeResult (bands, settings);
+    EXPECT_FALSE (r.lowEndOffCentre);
+    EXPECT_EQ (r.lowPan, 0.0f);
+}
+
+TEST (MixAnalysis, AHardLeftSignalSpreadsFromTheFirstPanBinOnly)
+{
+    constexpr double rate = 48000.0;
+    V::StereoBandAnalyzer analyzer (12);
+    const int n = analyzer.size();
+    std::vector<float> left ((size_t)n), right ((size_t)n, 0.0f);
+    for (int i = 0; i < n; ++i)
+        left[(size_t)i] = 0.01f * (float)std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / rate);
+    V::BandPowers bands;
+    analyzer.analyse (left.data(), right.data(), rate, bands);
+    std::array<float, V::panEnergyBins> curve{};
+    analyzer.accumulatePanEnergy (rate, curve.data(), 1.0f);
+    // Bins 0, 1 and 2 hold 6/9, 3/9 and 1/9 of the energy: 55 curve units span 55 dB.
+    EXPECT_GT (curve[2], 0.0f);
+    EXPECT_NEAR ((curve[0] - curve[1]) * 55.0f, 10.0f * std::log10 (2.0f), 0.01f);
+    EXPECT_NEAR ((curve[1] - curve[2]) * 55.0f, 10.0f * std::log10 (3.0f), 0.01f);
+    for (size_t p = 3; p < curve.size(); ++p)
+        EXPECT_EQ (curve[p], 0.0f) << p;
+}
+
 TEST (VisualMixerPanel, APuckDragSetsPanAndVolumeInOneUndoStep)
 {
     VisualRig rig;

@@ -426,3 +426,104 @@ TEST (VisualMixerRoom, ACrowdedRoomWritesEveryNameApart)
     const auto folder = juce::File (VIRODAD_SOURCE_DIR).getChildFile ("tests/mixer/visual/golden");
     EXPECT_TRUE (VirodadTest::matchesGolden (image, folder.getChildFile ("room-crowded.png")));
 }
+
+// Every built-in guide profile and zone, value by value, in menu and zone order.
+TEST (MixGuideProfiles, EveryProfileAndZoneHoldsItsValues)
+{
+    struct Profile
+    {
+        const char* id;
+        const char* name;
+        int zones;
+    };
+    const Profile profiles[] = {
+        {"none", "None", 0},
+        {"rock", "Rock band", 12},
+        {"club", "Club / EDM", 12},
+        {"hiphop", "Hip-hop", 10},
+        {"ballad", "Vocal ballad", 11},
+        {"generic", "Generic", 5},
+    };
+    struct Zone
+    {
+        const char* profile;
+        const char* label;
+        float panMin, panMax, lowHz, highHz, depthMin, depthMax;
+    };
+    const Zone zones[] = {
+        {"rock", "Kick", -0.1f, 0.1f, 35.0f, 180.0f, -1.0f, -0.3f},
+        {"rock", "Bass", -0.12f, 0.12f, 40.0f, 800.0f, -1.0f, -0.3f},
+        {"rock", "Snare", -0.1f, 0.1f, 150.0f, 8000.0f, -1.0f, -0.3f},
+        {"rock", "Lead vocal", -0.15f, 0.15f, 180.0f, 12000.0f, -1.0f, -0.3f},
+        {"rock", "Toms", -0.65f, -0.2f, 70.0f, 1200.0f, -0.45f, 0.35f},
+        {"rock", "Toms", 0.2f, 0.65f, 70.0f, 1200.0f, -0.45f, 0.35f},
+        {"rock", "Rhythm guitar", -0.95f, -0.5f, 100.0f, 7000.0f, -0.45f, 0.35f},
+        {"rock", "Rhythm guitar", 0.5f, 0.95f, 100.0f, 7000.0f, -0.45f, 0.35f},
+        {"rock", "Keys", -0.45f, 0.45f, 150.0f, 7000.0f, -0.45f, 0.35f},
+        {"rock", "Backing vocals", -0.85f, -0.35f, 250.0f, 10000.0f, 0.15f, 1.0f},
+        {"rock", "Backing vocals", 0.35f, 0.85f, 250.0f, 10000.0f, 0.15f, 1.0f},
+        {"rock", "Cymbals", -0.8f, 0.8f, 4000.0f, 18000.0f, 0.15f, 1.0f},
+        {"club", "Kick", -0.08f, 0.08f, 35.0f, 150.0f, -1.0f, -0.3f},
+        {"club", "Sub bass", -0.08f, 0.08f, 25.0f, 110.0f, -1.0f, -0.3f},
+        {"club", "Bass", -0.12f, 0.12f, 60.0f, 700.0f, -1.0f, -0.3f},
+        {"club", "Clap", -0.12f, 0.12f, 400.0f, 9000.0f, -1.0f, -0.3f},
+        {"club", "Lead synth", -0.3f, 0.3f, 300.0f, 10000.0f, -1.0f, 0.35f},
+        {"club", "Vocal", -0.18f, 0.18f, 200.0f, 11000.0f, -1.0f, -0.3f},
+        {"club", "Hi-hats", 0.1f, 0.55f, 5000.0f, 18000.0f, -0.45f, 0.35f},
+        {"club", "Percussion", -0.55f, -0.1f, 2000.0f, 16000.0f, -0.45f, 0.35f},
+        {"club", "Pluck", -0.75f, -0.3f, 700.0f, 9000.0f, -0.45f, 1.0f},
+        {"club", "Pluck", 0.3f, 0.75f, 700.0f, 9000.0f, -0.45f, 1.0f},
+        {"club", "Pad", -0.95f, 0.95f, 300.0f, 9000.0f, 0.15f, 1.0f},
+        {"club", "FX", -0.95f, 0.95f, 1500.0f, 16000.0f, 0.15f, 1.0f},
+        {"hiphop", "808", -0.08f, 0.08f, 25.0f, 200.0f, -1.0f, -0.3f},
+        {"hiphop", "Kick", -0.08f, 0.08f, 40.0f, 160.0f, -1.0f, -0.3f},
+        {"hiphop", "Snare", -0.1f, 0.1f, 180.0f, 9000.0f, -1.0f, -0.3f},
+        {"hiphop", "Lead vocal", -0.12f, 0.12f, 180.0f, 11000.0f, -1.0f, -0.3f},
+        {"hiphop", "Hi-hats", -0.05f, 0.45f, 5000.0f, 18000.0f, -0.45f, 0.35f},
+        {"hiphop", "Percussion", -0.5f, -0.1f, 1500.0f, 16000.0f, -0.45f, 0.35f},
+        {"hiphop", "Sample", -0.55f, 0.55f, 150.0f, 8000.0f, -0.45f, 1.0f},
+        {"hiphop", "Ad-libs", -0.85f, -0.35f, 400.0f, 10000.0f, 0.15f, 1.0f},
+        {"hiphop", "Ad-libs", 0.35f, 0.85f, 400.0f, 10000.0f, 0.15f, 1.0f},
+        {"hiphop", "Pad", -0.9f, 0.9f, 400.0f, 8000.0f, 0.15f, 1.0f},
+        {"ballad", "Lead vocal", -0.1f, 0.1f, 180.0f, 12000.0f, -1.0f, -0.3f},
+        {"ballad", "Kick", -0.1f, 0.1f, 40.0f, 160.0f, -1.0f, 0.35f},
+        {"ballad", "Bass", -0.12f, 0.12f, 40.0f, 700.0f, -1.0f, -0.3f},
+        {"ballad", "Snare", -0.12f, 0.12f, 170.0f, 7000.0f, -0.45f, 0.35f},
+        {"ballad", "Piano", -0.5f, 0.5f, 80.0f, 10000.0f, -0.45f, 0.35f},
+        {"ballad", "Acoustic guitar", -0.85f, -0.4f, 90.0f, 9000.0f, -0.45f, 0.35f},
+        {"ballad", "Acoustic guitar", 0.4f, 0.85f, 90.0f, 9000.0f, -0.45f, 0.35f},
+        {"ballad", "Shaker", 0.2f, 0.6f, 4000.0f, 16000.0f, -0.45f, 1.0f},
+        {"ballad", "Backing vocals", -0.8f, -0.35f, 250.0f, 10000.0f, 0.15f, 1.0f},
+        {"ballad", "Backing vocals", 0.35f, 0.8f, 250.0f, 10000.0f, 0.15f, 1.0f},
+        {"ballad", "Strings", -0.95f, 0.95f, 150.0f, 9000.0f, 0.15f, 1.0f},
+        {"generic", "Low end", -0.15f, 0.15f, 20.0f, 200.0f, -1.0f, 1.0f},
+        {"generic", "Lead", -0.18f, 0.18f, 200.0f, 12000.0f, -1.0f, 0.35f},
+        {"generic", "Support", -0.7f, -0.25f, 200.0f, 12000.0f, -0.45f, 1.0f},
+        {"generic", "Support", 0.25f, 0.7f, 200.0f, 12000.0f, -0.45f, 1.0f},
+        {"generic", "Air", -0.9f, 0.9f, 6000.0f, 18000.0f, 0.15f, 1.0f},
+    };
+    ASSERT_EQ (V::mixGuideProfileCount(), (int) std::size (profiles));
+    size_t next = 0;
+    for (int i = 0; i < V::mixGuideProfileCount(); ++i)
+    {
+        const auto& p = V::mixGuideProfileAt (i);
+        EXPECT_STREQ (p.id, profiles[i].id) << i;
+        EXPECT_STREQ (p.name, profiles[i].name) << i;
+        ASSERT_EQ (p.zoneCount, profiles[i].zones) << p.id;
+        for (int z = 0; z < p.zoneCount; ++z, ++next)
+        {
+            ASSERT_LT (next, std::size (zones));
+            const auto& want = zones[next];
+            const auto& got = p.zones[z];
+            EXPECT_STREQ (want.profile, p.id) << next;
+            EXPECT_STREQ (got.label, want.label) << p.id << " " << z;
+            EXPECT_EQ (got.panMin, want.panMin) << want.label;
+            EXPECT_EQ (got.panMax, want.panMax) << want.label;
+            EXPECT_EQ (got.lowHz, want.lowHz) << want.label;
+            EXPECT_EQ (got.highHz, want.highHz) << want.label;
+            EXPECT_EQ (got.depthMin, want.depthMin) << want.label;
+            EXPECT_EQ (got.depthMax, want.depthMax) << want.label;
+        }
+    }
+    EXPECT_EQ (next, std::size (zones));
+}

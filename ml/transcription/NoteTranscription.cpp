@@ -89,8 +89,7 @@ std::vector<float> prepareMonoAudio (const juce::AudioBuffer<float>& buffer, int
     if (std::abs (r - modelRate) < 0.000001)
         return mono;
     const double ratio = r / modelRate;
-    // From the two rates rather than their ratio, so 48 kHz gives whole seconds.
-    const auto out = (int) std::floor ((double) count * modelRate / r);
+    const auto out = (int) std::floor ((double) count / ratio);
     if (out <= 0)
         return {};
     if (ratio > 1.0)

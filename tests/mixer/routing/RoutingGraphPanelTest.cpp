@@ -333,3 +333,51 @@ TEST (RoutingGraphPanel, ActivityFeedsCardMetersAndRepaintsOnlyOnChange)
     const auto bar = rig.shown ({(float)card.getRight() - 18.0f, (float)card.getBottom() - 10.0f}).roundToInt();
     EXPECT_GT (image.getPixelAt (bar.x, bar.y).getBrightness(), 0.2f);
 }
+
+TEST (RoutingGraphPanel, HidingSidechainsDropsOnlyASelectedSidechainWire)
+{
+    PanelRig rig;
+    auto s = routedProject (rig.state());
+    S::EffectSlotState comp;
+    comp.isInternal = true;
+    comp.internalPluginId = "compressor";
+    comp.sidechainSourceTrackId = s.tracks[0].trackId;
+    s.tracks[1].effects = {comp};
+    rig.load (s);
+    auto& c = rig.canvas();
+    auto& toggle = rig.panel->getSidechainToggle();
+    ASSERT_TRUE (toggle.getToggleState());
+    ASSERT_TRUE (c.showSidechains);
+
+    const auto audio = c.findEdge ("track:0", "bus:3", RG::EdgeRole::mainOutput);
+    ASSERT_TRUE (audio.has_value());
+    const auto audioPoint = c.edgeClickPoint (*audio);
+    ASSERT_TRUE (audioPoint.has_value());
+    rig.drag (*audioPoint, *audioPoint);
+    ASSERT_TRUE (c.getSelectedEdge().has_value());
+    toggle.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (c.showSidechains);
+    ASSERT_TRUE (c.getSelectedEdge().has_value());
+    EXPECT_EQ (c.getSelectedEdge()->role, RG::EdgeRole::mainOutput);
+
+    toggle.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (c.showSidechains);
+    const auto side = c.findEdge ("track:0", "track:1", RG::EdgeRole::sidechain);
+    ASSERT_TRUE (side.has_value());
+    const auto sidePoint = c.edgeClickPoint (*side);
+    ASSERT_TRUE (sidePoint.has_value());
+    rig.drag (*sidePoint, *sidePoint);
+    ASSERT_TRUE (c.getSelectedEdge().has_value());
+    ASSERT_EQ (c.getSelectedEdge()->type, RG::EdgeType::sidechain);
+    toggle.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_FALSE (c.showSidechains);
+    EXPECT_FALSE (c.getSelectedEdge().has_value());
+
+    // The meter mode already stored changes nothing.
+    rig.panel->setMeterMode (2);
+    EXPECT_EQ (rig.panel->getMeterMode(), 2);
+    EXPECT_EQ (c.meterMode, 2);
+    c.meterMode = 0;
+    rig.panel->setMeterMode (2);
+    EXPECT_EQ (c.meterMode, 0);
+}

@@ -164,6 +164,12 @@ TEST (NoteTranscription, PreparedAudioKeepsTheStretchAndTheRate)
     ASSERT_EQ (same.size(), 100u);
     EXPECT_FLOAT_EQ (same[50], 0.75f);
     EXPECT_TRUE (prepareMonoAudio (stereo, 44100, 10, 44100.0).empty());
+    // The length is the count over the rate ratio, rounded down.
+    EXPECT_EQ (prepareMonoAudio (stereo, 0, 44100, 48000.0).size(),
+               (size_t) std::floor (44100.0 / (48000.0 / 22050.0)));
+    juce::AudioBuffer<float> second (1, 48000);
+    second.clear();
+    EXPECT_EQ (prepareMonoAudio (second, 0, 48000, 48000.0).size(), 22049u);
 }
 
 TEST (NoteTranscriptionModel, RuntimeMissingOrTooOldFailsWithItsMessage)

@@ -79,4 +79,43 @@ TEST (SettingsDialogsController, ARefreshPostedBeforeTheControllerWentDoesNothin
     dialog->onScanFinished ("x", false);
     VirodadTest::pumpMessages (20);
 }
+
+// The welcome dialog's theme choice: the theme hook always, the accents from the
+// theme's first, last and middle colours only when the theme has colours.
+TEST (SettingsDialogsController, AThemeWithoutColoursSetsNoAccent)
+{
+    juce::StringArray calls;
+    std::unique_ptr<juce::Component> shown;
+    Virodad::SettingsDialogsController::Dependencies d;
+    d.launchDialog = [&shown] (std::unique_ptr<juce::Component> content, const juce::String&, bool, juce::Component*)
+    {
+        shown = std::move (content);
+        return (juce::DialogWindow*) nullptr;
+    };
+    d.set.trackMixerColorTheme = [&calls] (const juce::String& name) { calls.add ("theme " + name); };
+    d.set.themePrimaryColor = [&calls] (const juce::Colour& c) { calls.add ("primary " + c.toDisplayString (false)); };
+    d.set.themeSecondaryColor = [&calls] (const juce::Colour& c) { calls.add ("secondary " + c.toDisplayString (false)); };
+    d.set.themeTertiaryColor = [&calls] (const juce::Colour& c) { calls.add ("tertiary " + c.toDisplayString (false)); };
+    d.themeColours = [] (const juce::String& name)
+    {
+        std::vector<juce::Colour> list;
+        if (name == "Twelve")
+            for (juce::uint32 i = 0; i < 12; ++i)
+                list.push_back (juce::Colour (0xff000000u | i));
+        return list;
+    };
+    Virodad::SettingsDialogsController controller (std::move (d));
+    controller.showWelcomeDialog ("Welcome test");
+    auto* content = dynamic_cast<Virodad::WelcomeDialogContent*> (shown.get());
+    ASSERT_NE (content, nullptr);
+    const auto& themeChanged = content->getSettings().onColourThemeChanged;
+    ASSERT_TRUE (themeChanged);
+
+    themeChanged ("Empty");
+    EXPECT_EQ (calls, juce::StringArray{"theme Empty"});
+
+    calls.clear();
+    themeChanged ("Twelve");
+    EXPECT_EQ (calls, (juce::StringArray{"theme Twelve", "primary 000000", "secondary 00000B", "tertiary 000006"}));
+}
 } // namespace

@@ -191,8 +191,8 @@ juce::var trackPresetInfoToVar (int trackIndex, const InstrumentPresetListing& l
     auto* data = new juce::DynamicObject();
     data->setProperty ("trackIndex", trackIndex);
     // A built-in instrument names its current preset even when no entry has that name;
-    // "(none)" is for a plug-in without programs and a track without an instrument.
-    const auto name = listing.builtIn ? listing.currentName
+    // "(none)" is for no current preset at all.
+    const auto name = listing.builtIn && listing.currentName.isNotEmpty() ? listing.currentName
                       : current >= 0  ? presets[current]["name"].toString()
                                       : juce::String ("(none)");
     data->setProperty ("presetName", name);

@@ -1039,3 +1039,108 @@ TEST_F (CollabSessionTest, ADumpAtAStaleCacheIsNamedAfterTheFreshHash)
         << name << " fresh " << fresh << " cached " << cached;
 }
 } // namespace
+
+// A second start on a running session ends the first channel and joins the
+// second project from the whole document, with one subscription to the store.
+TEST (CollabSessionLifecycle, ASecondStartMovesToTheOtherProjectFromTheWholeDocument)
+{
+    StateStore store;
+    store.resetState (makeDefaultAppState (2));
+    juce::StringArray addresses;
+    CollabSession session (store, [&addresses] (const juce::String& address, int, auto)
+                           {
+                               addresses.add (address);
+                               return std::make_unique<QuietSocket>();
+                           });
+    std::vector<ConnectionState> states;
+    session.onConnectionStateChanged = [&] (ConnectionState s) { states.push_back (s); };
+    int blocked = 0;
+    session.onEditBlocked = [&] (const juce::String&, const juce::String&) { ++blocked; };
+    int actionsSeen = 0;
+    store.subscribeToActions ([&] (const Action&, const AppState&, const AppState&) { ++actionsSeen; });
+
+    session.start ("wss://h.invalid", "first", "t", false);
+    session.start ("wss://h.invalid", "second", "t", false);
+    ASSERT_EQ (addresses.size(), 2);
+    EXPECT_TRUE (addresses[0].contains ("/collab/project/first?"));
+    EXPECT_TRUE (addresses[1].contains ("/collab/project/second?"));
+    EXPECT_TRUE (addresses[1].contains ("sinceSeq=-1"));
+    EXPECT_EQ (states, (std::vector<ConnectionState>{ConnectionState::connecting, ConnectionState::disconnected,
+                                                     ConnectionState::connecting}));
+    EXPECT_TRUE (session.isActive());
+    EXPECT_TRUE (session.isResyncPending());
+
+    // Still connecting: the one middleware refuses the edit once.
+    const auto name = store.getState().tracks[0].name;
+    dispatchSetTrackNameAction (store, SetTrackNameAction{0, "Early", makeActionUndoInfoFor<SetTrackNameAction>()});
+    EXPECT_EQ (store.getState().tracks[0].name, name);
+    EXPECT_EQ (blocked, 1);
+    EXPECT_EQ (actionsSeen, 0);
+    session.stop();
+}
+
+// A stop on a session that never started reports nothing and leaves the store alone.
+TEST (CollabSessionLifecycle, AStopWhileIdleReportsNothing)
+{
+    StateStore store;
+    store.resetState (makeDefaultAppState (2));
+    CollabSession session (store, [] (auto&, int, auto) { return std::make_unique<QuietSocket>(); });
+    int reports = 0;
+    session.onConnectionStateChanged = [&] (ConnectionState) { ++reports; };
+    session.onPeersChanged = [&] { ++reports; };
+    session.onLocksChanged = [&] { ++reports; };
+    session.onSnapshotSaveFailed = [&] { ++reports; };
+    session.onError = [&] (const juce::String&, const juce::String&) { ++reports; };
+    session.stop();
+    EXPECT_EQ (reports, 0);
+    EXPECT_FALSE (session.isActive());
+    EXPECT_EQ (session.getLastSeq(), 0);
+    EXPECT_EQ (session.getResumeSeq(), -1);
+    EXPECT_EQ (session.getVetoCount(), 0);
+    dispatchSetTrackNameAction (store, SetTrackNameAction{0, "Free", makeActionUndoInfoFor<SetTrackNameAction>()});
+    EXPECT_EQ (store.getState().tracks[0].name, "Free");
+}
+
+// After a session ends, the store's own undo and a new project work as without collaboration.
+TEST (CollabSessionLifecycle, AfterAStopUndoAndNewProjectAreTheStoresAgain)
+{
+    StateStore store;
+    store.resetState (makeDefaultAppState (3));
+    CollabSession session (store, [] (auto&, int, auto) { return std::make_unique<QuietSocket>(); });
+    int undoBlocked = 0;
+    session.onUndoBlocked = [&] { ++undoBlocked; };
+    session.start ("wss://h.invalid", "p", "t", false);
+    session.stop();
+
+    const auto vetoes = store.getVetoCount();
+    const auto name = store.getState().tracks[0].name;
+    dispatchSetTrackNameAction (store, SetTrackNameAction{0, "Renamed", makeActionUndoInfoFor<SetTrackNameAction>()});
+    ASSERT_EQ (store.getState().tracks[0].name, "Renamed");
+    store.dispatch (makeProbeActionAt ((int)actionKindIndex<UndoAction>, store, 0).action);
+    EXPECT_EQ (store.getState().tracks[0].name, name);
+    store.dispatch (makeProbeActionAt ((int)actionKindIndex<NewProjectAction>, store, 0).action);
+    EXPECT_EQ (store.getVetoCount(), vetoes);
+    EXPECT_EQ (undoBlocked, 0);
+    EXPECT_EQ (session.getVetoCount(), 0);
+}
+
+// A snapshot download finishing after the session was destroyed changes nothing.
+TEST (CollabSessionLifecycle, ADownloadFinishingAfterTheSessionIsGoneDoesNothing)
+{
+    StateStore store;
+    store.resetState (makeDefaultAppState (2));
+    std::function<void (juce::String)> pendingDownload;
+    {
+        auto session = std::make_unique<CollabSession> (store, [] (auto&, int, auto) { return std::make_unique<QuietSocket>(); });
+        session->snapshotDownloader = [&] (const juce::String&, std::function<void (juce::String)> done) { pendingDownload = done; };
+        session->start ("wss://h.invalid", "p", "t", false);
+        session->getClient().handleText (R"({"t":"welcome","connId":"c1","userId":"u","projectRole":"edit","protocol":3})");
+        session->getClient().handleText (R"({"t":"sync","seq":7,"snapshotSeq":7,"stateRef":{"hash":"abc","bytes":9},"actions":[]})");
+        ASSERT_TRUE (session->isLoading());
+        ASSERT_TRUE (pendingDownload != nullptr);
+    }
+    pendingDownload (juce::JSON::toString (appStateToVar (makeDefaultAppState (5))));
+    EXPECT_EQ (store.getState().tracks.size(), 2u);
+    dispatchSetTrackNameAction (store, SetTrackNameAction{0, "Free", makeActionUndoInfoFor<SetTrackNameAction>()});
+    EXPECT_EQ (store.getState().tracks[0].name, "Free");
+}

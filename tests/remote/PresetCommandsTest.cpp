@@ -258,6 +258,19 @@ TEST (InstrumentPresetCommands, InfoDocumentAndItsErrors)
     EXPECT_EQ (static_cast<int> (host.run ("plugin.preset.getInfo", "{}")["data"]["trackIndex"]), 2);
 }
 
+TEST (InstrumentPresetCommands, BuiltInWithoutACurrentPresetIsNamedNone)
+{
+    InstrumentPresetListing listing;
+    listing.builtIn = true;
+    listing.names = {"Init"};
+    listing.categories = {"Basic"};
+    EXPECT_EQ (trackPresetInfoToVar (1, listing)["presetName"].toString(), "(none)");
+    EXPECT_EQ (static_cast<int> (trackPresetInfoToVar (1, listing)["presetIndex"]), -1);
+    // A current name no entry carries is still named.
+    listing.currentName = "Lost";
+    EXPECT_EQ (trackPresetInfoToVar (1, listing)["presetName"].toString(), "Lost");
+}
+
 TEST (InstrumentPresetCommands, SetChecksTrackThenIndexThenEngineTrack)
 {
     struct Case

@@ -301,7 +301,8 @@ void AppShell::checkCloudSessionExpiry()
                                   return;
                               shell->settings.cloudSessionToken = {};
                               CloudSamplesClient::instance().setSessionToken ({});
-                              shell->browserSlot->setCloudAuthToken ({});
+                              if (shell->browserSlot != nullptr)
+                                  shell->browserSlot->setCloudAuthToken ({});
                               shell->saveSettings();
                               shell->refreshLobbyView();
                               shell->showToast ("Your Virodad sign-in has expired. Please sign in again.");

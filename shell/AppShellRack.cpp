@@ -332,14 +332,12 @@ void AppShell::handleRackIntent (const Virodad::Rack::RackIntent& intent)
     }
     if (const auto* add = std::get_if<AddSlotIntent> (&intent))
     {
+        // The master chain holds effects only: its add asks for no kind.
         if (add->owner.isMaster())
-        {
-            if (add->slotKind == RackSlotKind::AudioEffect)
-                showAddMasterEffectMenuAtIndex (add->insertIndex);
-        }
+            showAddMasterEffectMenuAtIndex (add->insertIndex);
         else if (add->slotKind == RackSlotKind::MidiEffect)
             showAddMidiEffectMenuForTrack (ownerTrack (add->owner), add->insertIndex);
-        else if (add->slotKind == RackSlotKind::AudioEffect)
+        else if (add->slotKind != RackSlotKind::Instrument)
             showAddEffectMenuAtIndexForTrack (ownerTrack (add->owner), add->insertIndex);
         else if (const int track = ownerTrack (add->owner); track >= 0)
             loadInstrument ({}, track);

@@ -96,7 +96,8 @@ TEST_F (SingerRuntimeShell, TheOverlayCancelsAnInstallationOnceAndHides)
     EXPECT_TRUE (overlay->isVisible());
     EXPECT_EQ (overlay->getTitleText(), "Preparing SoulX Singer");
     EXPECT_EQ (overlay->getStatusText(), "Checking the runtime...");
-    EXPECT_DOUBLE_EQ (overlay->getProgress(), -1.0);
+    EXPECT_TRUE (overlay->hasNoProgress()) << "unknown progress";
+    EXPECT_DOUBLE_EQ (overlay->getProgress(), 0.0) << "a fresh show starts the bar at 0";
     EXPECT_FALSE (overlay->cancelButton.isVisible()) << "nothing is installing or starting";
 
     runtime().getState()->installing = true;

@@ -325,7 +325,8 @@ TEST_F (SampleEditorWindow, SliceMarkersShowHandlesAndMoveOnlyWithTheSliceTool)
     const auto tertiary = ThemePalette::instance().accent.tertiary;
     const auto near = [] (juce::Colour a, juce::Colour b)
     { return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) < 60; };
-    EXPECT_FALSE (near (pixel (first, 2.0f), tertiary)) << "no handle with the range tool";
+    // Probed beside the marker line: a selection edge may lie over the line itself.
+    EXPECT_FALSE (near (pixel (first + 2.0f, 2.0f), tertiary)) << "no handle with the range tool";
 
     // The range tool: a drag from the marker selects and leaves it.
     press (view, {first, y});
@@ -343,7 +344,7 @@ TEST_F (SampleEditorWindow, SliceMarkersShowHandlesAndMoveOnlyWithTheSliceTool)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return openPopup<Virodad::SampleEditorContainer::SlicePopupContent>() == nullptr; }, 3000));
     ASSERT_TRUE (view.isSliceSelectMode());
     ASSERT_EQ (view.getSliceMarkers(), (std::vector<int>{0, 44100, 88200}));
-    EXPECT_TRUE (near (pixel (first, 2.0f), tertiary)) << pixel (first, 2.0f).toDisplayString (true).toStdString();
+    EXPECT_TRUE (near (pixel (first + 2.0f, 2.0f), tertiary)) << pixel (first + 2.0f, 2.0f).toDisplayString (true).toStdString();
     // 5 px off: grabbed in the top strip, not below it.
     pointer (view, {first + 5.0f, 4.0f}, {});
     EXPECT_EQ (view.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor));

@@ -21,6 +21,18 @@ constexpr const char* project = R"({
      "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": []}]
 })";
 
+// The same track with one clip, so that opening it brings the "Content" tab.
+constexpr const char* projectWithClip = R"({
+  "version": 1, "projectTitle": "Panels", "global": {"bpm": 96.0, "beatsPerBar": 4, "beatUnit": 4},
+  "nextContentId": 40, "nextTrackId": 30,
+  "tracks": [
+    {"trackId": 27, "index": 0, "type": 0, "name": "Lead", "internalInstrumentId": "sub",
+     "effectOutputBusTargets": [0], "effectOutputBusSendLevels": [1.0], "contentIds": [31]}],
+  "contents": [
+    {"id": 31, "trackIndex": 0, "type": 0, "name": "Riff", "startBeat": 0.0, "lengthBeats": 4.0, "lengthIsManual": true,
+     "notesData": [{"note": 60, "start": 0.0, "duration": 1.0, "velocity": 90}]}]
+})";
+
 class PanelAndMonitorCommands : public VirodadTest::ProjectWindowFixture
 {
 protected:
@@ -44,10 +56,15 @@ protected:
 
 TEST_F (PanelAndMonitorCommands, TabWalksTheShownPanelsAndShiftTabWalksBack)
 {
-    ASSERT_TRUE (openWindow (project));
+    ASSERT_TRUE (openWindow (projectWithClip));
     if (!shell->isBrowserVisible())
         shell->toggleBrowserVisible();
     shell->setBottomPanelVisible (true);
+    // The "Content" tab is in the bar while a clip is open.
+    VirodadStore::SelectContentAction select;
+    select.contentId = 31;
+    shell->getStore().dispatch (select);
+    ASSERT_TRUE (VirodadTest::pumpMessagesUntil ([&] { return shell->isBottomTabOpen ("Content"); }, 3000));
     for (const auto* tab : {"Content", "Rack", "Mixer"})
         ASSERT_TRUE (shell->isBottomTabOpen (tab)) << tab;
     shell->setActivePanel (1);

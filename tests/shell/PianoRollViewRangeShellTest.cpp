@@ -79,7 +79,11 @@ TEST_F (PianoRollViewRange, TheControlServersFocusFramesTheNotesOnceTheRollHasAW
     const auto reply = shell->executeControlCommand ("ui.pianoRoll.focusNotes",
                                                      juce::JSON::parse (R"({"contentId": 688, "fraction": 0.5})"));
     EXPECT_FALSE (reply.hasProperty ("error")) << juce::JSON::toString (reply);
-    ASSERT_TRUE (shell->selectBottomTabByName ("Content"));
+    // The loaded project left no "Content" tab in the bar: the control
+    // client asks for it by name, which puts it back and shows it.
+    const auto shown = shell->executeControlCommand ("ui.setBottomTab", juce::JSON::parse (R"({"name": "Content"})"));
+    EXPECT_FALSE (shown.hasProperty ("error")) << juce::JSON::toString (shown);
+    ASSERT_EQ (shell->getCurrentBottomTabName(), "Content");
     auto& viewport = container.getViewport();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return container.getContent() == 688 && container.isShowing() && viewport.getWidth() > 100; }, 5000));
     pumpMessages (5);

@@ -1,7 +1,7 @@
 // The multiband compressor's band parameters as the running window's rack
 // offers them: a stored modulator moves the graph's band and never the saved
 // state, a modulator's target click on a band's badge offers that band's ten
-// parameters by name, and the strip's headphones mark the heard band "SOLO".
+// parameters by their mapping ids, and the strip's headphones mark the heard band "SOLO".
 
 #include "effecteditors/EQGraphDrawing.h"
 #include "effecteditors/MultibandInternalEffect.h"
@@ -145,18 +145,21 @@ TEST_F (MultibandBandTargets, ATargetClickOnABadgeOffersThatBandsParametersByNam
 
     click (*target);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return strip->getConnectionModeSlot() == 0; }, 3000)) << "no connection mode";
+    // The menu names each of the second band's controls by its mapping id (0-based band index).
     clickAt (graph, graph.badgeOf (1).getCentre());
-    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("Band 2 Ratio") != nullptr; }, 3000))
+    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenuItem ("multiband/band1/ratio") != nullptr; }, 3000))
         << openMenuTexts().joinIntoString ("|");
     juce::StringArray expected;
-    for (const auto* name : {"Low", "High", "Threshold", "Ratio", "Knee", "Attack", "Release", "Range", "Makeup", "Link"})
-        expected.add (juce::String ("Band 2 ") + name);
+    for (const auto* key : {"low", "high", "threshold", "ratio", "knee", "attack", "release", "range", "makeup", "link"})
+        expected.add (juce::String ("multiband/band1/") + key);
     juce::StringArray offered; // the menu bar's titles are not the pop-up's
     for (const auto& text : openMenuTexts())
-        if (text.startsWith ("Band "))
+        if (text.startsWith ("multiband/"))
             offered.add (text);
     EXPECT_EQ (offered.joinIntoString ("|"), expected.joinIntoString ("|"));
-    ASSERT_TRUE (chooseOpenMenuItem ("Band 2 Ratio"));
+    EXPECT_EQ (panel->bandControl (1, (int) MultibandParam::ratio).getControllerTargetId(), "Band 2 Ratio")
+        << "the control keeps its display name";
+    ASSERT_TRUE (chooseOpenMenuItem ("multiband/band1/ratio"));
     ASSERT_TRUE (pumpMessagesUntil ([&] {
         const auto list = storedConnections (0);
         return list.isArray() && list.size() == 1;

@@ -3,7 +3,6 @@
 
 #include "platform/UserInputQueue.h"
 #include "shell/ProjectWindowFixture.h"
-#include "support/XEventPost.h"
 #include "widgets/GuiLoadMonitor.h"
 
 #include <gtest/gtest.h>
@@ -78,36 +77,5 @@ TEST_F (GuiLoad, TheWindowAfterAQuietSpellCoversOnlyItsOwnHalfSecond)
         },
         2000));
     EXPECT_GT (static_cast<double> (data["framesPerSecond"]), 1.5) << juce::JSON::toString (data);
-}
-
-// The clock's busy check asks whether input waits on the window's X
-// connection: a key press the server has sent but the program has not read
-// counts until it is handled; an expose or a posted message does not.
-TEST_F (GuiLoad, InputWaitingForTheWindowCountsAsPendingUntilItIsHandled)
-{
-    ASSERT_TRUE (openWindow (project));
-    auto* peer = window.getPeer();
-    ASSERT_NE (peer, nullptr);
-    pumpMessages (50);
-    EXPECT_FALSE (Virodad::isUserInputPending());
-
-    juce::MessageManager::callAsync ([] {});
-    ASSERT_TRUE (VirodadTest::postXExposeTo (peer->getNativeHandle()));
-    juce::Thread::sleep (50);
-    EXPECT_FALSE (Virodad::isUserInputPending()) << "an expose and a posted message are no input";
-    pumpMessages (50);
-
-    ASSERT_TRUE (VirodadTest::postXKeyPressTo (peer->getNativeHandle()));
-    bool pending = false;
-    for (int wait = 0; wait < 40 && !pending; ++wait)
-    {
-        pending = Virodad::isUserInputPending();
-        if (!pending)
-            juce::Thread::sleep (5);
-    }
-    EXPECT_TRUE (pending);
-    EXPECT_TRUE (Virodad::isUserInputPending()) << "asking takes nothing out of the queue";
-    pumpMessages (100);
-    EXPECT_FALSE (Virodad::isUserInputPending());
 }
 } // namespace

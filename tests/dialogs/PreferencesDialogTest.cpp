@@ -247,8 +247,9 @@ TEST (PreferencesWindow, AColourThemeGivesItsFirstLastAndMiddleColoursToTheAccen
     w.choose (themes.getCombo(), 3);
     EXPECT_EQ (w.calls, juce::StringArray ({"primary FF010101", "secondary FF020202", "tertiary FF020202"}));
     w.calls.clear();
-    // Another theme with the same colours leaves the accents as they are.
-    w.choose (themes.getCombo(), 4);
+    // Another theme with the same colours leaves the accents as they are (the
+    // choice rebuilt the page: the row is fetched again).
+    w.choose (w.row<TrackMixerColorThemePropertyComponent>().getCombo(), 4);
     EXPECT_TRUE (w.calls.isEmpty());
 }
 

@@ -84,6 +84,14 @@ juce::String webSocketAcceptFor (const juce::String& key)
 
 namespace
 {
+// A browser writes a port without leading zeros; "05555" would otherwise pass
+// as 5555 under a text no own origin has.
+bool isCanonicalPort (const juce::String& digits)
+{
+    return digits.isNotEmpty() && digits.length() <= 5 && digits.containsOnly ("0123456789")
+           && ! digits.startsWithChar ('0');
+}
+
 // "name" or "name:port"; an IPv6 name keeps its brackets.
 bool splitHostAndPort (const juce::String& text, juce::String& name, int& port)
 {
@@ -100,7 +108,7 @@ bool splitHostAndPort (const juce::String& text, juce::String& name, int& port)
         if (! rest.startsWithChar (':'))
             return false;
         const auto digits = rest.substring (1);
-        if (digits.isEmpty() || ! digits.containsOnly ("0123456789") || digits.length() > 5)
+        if (! isCanonicalPort (digits))
             return false;
         port = digits.getIntValue();
         return true;
@@ -113,7 +121,7 @@ bool splitHostAndPort (const juce::String& text, juce::String& name, int& port)
     }
     name = text.substring (0, colon);
     const auto digits = text.substring (colon + 1);
-    if (name.isEmpty() || digits.isEmpty() || ! digits.containsOnly ("0123456789") || digits.length() > 5)
+    if (name.isEmpty() || ! isCanonicalPort (digits))
         return false;
     port = digits.getIntValue();
     return true;

@@ -202,6 +202,9 @@ TEST (HttpRequestHead, OnlyOwnHostsAndOriginsPass)
         {"https://LOCALHOST:5555", false, true},
         {"http://localhost:5555", false, false},
         {"https://localhost", false, false},
+        {"https://localhost:05555", false, false},
+        {"localhost:05555", false, false},
+        {"[::1]:05555", false, false},
         {"https://evil.example:5555", false, false},
         {"null", false, false},
     };

@@ -42,11 +42,20 @@ std::vector<ClipFadeChange> computeAutoCrossfades (std::vector<ClipFadeInput> al
         const auto& pc = c[pi];
         const auto& cc = c[i];
         const double t = std::min ({pc.lengthBeats, cc.lengthBeats, pc.startBeat + pc.lengthBeats - cc.startBeat});
-        out[pi] = pc.fadeOutUserSized ? std::max (0.0, pc.fadeOutBeats) : t;
-        in[i] = cc.fadeInUserSized ? std::max (0.0, cc.fadeInBeats) : t;
-        autoOut[pi] = autoIn[i] = 1;
-        userOut[pi] = pc.fadeOutUserSized;
-        userIn[i] = cc.fadeInUserSized;
+        // A fade the user set by hand is theirs: the pass never replaces it,
+        // else it would be gone once the clips part again.
+        if (pc.fadeOutIsAuto || pc.fadeOutBeats <= eps)
+        {
+            out[pi] = pc.fadeOutUserSized ? std::max (0.0, pc.fadeOutBeats) : t;
+            autoOut[pi] = 1;
+            userOut[pi] = pc.fadeOutUserSized;
+        }
+        if (cc.fadeInIsAuto || cc.fadeInBeats <= eps)
+        {
+            in[i] = cc.fadeInUserSized ? std::max (0.0, cc.fadeInBeats) : t;
+            autoIn[i] = 1;
+            userIn[i] = cc.fadeInUserSized;
+        }
     }
 
     // Fit the automatic fades inside each clip.
@@ -56,7 +65,7 @@ std::vector<ClipFadeChange> computeAutoCrossfades (std::vector<ClipFadeInput> al
         const bool fitOut = autoOut[i] && ! userOut[i];
         const double sum = in[i] + out[i];
         const double len = c[i].lengthBeats;
-        if (! (fitIn || fitOut) || sum <= len || sum <= eps)
+        if (! (fitIn || fitOut) || sum <= len + eps || sum <= eps)
             continue;
         if (fitOut && ! fitIn)
             out[i] = std::max (0.0, len - in[i]);

@@ -196,6 +196,37 @@ TEST (ArrangementBatches, NestedBatchesGiveOneEntryWithTheOuterLabelAndOneCrossf
     EXPECT_EQ (h.state().findContent (clip)->startBeat, 2.0);
 }
 
+// Sample clips dragged into and out of an overlap: the automatic fades come
+// and go, a fade the user set by hand stays as it was set.
+TEST (ArrangementCrossfades, AHandSetFadeSurvivesAnOverlapAndTheOtherClipStillFades)
+{
+    Virodad::clipAutoCrossfadeEnabled = true;
+    Harness h;
+    const auto a = h.addClip (1, 1, 0.0, 4.0);
+    const auto b = h.addClip (1, 1, 6.0, 4.0);
+    VirodadStore::SetContentFadesAction byHand;
+    byHand.contentId = a;
+    byHand.fadeOutBeats = 0.25;
+    byHand.undo = VirodadStore::makeActionUndoInfo ("Adjust clip fades", true, false);
+    h.store.dispatch (byHand);
+
+    h.send (MoveClipIntent{1, b, 1, 3.0});
+    const auto* first = h.state().findContent (a);
+    const auto* second = h.state().findContent (b);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+    ASSERT_EQ (second->startBeat, 3.0);
+    EXPECT_EQ (first->fadeOutBeats, 0.25);
+    EXPECT_FALSE (first->fadeOutIsAuto);
+    EXPECT_EQ (second->fadeInBeats, 1.0);
+    EXPECT_TRUE (second->fadeInIsAuto);
+
+    h.send (MoveClipIntent{1, b, 1, 6.0});
+    EXPECT_EQ (h.state().findContent (a)->fadeOutBeats, 0.25);
+    EXPECT_EQ (h.state().findContent (b)->fadeInBeats, 0.0);
+    EXPECT_FALSE (h.state().findContent (b)->fadeInIsAuto);
+}
+
 TEST (ArrangementBatches, AnOrphanEndBatchLeavesTheDepthAndTheStoreAlone)
 {
     Harness h;

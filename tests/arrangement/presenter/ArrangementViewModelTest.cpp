@@ -254,11 +254,22 @@ TEST (AutoCrossfades, OverlapsGetEqualAutomaticFadesAndHandSetFadesStay)
     }
     {
         auto a = sample (1, 0, 4);
-        a.fadeOutBeats = 0.25; // by hand, not automatic
+        a.fadeOutBeats = 0.25; // by hand, not automatic: it stays as it is
         const auto changes = computeAutoCrossfades ({a, sample (2, 3, 4)});
-        ASSERT_EQ (changes.size(), 2u);
-        EXPECT_DOUBLE_EQ (changes[0].fadeOutBeats, 1.0);
-        EXPECT_DOUBLE_EQ (changes[1].fadeInBeats, 1.0);
+        ASSERT_EQ (changes.size(), 1u);
+        EXPECT_EQ (changes[0].contentId, 2);
+        EXPECT_DOUBLE_EQ (changes[0].fadeInBeats, 1.0);
+        EXPECT_TRUE (changes[0].fadeInIsAuto);
+    }
+    {
+        // Fades over the clip's length by less than the 1e-9 tolerance are not fitted.
+        const double cStart = 4.0 - 5e-10;
+        const auto changes = computeAutoCrossfades ({sample (1, 0, 4), sample (2, 3, 2), sample (3, cStart, 4)});
+        ASSERT_EQ (changes.size(), 3u);
+        EXPECT_EQ (changes[0].fadeOutBeats, 1.0);
+        EXPECT_EQ (changes[1].fadeInBeats, 1.0);
+        EXPECT_EQ (changes[1].fadeOutBeats, 5.0 - cStart);
+        EXPECT_EQ (changes[2].fadeInBeats, 5.0 - cStart);
     }
     {
         const auto changes = computeAutoCrossfades ({sample (1, 0, 4), sample (2, 3, 2), sample (3, 3.5, 4.5)});

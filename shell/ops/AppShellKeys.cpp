@@ -182,8 +182,8 @@ Virodad::ShellKeyStages AppShell::Steps<KeyTag>::makeKeyStages (AppShell& shell,
     s.stopTutorial = [&shell] { shell.stopTutorial(); };
     s.textInputTarget = [originating] { return isTextInputEventContext (originating); };
     s.releaseTypingKeys = [&shell] { shell.typingPiano.releaseAllHeldKeys(); };
-    if (mainSetHears)
-        s.routesToTypingPiano = [&shell, originating] { return shell.shouldRouteKeysToTypingPiano (originating); };
+    // The piano's own test decides which windows play it (the shell's floating windows do).
+    s.routesToTypingPiano = [&shell, originating] { return shell.shouldRouteKeysToTypingPiano (originating); };
     s.isPianoKey = [&shell] (const juce::KeyPress& k) {
         return shell.typingPiano.isPianoKey (k.getKeyCode(),
                                              Virodad::TypingPianoKeys::modifierFlags (k.getModifiers()));

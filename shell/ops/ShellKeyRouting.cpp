@@ -63,8 +63,9 @@ ShellKeyStage routeClipboardKey (const ShellKeyStages& s, const juce::KeyPress& 
             s.pasteClips (true);
         return ShellKeyStage::clipboard;
     }
-    if (roll && ask (s.clipboardHoldsNotes) && call (s.pianoRollClipboardKeys, key))
-        return ShellKeyStage::clipEditor;
+    // Clips on the clipboard are not pasted into the arrangement from the roll's window.
+    if (roll)
+        return answer (ask (s.clipboardHoldsNotes) && call (s.pianoRollClipboardKeys, key));
     if (sample && call (s.sampleEditorClipboardKeys, key))
         return ShellKeyStage::clipEditor;
     if (beats)

@@ -6,6 +6,7 @@
 #include "shell/PluginEditorGuards.h"
 #include "shell/ops/PendingInstrumentPrograms.h"
 #include "shell/ProjectLifecycleController.h"
+#include "shell/ops/ShellKeyRouting.h"
 #include "shell/ops/TypingPianoKeys.h"
 #include "ShellMaker.h"
 
@@ -1616,6 +1617,38 @@ TEST_F (EditorWindowsFixture, HeldTypingPianoNotesEndWhenTheFocusMovesIntoATextF
     ASSERT_TRUE (field.hasKeyboardFocus (false));
     EXPECT_EQ (heldNotes(), 0);
     shell->removeChildComponent (&field);
+}
+
+// A piano key pressed in a built-in effect's detail window plays its note at
+// once, as in the main window, and the window's key is taken.
+TEST_F (EditorWindowsFixture, APianoKeyInAnEffectDetailWindowPlaysAtOnce)
+{
+    shell->setKeyboardPianoEnabled (true);
+    store().dispatch (AddInternalEffectAction{1, "gain", -1, {}, makeActionUndoInfo ("Add effect", true, false)});
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return engine.getTrack (1)->effectSlots.size() == 1; }));
+    shell->ensureEffectEditor (0, 1);
+    ASSERT_EQ (windows().effectWindows.size(), 1u);
+    auto* shown = dynamic_cast<Virodad::EffectDetailWindow*> (windows().effectWindows.begin()->second.window.get());
+    ASSERT_NE (shown, nullptr);
+
+    auto& piano = shell->getTypingPiano();
+    int key = 0;
+    for (int k = 'A'; k <= 'Z' && key == 0; ++k)
+        if (k != 'Z' && k != 'X' && k != 'C' && k != 'V' && piano.isPianoKey (k, 0))
+            key = k;
+    ASSERT_NE (key, 0);
+    const auto heldNotes = [&]
+    {
+        int n = 0;
+        for (int note = 0; note < 128; ++note)
+            n += piano.heldCount (note);
+        return n;
+    };
+    ASSERT_EQ (heldNotes(), 0);
+    EXPECT_TRUE (static_cast<juce::KeyListener&> (*shell).keyPressed (juce::KeyPress (key), shown));
+    EXPECT_EQ (shell->getLastKeyStage(), Virodad::ShellKeyStage::typingPiano);
+    EXPECT_EQ (heldNotes(), 1);
+    piano.releaseAllHeldKeys();
 }
 
 TEST (RecorderSourceName, NamesTheMasterATrackOrNothing)

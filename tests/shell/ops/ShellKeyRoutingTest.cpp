@@ -130,7 +130,7 @@ TEST (ShellKeyRouting, TheListenerFormGivesClipboardKeysToTheReachableEditorElse
         {"the sample editor cuts its range", [] (Shell& s) { s.sampleReach = s.editorTakes = true; }, x, Stage::clipEditor, {}},
         {"the beats grid's answer is final", [] (Shell& s) { s.beatsReach = true; }, c, Stage::none, {}},
         {"the roll pastes notes it holds", [] (Shell& s) { s.rollReach = s.editorTakes = s.notesOnClipboard = true; }, v, Stage::clipEditor, {}},
-        {"clips on the clipboard pass the roll", [] (Shell& s) { s.rollReach = s.editorTakes = true; }, v, Stage::clipboard, {"paste"}},
+        {"clips on the clipboard are not pasted from the roll", [] (Shell& s) { s.rollReach = s.editorTakes = true; }, v, Stage::none, {}},
         {"paste with no editor", [] (Shell&) {}, v, Stage::clipboard, {"paste"}},
         {"alias paste with no editor", [] (Shell&) {}, aliasV, Stage::clipboard, {"paste alias"}},
         {"an editor keeps ctrl+shift+v", [] (Shell& s) { s.sampleReach = true; }, aliasV, Stage::none, {}},

@@ -62,21 +62,14 @@ bool TracksArrangementPanel::keyPressed (const juce::KeyPress& key)
 
 void TracksArrangementPanel::deleteSelectedClips()
 {
-    send (Arr::DeleteSelectedClipsIntent{});
-    setActiveContent (0);
-    bool anySelected = false;
-    forEachLane ([&anySelected] (TrackLaneComponent& l)
-                 {
-                     for (const auto& c : l.getClips())
-                         anySelected = anySelected || c.selected;
-                 });
-    // The store's answer comes back later; the lanes must not keep showing a selection meanwhile.
-    if (anySelected)
+    // Without a presenter nothing is deleted, so the selection stays.
+    if (onIntent != nullptr)
     {
-        forEachLane ([] (TrackLaneComponent& l) { l.selectClipsInRect ({}, true); });
-        send (Arr::DeselectAllClipsIntent{});
+        send (Arr::DeleteSelectedClipsIntent{});
+        setActiveContent (0);
+        // The store's answer comes back later; the lanes must not keep showing a selection meanwhile.
+        clearClipSelection (true);
     }
-    refreshToolbarState();
     deleteClipsButton.setEnabled (false);
 }
 

@@ -152,12 +152,12 @@ public:
     {
         const auto& theme = ThemePalette::instance();
         g.fillAll (theme.app.tracks.laneBgDark);
-        // The watermark sits in the empty part of what is in view, so it
-        // stays put while the lanes scroll (the lanes above it are opaque).
-        auto empty = getLocalBounds().withTrimmedTop (rowsBottom);
+        // The watermark is centred in what is in view, so it stays put while
+        // the lanes scroll; the opaque rows cover what lies under them.
+        auto inView = getLocalBounds();
         if (auto* viewport = findParentComponentOfClass<juce::Viewport>())
-            empty = empty.getIntersection (viewport->getViewArea());
-        logo.paint (g, empty, theme.app.tracks.laneWatermark, 0.46f, 0.42f, 720, 160);
+            inView = inView.getIntersection (viewport->getViewArea());
+        logo.paint (g, inView, theme.app.tracks.laneWatermark, 0.42f, 0.46f, 720, 160);
         panel.paintNewTrackStrip (g);
     }
     void paintOverChildren (juce::Graphics& g) override

@@ -190,6 +190,13 @@ TEST (ArrangementCommands, DeleteLeavesTheKeyToTheSampleEditorAndClearsTheSelect
     // Nothing left selected: no second deselect.
     EXPECT_TRUE (rig.press (juce::KeyPress (juce::KeyPress::deleteKey)));
     EXPECT_EQ (rig.text(), "deleteSelected");
+
+    // Without a presenter nothing is deleted, so the selection stays.
+    Rig alone;
+    alone.panel.onIntent = nullptr;
+    alone.panel.setTrackClips (0, {clip (11, 0.0, true)}, 1);
+    EXPECT_TRUE (alone.press (juce::KeyPress (juce::KeyPress::deleteKey)));
+    EXPECT_TRUE (alone.panel.getLane (0)->getClips()[0].selected);
 }
 
 TEST (ArrangementCommands, ShiftArrowsNudgeTheSelectedClipsNotBeforeBeatZero)

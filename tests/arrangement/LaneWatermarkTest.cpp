@@ -96,6 +96,38 @@ TEST_F (LaneWatermark, TheDefaultArtworkShowsBelowTheRowsAndTheHalloweenThemeSwa
     EXPECT_EQ (panel.getLaneWatermarkMaskBuilds(), 3) << "another theme on the default artwork";
 }
 
+// The artwork sits in the middle of what is in view (not of the empty part
+// below the rows), at most 42 % of the view's width and 46 % of its height,
+// at most 720 pixels wide: the empty part matches a reference drawn so.
+TEST_F (LaneWatermark, TheArtworkIsCentredInTheViewAtItsShareOfWidthAndHeight)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height;
+    };
+    const Case cases[]{{"width decides", 1100, 760}, {"height decides", 1900, 430}, {"wide view stops at 720", 2400, 900}};
+    for (const auto& c : cases)
+    {
+        panel.setBounds (0, 0, c.width, c.height);
+        const auto image = paintLanes (panel);
+        const auto view = panel.getLanesViewport().getViewArea();
+        juce::Image reference (juce::Image::ARGB, image.getWidth(), image.getHeight(), true);
+        {
+            juce::Graphics g (reference);
+            const auto& tracks = ThemePalette::instance().app.tracks;
+            g.fillAll (tracks.laneBgDark);
+            BackgroundLogo logo ("tracks_background_png");
+            logo.paint (g, view, tracks.laneWatermark, 0.42f, 0.46f, 720, 160);
+        }
+        const auto below = emptyArea().getIntersection (view);
+        ASSERT_FALSE (below.isEmpty()) << c.name;
+        EXPECT_GT (markedPixels (reference, below), 500) << c.name << ": the reference shows the artwork there";
+        EXPECT_EQ (VirodadTest::differingPixels (image.getClippedImage (below), reference.getClippedImage (below)), 0)
+            << c.name;
+    }
+}
+
 TEST_F (LaneWatermark, NothingIsDrawnWhenSwitchedOffOrWhenTheEmptyPartIsTooSmall)
 {
     setBackgroundLogoEnabled (false);

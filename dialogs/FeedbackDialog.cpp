@@ -107,8 +107,9 @@ FeedbackDialogContent::FeedbackDialogContent()
     feedback.setColour (juce::TextEditor::textColourId, palette.dialog.titleText);
     feedback.onTextChange = [this] { applySendRule(); };
     addAndMakeVisible (feedback);
-    Virodad::ThemedDialog::setupSecondaryButton (*this, send, TRANS ("Send Feedback"), {}, [this] { submitFeedback(); });
-    Virodad::ThemedDialog::setupPrimaryButton (*this, cancel, TRANS ("Cancel"), {}, [this] { pressCloseButton (*this); });
+    // Sending is the confirming action: it wears the accent, Cancel the neutral style.
+    Virodad::ThemedDialog::setupPrimaryButton (*this, send, TRANS ("Send Feedback"), {}, [this] { submitFeedback(); });
+    Virodad::ThemedDialog::setupSecondaryButton (*this, cancel, TRANS ("Cancel"), {}, [this] { pressCloseButton (*this); });
     addAndMakeVisible (send);
     addAndMakeVisible (cancel);
     send.setEnabled (false);

@@ -4,6 +4,7 @@
 #include "effects/processors/FilterKernel.h"
 #include "theme/ThemePalette.h"
 #include "theme/ThemedDrawing.h"
+#include "widgets/ThemedComboBox.h"
 #include "widgets/FrequencyGrid.h"
 #include "widgets/MappedControlLayout.h"
 
@@ -173,13 +174,22 @@ FilterInternalEffect::FilterInternalEffect() : AudioRecordEditor ("filter")
 {
     rowColumns = 3;
     auto& c = parts.controls;
-    c.addChoice ("Type", {"Low-Pass", "High-Pass", "Band-Pass", "Notch"}, [this] { return record.filterType; },
-                 [this] (double v) { record.filterType = juce::jlimit (0, 3, (int) v); });
-    c.addChoice ("Slope", {"12", "24"}, [this] { return record.slope; },
-                 [this] (double v) { record.slope = juce::jlimit (0, 1, (int) v); });
+    // The device panels' themed boxes (look, wheel and arrow steps, controller
+    // menu); ids are code + 1, and an id below 2 reads as code 0.
+    const auto box = [&c] (const juce::String& name, const juce::StringArray& items, int& field) {
+        auto combo = std::make_unique<Virodad::ThemedControls::ComboBox> (name);
+        combo->addItemList (items, 1);
+        std::vector<int> ids;
+        for (int id = 1; id <= items.size(); ++id)
+            ids.push_back (id);
+        const int last = items.size() - 1;
+        c.addCodedChoiceBox (std::move (combo), ids, 1, [&field] { return field + 1; },
+                             [&field, last] (double id) { field = id >= 2 ? juce::jmin (last, (int) id - 1) : 0; });
+    };
+    box ("Type", {"Low-Pass", "High-Pass", "Band-Pass", "Notch"}, record.filterType);
+    box ("Slope", {"12", "24"}, record.slope);
     // Codes 0..3 as the effect reads them.
-    c.addChoice ("Character", {"Clean", "Warm", "Aggressive", "Smooth"}, [this] { return record.character; },
-                 [this] (double v) { record.character = juce::jlimit (0, 3, (int) v); });
+    box ("Character", {"Clean", "Warm", "Aggressive", "Smooth"}, record.character);
     // Any knob's move writes all three plain values.
     auto& cutoff = c.addKnob ("Cutoff", 20.0, 20000.0, 1000.0, " Hz", 0, [this] { return record.cutoff; },
                               [this] (double) { syncStateFromControls(); });

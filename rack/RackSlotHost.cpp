@@ -704,15 +704,20 @@ juce::String levelText (float db)
 {
     return !std::isfinite (db) || db <= -59.5f ? juce::String ("-inf dB") : juce::String (db, 1) + " dB";
 }
+
+// An effect's own name, else its plug-in file's, else the kind's word.
+juce::String shownEffectName (const juce::String& ownName, const juce::String& pluginPath, const char* kindWord)
+{
+    if (ownName.isNotEmpty())
+        return ownName;
+    const auto fromPath = displayNameFromPluginPath (pluginPath);
+    return fromPath.isNotEmpty() ? fromPath : juce::String (kindWord);
+}
 } // namespace
 
 juce::String RackSlotHost::makeAudioDetailText (const AudioEffectSlotViewModel& v)
 {
-    auto name = v.isInternal ? v.internalPluginId : v.deviceName;
-    if (name.isEmpty())
-        name = displayNameFromPluginPath (v.pluginPath);
-    if (name.isEmpty())
-        name = "Audio effect";
+    const auto name = shownEffectName (v.isInternal ? v.internalPluginId : v.deviceName, v.pluginPath, "Audio effect");
     if (v.loadFailed)
         return name + "\nLoad failed";
     return name + "\nOut " + levelText (v.dynamicsOutputDb);
@@ -728,11 +733,7 @@ juce::String RackSlotHost::makeInstrumentDetailText (const InstrumentSlotViewMod
 
 juce::String RackSlotHost::makeMidiDetailText (const MidiEffectSlotViewModel& v)
 {
-    auto name = v.internalPluginId;
-    if (name.isEmpty())
-        name = displayNameFromPluginPath (v.pluginPath);
-    if (name.isEmpty())
-        name = "MIDI effect";
+    const auto name = shownEffectName (v.internalPluginId, v.pluginPath, "MIDI effect");
     if (v.loadFailed)
         return name + "\nLoad failed";
     const auto& velocities = v.activity.notes[1];

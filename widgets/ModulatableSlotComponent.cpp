@@ -144,15 +144,24 @@ InternalMidiEffectComponent::InternalMidiEffectComponent (bool withOwnSidebar)
     bindSoloButton (*ownSidebar);
 }
 
+// The header column: this base's own, or the one an editor family brings
+// under the same id.
+RackSidebarComponent* InternalMidiEffectComponent::headerColumn() const
+{
+    if (ownSidebar != nullptr)
+        return ownSidebar.get();
+    return dynamic_cast<RackSidebarComponent*> (findChildWithID ("slotSidebar"));
+}
+
 void InternalMidiEffectComponent::setCollapsed (bool shouldCollapse)
 {
     if (collapsed == shouldCollapse)
         return;
     ModulatableSlotComponent::setCollapsed (shouldCollapse);
-    if (ownSidebar != nullptr)
+    if (auto* column = headerColumn())
     {
-        ownSidebar->collapseButton.text = collapsed ? ">" : "<";
-        ownSidebar->collapseButton.repaint();
+        column->collapseButton.text = collapsed ? ">" : "<";
+        column->collapseButton.repaint();
     }
     refreshControlStates();
 }
@@ -162,10 +171,10 @@ void InternalMidiEffectComponent::setModulatorsOpen (bool shouldOpen)
     if (shouldOpen == areModulatorsOpen())
         return;
     ModulatableSlotComponent::setModulatorsOpen (shouldOpen);
-    if (ownSidebar != nullptr)
+    if (auto* column = headerColumn())
     {
-        ownSidebar->modulatorButton.toggledOn = shouldOpen;
-        ownSidebar->modulatorButton.repaint();
+        column->modulatorButton.toggledOn = shouldOpen;
+        column->modulatorButton.repaint();
     }
     repaint();
 }

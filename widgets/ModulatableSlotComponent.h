@@ -234,5 +234,6 @@ protected:
     void bindSoloButton (RackSidebarComponent& column);
 
 private:
+    RackSidebarComponent* headerColumn() const;
     std::unique_ptr<RackSidebarComponent> ownSidebar;
 };

@@ -163,6 +163,7 @@ TEST (DialogPictures, FeedbackAndNews)
     ThemePalette::resetToDefaultsForTesting();
     FeedbackDialogContent feedback;
     feedback.stars().rating = 4;
+    feedback.stars().onChange(); // as a click does: Send is enabled
     picture (feedback, "feedback");
 
     NewsDialogContent news ("stable", false);

@@ -34,18 +34,20 @@ TEST (FeedbackForm, TheRatingDecidesWhetherItCanBeSent)
     EXPECT_EQ (stars.rating, 0);
     EXPECT_FALSE (form.sendButton().isEnabled());
 
-    // Send wears the secondary style and Cancel the primary one, as in the other cloud forms.
-    juce::TextButton secondary, primary;
-    Virodad::ThemedDialog::styleSecondaryButton (secondary);
-    Virodad::ThemedDialog::stylePrimaryButton (primary);
+    // Send, the confirming button, wears the accent style and Cancel the neutral one.
+    juce::TextButton accent, neutral;
+    Virodad::ThemedDialog::stylePrimaryButton (accent);
+    Virodad::ThemedDialog::styleSecondaryButton (neutral);
     EXPECT_EQ (form.sendButton().findColour (juce::TextButton::buttonColourId),
-               secondary.findColour (juce::TextButton::buttonColourId));
+               accent.findColour (juce::TextButton::buttonColourId));
+    EXPECT_EQ (form.sendButton().findColour (juce::TextButton::textColourOffId),
+               accent.findColour (juce::TextButton::textColourOffId));
     juce::TextButton* cancel = nullptr;
     for (auto* child : form.getChildren())
         if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == "Cancel")
             cancel = b;
     ASSERT_NE (cancel, nullptr);
-    EXPECT_EQ (cancel->findColour (juce::TextButton::buttonColourId), primary.findColour (juce::TextButton::buttonColourId));
+    EXPECT_EQ (cancel->findColour (juce::TextButton::buttonColourId), neutral.findColour (juce::TextButton::buttonColourId));
 
     EXPECT_EQ (FeedbackDialogContent::composeMessage ("  a@b.c ", ""), "Email: a@b.c");
     EXPECT_EQ (FeedbackDialogContent::composeMessage ("a@b.c", " Nice "), "Nice\n\nEmail: a@b.c");

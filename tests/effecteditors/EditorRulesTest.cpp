@@ -28,6 +28,7 @@
 #include "effecteditors/VelocityCurveMidiEffect.h"
 #include "effects/processors/VelocityCurveMidiProcessor.h"
 #include "widgets/MidiEffectPanels.h"
+#include "widgets/RackSidebarComponent.h"
 #include "widgets/MidiMonitorMidiEffect.h"
 #include "widgets/ThemedButtons.h"
 #include "widgets/ThemedComboBox.h"
@@ -1829,4 +1830,32 @@ TEST (EditorRulesFromTheRack, MutingOrBypassingGivesEveryButtonTheMutedLook)
         ++checked;
     }
     EXPECT_GT (checked, 10);
+}
+
+// Folding a MIDI panel or opening its strip from outside (the rack, undo)
+// turns the header column's arrow and lights its strip button at once, in
+// every editor family, even when the owner's fold callback lays nothing out.
+TEST (MidiEditorHeaderColumn, FollowsTheFoldAndTheStripAtOnce)
+{
+    ArpeggiatorMidiEffect arp;
+    PitchMidiEffect pitch;
+    RandomMidiEffect random;
+    VelocityCurveMidiEffect velocity;
+    HumanizerMidiEffect humanizer;
+    for (auto* panel : std::initializer_list<InternalMidiEffectComponent*>{&arp, &pitch, &random, &velocity, &humanizer})
+    {
+        SCOPED_TRACE (panel->getDisplayName().toStdString());
+        panel->setSize (300, 200);
+        auto* column = dynamic_cast<RackSidebarComponent*> (panel->findChildWithID ("slotSidebar"));
+        ASSERT_NE (column, nullptr);
+        panel->onCollapsedChanged = [] (bool) {};
+        panel->setCollapsed (true);
+        EXPECT_EQ (column->collapseButton.text, ">");
+        panel->setCollapsed (false);
+        EXPECT_EQ (column->collapseButton.text, "<");
+        panel->setModulatorsOpen (true);
+        EXPECT_TRUE (column->modulatorButton.toggledOn);
+        panel->setModulatorsOpen (false);
+        EXPECT_FALSE (column->modulatorButton.toggledOn);
+    }
 }

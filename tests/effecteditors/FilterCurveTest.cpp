@@ -4,6 +4,7 @@
 #include "support/DesktopWindows.h"
 #include "support/MouseEvents.h"
 #include "theme/ThemePalette.h"
+#include "widgets/ThemedComboBox.h"
 
 #include <gtest/gtest.h>
 
@@ -365,3 +366,32 @@ TEST (FilterCurve, APlotOfNoHeightDrawsAllFourDbLabelsAtItsTop)
         juce::PNGImageFormat().writeImageToStream (picture, out);
     }
 }
+
+namespace
+{
+// The three boxes are the device panels' themed ones: a wheel step down over
+// a box picks its next item and the editor publishes the new code.
+TEST (FilterCurve, TheBoxesAreTheThemedOnesAndTheWheelStepsThem)
+{
+    VirodadTest::prepareDesktopForWindows();
+    FilterInternalEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 260);
+    std::vector<juce::var> sent;
+    e.onStateChanged = [&] (const juce::var& v) { sent.push_back (v); };
+    juce::MouseWheelDetails down{};
+    down.deltaY = -0.5f;
+    for (const auto& [name, key, text] : std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"Type", "filterType", "High-Pass"}, {"Slope", "slope", "24"}, {"Character", "character", "Warm"}})
+    {
+        auto* box = e.getControls().find (name)->combo.get();
+        ASSERT_NE (dynamic_cast<Virodad::ThemedControls::ComboBox*> (box), nullptr) << name;
+        EXPECT_EQ (box->getSelectedId(), 1) << name;
+        box->mouseWheelMove (mouseEventOn (*box, box->getLocalBounds().getCentre().toFloat()), down);
+        EXPECT_EQ (box->getText(), juce::String (text)) << name;
+        ASSERT_FALSE (sent.empty()) << name;
+        EXPECT_EQ ((int) sent.back()[key], 1) << name;
+    }
+    EXPECT_EQ (e.response.filterType, 1);
+    EXPECT_EQ (e.response.slope, 1);
+}
+} // namespace

@@ -465,6 +465,14 @@ TEST (RackChain, PlugInCellsKeepADetailLinePerKind)
     v.audioSlots[0].dynamicsOutputDb = -12.0f;
     c.show (v);
     EXPECT_EQ (comp->getDetailText(), "Comp X\nOut -12.0 dB");
+
+    // No name and no file: the kind's own word.
+    v.audioSlots[1].pluginPath = {};
+    v.midiSlots[0].pluginPath = {};
+    v.midiSlots[0].monitorEvents.clear();
+    c.show (v);
+    EXPECT_EQ (c.chain.findSlotHost (RackSlotKind::AudioEffect, 1)->getDetailText(), "Audio effect\nOut -inf dB");
+    EXPECT_EQ (c.chain.findSlotHost (RackSlotKind::MidiEffect, 0)->getDetailText(), "MIDI effect");
 }
 
 // A hosted instrument never takes its collapsed flag from the view model,

@@ -610,6 +610,35 @@ TEST_F (BrowserShellTest, TheKeyboardPianoWindowSetsTheTypingKeyboardsLayout)
     ASSERT_NE (second, nullptr);
     EXPECT_EQ (second->getLayout(), Virodad::TypingKeyboard::twoRows);
 }
+// The feedback form from the Help command: "Send Feedback", the confirming
+// button, wears the accent dialog style and "Cancel" the neutral one.
+TEST_F (BrowserShellTest, TheFeedbackFormsSendButtonWearsTheAccent)
+{
+    ASSERT_TRUE (shell->getMainCommands().execute ("help.sendFeedback").succeeded);
+    VirodadTest::pumpMessages (20);
+    ASSERT_FALSE (shell->getOpenDialogWindows().empty());
+    std::unique_ptr<juce::DialogWindow> window (dynamic_cast<juce::DialogWindow*> (shell->getOpenDialogWindows().back().get()));
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), "Send Feedback");
+    auto* form = window->getContentComponent();
+    ASSERT_NE (form, nullptr);
+    const auto& palette = ThemePalette::instance();
+    const auto accent = palette.accent.primary.withMultipliedBrightness (0.45f).withMultipliedSaturation (1.2f);
+    const auto neutral = palette.dialog.background.brighter (0.06f);
+    int checked = 0;
+    for (auto* child : form->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+        {
+            const bool send = button->getButtonText() == "Send Feedback";
+            EXPECT_EQ (button->findColour (juce::TextButton::buttonColourId), send ? accent : neutral)
+                << button->getButtonText();
+            EXPECT_EQ (button->findColour (juce::TextButton::textColourOffId),
+                       send ? palette.dialog.okButtonText : palette.dialog.subduedText)
+                << button->getButtonText();
+            ++checked;
+        }
+    EXPECT_EQ (checked, 2);
+}
 TEST_F (BrowserShellTest, TheAddTrackDialogsInstrumentButtonOpensTheInstrumentSelector)
 {
     const std::function<InstrumentSelectorComponent* (juce::Component&)> findPicker =

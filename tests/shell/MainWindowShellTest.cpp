@@ -1078,16 +1078,31 @@ TEST_F (MainWindowShellFixture, ScreenshotsOfTheWindowWithAProject)
         window.setBounds (0, 0, size.x, size.y);
         window.setVisible (true);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return shell->getStore().getState().filePath.isNotEmpty(); }, 10000));
+        // A clip open in the editor: the first notes clip, else the first clip
+        // an editor shows (a song of audio loops only has no notes clip).
+        using ContentType = VirodadStore::ContentState::Type;
         const auto& state = shell->getStore().getState();
+        int clipToOpen = 0;
         for (const auto& [id, content] : state.contents)
-            if (content.type == VirodadStore::ContentState::Type::Notes)
+            if (content.type == ContentType::Notes)
             {
-                VirodadStore::SelectContentAction select;
-                select.contentId = id;
-                select.undo = VirodadStore::makeActionUndoInfo ("Select clip", false, false);
-                shell->getStore().dispatch (select);
+                clipToOpen = id;
                 break;
             }
+        if (clipToOpen == 0)
+            for (const auto& [id, content] : state.contents)
+                if (content.type != ContentType::Automation)
+                {
+                    clipToOpen = id;
+                    break;
+                }
+        if (clipToOpen != 0)
+        {
+            VirodadStore::SelectContentAction select;
+            select.contentId = clipToOpen;
+            select.undo = VirodadStore::makeActionUndoInfo ("Select clip", false, false);
+            shell->getStore().dispatch (select);
+        }
         // A volume automation row on the bass, to see one drawn.
         for (const auto& [beat, value] : {std::pair<double, float> (0.0, 0.3f), {4.0, 0.9f}, {8.0, 0.5f}, {12.0, 0.8f}})
         {
@@ -1123,16 +1138,20 @@ TEST_F (MainWindowShellFixture, ScreenshotsOfTheWindowWithAProject)
             shell->getBottomTabs().setCurrentTabIndex (shell->getBottomTabs().indexOfTab ("Rack"));
             pumpMessagesUntil ([] { return false; }, 600);
             save (window.createComponentSnapshot (window.getLocalBounds()), "shell_1400x1200_rack.png");
-            // A bottom tab in its own window, then docked again.
-            shell->getBottomTabs().setCurrentTabIndex (shell->getBottomTabs().indexOfTab ("Content"));
-            ASSERT_TRUE (shell->popOutCurrentBottomTab());
-            pumpMessagesUntil ([] { return false; }, 500);
-            save (window.createComponentSnapshot (window.getLocalBounds()), "shell_1400x1200_content_out.png");
-            for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-                if (auto* popped =
-                        dynamic_cast<Virodad::FloatingPluginWindow*> (juce::Desktop::getInstance().getComponent (i)))
-                    save (popped->createComponentSnapshot (popped->getLocalBounds()), "shell_content_window.png");
-            EXPECT_TRUE (shell->dockPoppedOutTab ("Content"));
+            // A bottom tab in its own window, then docked again (a project
+            // with no clip has no Content tab to pop out).
+            if (clipToOpen != 0)
+            {
+                ASSERT_TRUE (shell->selectBottomTabByName ("Content"));
+                ASSERT_TRUE (shell->popOutCurrentBottomTab());
+                pumpMessagesUntil ([] { return false; }, 500);
+                save (window.createComponentSnapshot (window.getLocalBounds()), "shell_1400x1200_content_out.png");
+                for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+                    if (auto* popped = dynamic_cast<Virodad::FloatingPluginWindow*> (
+                            juce::Desktop::getInstance().getComponent (i)))
+                        save (popped->createComponentSnapshot (popped->getLocalBounds()), "shell_content_window.png");
+                EXPECT_TRUE (shell->dockPoppedOutTab ("Content"));
+            }
         }
         // The toolbar at twice its size, to read its details.
         const auto bar = image.getClippedImage ({0, 0, juce::jmin (size.x, 700), 80})

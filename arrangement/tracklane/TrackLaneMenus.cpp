@@ -130,16 +130,34 @@ std::vector<TrackLaneComponent::MenuItem> TrackLaneComponent::trackMenuItems (co
 
 void TrackLaneComponent::handleTrackMenuResult (int result, const TrackMenuContext& c)
 {
-    if (result == 0)
+    if (result <= 0)
         return;
-    // The dynamic ids are handed out again from the lane as it is now.
-    const auto items = trackMenuItems (c);
-    const auto it = std::find_if (items.begin(), items.end(), [result] (const MenuItem& i) { return i.id == result; });
-    if (it == items.end() || ! it->enabled)
-        return;
+    // Ids from 90 on are fixed and keep their meaning whatever changed while the
+    // menu stood open; the ones below are handed out again from the lane as it is now.
+    int action = 0;
+    switch (result)
+    {
+        case 90: action = lock; break;
+        case 91: action = unlock; break;
+        case 95: action = freeze; break;
+        case 96: action = unfreeze; break;
+        case 97: action = bounceInPlace; break;
+        case 98: action = bounceToNewTrack; break;
+        case 99: action = deleteTracks; break;
+        default:
+            if (result < 90)
+            {
+                const auto items = trackMenuItems (c);
+                const auto it = std::find_if (items.begin(), items.end(),
+                                              [result] (const MenuItem& i) { return i.id == result; });
+                if (it != items.end() && it->id < 90)
+                    action = it->action;
+            }
+            break;
+    }
     const int t = trackIndex;
     const juce::Rectangle<int> at (c.screenPosition.x, c.screenPosition.y, 1, 1);
-    switch (it->action)
+    switch (action)
     {
         case addClip: if (onAddClipAt) onAddClipAt (t, c.beat); break;
         case replaceInstrument: if (onReplaceInstrument) onReplaceInstrument (t, at); break;

@@ -133,6 +133,11 @@ void VisualMixerPanel::MasterStrip::mouseDown (const juce::MouseEvent& e)
             (target == 1 ? volumeControl : panControl).showContextMenu (e.getScreenPosition());
         return;
     }
+    startDragAt (e);
+}
+
+void VisualMixerPanel::MasterStrip::startDragAt (const juce::MouseEvent& e)
+{
     dragTarget = targetAt (e.position);
     if (dragTarget == 0)
         return;
@@ -144,7 +149,12 @@ void VisualMixerPanel::MasterStrip::mouseDown (const juce::MouseEvent& e)
 
 void VisualMixerPanel::MasterStrip::mouseDrag (const juce::MouseEvent& e)
 {
-    if (panel.drag == DragKind::master && dragTarget != 0)
+    if (e.mods.isPopupMenu())
+        return;
+    // A press beside the controls takes up the one the drag reaches first.
+    if (dragTarget == 0)
+        startDragAt (e);
+    else if (panel.drag == DragKind::master)
         apply (e);
 }
 

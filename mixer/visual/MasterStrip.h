@@ -48,6 +48,7 @@ public:
 
 private:
     void apply (const juce::MouseEvent&);
+    void startDragAt (const juce::MouseEvent&);
     void wireCcUndoGroup (MixerMappedControl& control, const juce::String& label);
     void status (const juce::String& text);
 

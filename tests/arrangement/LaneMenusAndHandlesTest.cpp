@@ -172,6 +172,22 @@ TEST (LaneTrackMenu, ChoicesCallTheirMembersWithTheCapturedContext)
     EXPECT_TRUE (f.calls.empty());
 }
 
+TEST (LaneTrackMenu, FixedIdsKeepTheirMeaningWhenTheLaneChangedWhileTheMenuStoodOpen)
+{
+    LaneRig f (1);
+    int lockState = 0;
+    bool frozen = true;
+    f.lane.getCollabLockState = [&lockState] (const juce::String&) { return lockState; };
+    f.lane.isTrackFrozen = [&frozen] (int) { return frozen; };
+    const auto context = f.lane.trackMenuContext (40.0f, {});
+    // The lock came through and the track was unfrozen by another gesture meanwhile.
+    lockState = 1;
+    frozen = false;
+    for (int id : {90, 96, 92})
+        f.lane.handleTrackMenuResult (id, context);
+    EXPECT_EQ (f.callText(), "lock track/2 on; unfreeze 1");
+}
+
 // ---- the clip menu
 
 TEST (LaneClipMenu, ItemsFollowClipKindSelectionLoopAndAliases)

@@ -149,3 +149,24 @@ TEST (MasterStrip, StatusTextOnlyWhileStoppedAndACutOffDragClosesItsGroup)
     EXPECT_EQ (rig.state().project.masterVolume, volume) << "a late drag event moves nothing";
     EXPECT_FALSE (rig.store.isInTransaction());
 }
+
+// A press on the strip's title takes up the fader once the drag reaches it, and keeps it to the release.
+TEST (MasterStrip, ADragFromBesideTheControlsTakesUpTheFirstOneItReaches)
+{
+    StripRig rig;
+    auto& s = rig.strip;
+    rig.press (rig.fader (0.5f));
+    const auto undo = rig.store.getUndoCount();
+    const juce::Point<float> title (rig.fader (0.0f).x, 10.0f);
+    ASSERT_EQ (s.targetAt (title), 0);
+    s.mouseDown (VirodadTest::mouseEventOn (s, title));
+    s.mouseDrag (VirodadTest::dragEventOn (s, title, title.translated (0.0f, 5.0f)));
+    EXPECT_FALSE (rig.store.isInTransaction()) << "still over the title";
+    s.mouseDrag (VirodadTest::dragEventOn (s, title, rig.fader (0.2f)));
+    EXPECT_NEAR (rig.state().project.masterVolume, 1.0f, 1e-4f);
+    s.mouseDrag (VirodadTest::dragEventOn (s, title, rig.pan (0.9f)));
+    s.mouseUp (VirodadTest::dragEventOn (s, title, rig.pan (0.9f)));
+    EXPECT_EQ (rig.state().project.masterPan, 0.0f) << "the fader stays the drag's target";
+    EXPECT_EQ (rig.state().project.masterVolume, 0.0f);
+    EXPECT_EQ (rig.store.getUndoCount(), undo + 1);
+}

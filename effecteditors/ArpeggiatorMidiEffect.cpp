@@ -145,12 +145,6 @@ ArpeggiatorMidiEffect::ArpeggiatorMidiEffect() : MidiRecordEditor ("midi_arpeggi
             else
                 record.rateMs = (float)v;
         });
-    rate.knob->textFromValueFunction = [this] (double v)
-    {
-        if (record.tempoSync)
-            return PanelControlValues::arpSyncedRateText ((int)v);
-        return juce::String (juce::roundToInt (v)) + " ms";
-    };
     // The themed switch, so controller links and the instrument look reach it too.
     Virodad::configureSyncButton (*c.addInstrumentToggle (
                                         "Sync", [this] { return record.tempoSync ? 1.0 : 0.0; },
@@ -234,6 +228,13 @@ void ArpeggiatorMidiEffect::updateRateKnobMode()
             rate->knob->setRange (sync ? 0.0 : 10.0, top, 1.0);
             rate->knob->setDoubleClickReturnValue (true, sync ? 3.0 : 150.0);
         }
+        // Synced: the division's name. Free: the knob's own millisecond text,
+        // so 1000 reads "1 s" and a typed "0.5 s" means 500.
+        if (sync)
+            rate->knob->textFromValueFunction = [] (double v) { return PanelControlValues::arpSyncedRateText ((int)v); };
+        else
+            rate->knob->textFromValueFunction = nullptr;
+        rate->knob->setTextValueSuffix (sync ? "" : " ms");
         rate->knob->setValueFromHost (rate->read(), juce::dontSendNotification);
         rate->knob->updateText();
     }

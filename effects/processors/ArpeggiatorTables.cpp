@@ -81,7 +81,9 @@ ArpGrooveTemplate parse (const Row& row)
         auto& step = t.steps[(size_t)t.stepCount++];
         if (*p == '.')
         {
+            // A rest holds no factors.
             step.on = false;
+            step.velocityScale = step.gateScale = 0.0f;
             ++p;
             continue;
         }

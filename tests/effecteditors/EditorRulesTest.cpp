@@ -785,6 +785,31 @@ TEST_F (EditorRules, ArpModeHasNoSayUnderAChordPattern)
     EXPECT_DOUBLE_EQ (c.find ("Arp Rate")->knob->getMaximum(), 7.0);
 }
 
+// The free rate is a millisecond knob: a whole second reads "1 s", a typed
+// time in seconds is taken as such; synced it reads the division's name.
+TEST_F (EditorRules, TheFreeArpRateReadsAndTakesItsTimeUnits)
+{
+    ArpeggiatorMidiEffect e;
+    e.setBounds (0, 0, e.getPanelWidth(), 320);
+    auto& rate = *e.getControls().find ("Arp Rate")->knob;
+    e.setState (parsed (R"({"tempoSync": false, "rateMs": 1000})"));
+    EXPECT_EQ (rate.getTextFromValue (1000.0), "1 s");
+    EXPECT_EQ (rate.getTextFromValue (150.0), "150 ms");
+    EXPECT_DOUBLE_EQ (rate.getValueFromText ("0.5 s"), 500.0);
+    EditorTest::saveShot (e, "arp_free_rate");
+    e.setState (parsed (R"({"tempoSync": false, "rateMs": 150})"));
+    EXPECT_DOUBLE_EQ (rate.getValueFromText ("200"), 200.0) << "a bare number in the unit shown";
+    e.setState (parsed (R"({"tempoSync": true, "syncDivision": 3})"));
+    EXPECT_EQ (rate.getTextFromValue (3.0), "1/8");
+    EXPECT_EQ (rate.getTextValueSuffix(), "");
+    // A rest of a pattern holds no factors.
+    const auto* gate = arpGrooveTemplate (1);
+    ASSERT_NE (gate, nullptr);
+    EXPECT_FALSE (gate->steps[2].on);
+    EXPECT_EQ (gate->steps[2].velocityScale, 0.0f);
+    EXPECT_EQ (gate->steps[2].gateScale, 0.0f);
+}
+
 TEST_F (EditorRules, AChosenArpPatternBringsItsOwnDivisionSynced)
 {
     ArpeggiatorMidiEffect e;

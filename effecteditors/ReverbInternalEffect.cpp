@@ -175,6 +175,20 @@ ReverbInternalEffect::ReverbInternalEffect() : AudioRecordEditor ("reverb")
         const char* key = extraKnobKey (record.mode);
         return key != nullptr ? juce::String (key) : juce::String();
     };
+    // The knobs wear the reverb's own colour; run again on every look change,
+    // which would otherwise put the knob's default accent back.
+    for (const auto& control : c.all())
+        if (auto* knob = control->knob.get())
+        {
+            knob->customColours = [knob] {
+                const auto& palette = ThemePalette::instance();
+                knob->setColour (juce::Slider::rotarySliderFillColourId, palette.internalEffects.reverb);
+                knob->setColour (juce::Slider::rotarySliderOutlineColourId, palette.knob.arcBackground);
+                knob->setColour (juce::Slider::textBoxTextColourId, palette.text.label);
+                knob->setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+            };
+            knob->customColours();
+        }
     setVisualizer (picture, 56);
     setState (getDefaultState());
     addRecordPresetBar();

@@ -123,7 +123,7 @@ TracksArrangementPanel::TracksArrangementPanel()
     registerArrangementCommands();
     setGridSnapBeats (snapComboBox.getSnapBeats());
     syncZoomControls();
-    updateFilterButton();
+    setFilterButtonImages();
     refreshToolbarState();
     deleteTrackButton.setEnabled (true); // until the first selection arrives
     updateContentLayout();

@@ -536,6 +536,7 @@ private:
     void buildToolbar();
     void layoutToolbar (juce::Rectangle<int> header);
     void updateFilterButton();
+    void setFilterButtonImages();
     void setSoloForGesture (int track, bool on);
     void setMuteForGesture (int track, bool on);
     // Solo or mute on the row's gesture group: one undo step for two or more rows.

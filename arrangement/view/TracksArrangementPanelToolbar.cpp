@@ -203,6 +203,13 @@ void TracksArrangementPanel::refreshToolbarState()
         headers[i]->hasSelectedClip = tracksWithSelection.count ((int)i) != 0;
 }
 
+void TracksArrangementPanel::setFilterButtonImages()
+{
+    // Until the filter is first used the button looks like its neighbours.
+    filterButton.setTooltip (TRANS ("Filter visible track types"));
+    setButtonImage (filterButton, filterIcon, 0.7f, 0.9f);
+}
+
 void TracksArrangementPanel::updateFilterButton()
 {
     filterButton.setTooltip (TRANS ("Filter visible track types"));

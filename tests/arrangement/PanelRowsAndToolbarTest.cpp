@@ -334,6 +334,39 @@ TEST_F (Rows, TheTypeFilterKeepsOneTypeAndHidesTheMasterWithTheBuses)
     EXPECT_TRUE (panel.getMasterLane().isVisible());
 }
 
+// The filter icon's strength over its own: 0.7 at rest and 0.9 under the mouse
+// like its neighbours, until a filter is used; then 0.95 while types are hidden and 1.0 under the mouse.
+TEST_F (Rows, TheFilterButtonLooksLikeItsNeighboursUntilTheFilterIsUsed)
+{
+    auto& button = dynamic_cast<juce::ImageButton&> (panel.getToolbarButton (TracksArrangementPanel::filterTool));
+    ASSERT_TRUE (button.getNormalImage().isValid());
+    button.setBounds (0, 0, 24, 24);
+    const auto strongest = [] (const juce::Image& image)
+    {
+        int alpha = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                alpha = std::max (alpha, (int) image.getPixelAt (x, y).getAlpha());
+        return alpha;
+    };
+    const float icon = (float) strongest (button.getNormalImage());
+    const auto shown = [&] (juce::Button::ButtonState state)
+    {
+        button.setState (state);
+        return (float) strongest (button.createComponentSnapshot (button.getLocalBounds())) / icon;
+    };
+    EXPECT_EQ (button.getTooltip(), "Filter visible track types");
+    EXPECT_NEAR (shown (juce::Button::buttonNormal), 0.7f, 0.02f);
+    EXPECT_NEAR (shown (juce::Button::buttonOver), 0.9f, 0.02f);
+    panel.toggleTrackTypeFilter (3);
+    EXPECT_NEAR (shown (juce::Button::buttonNormal), 0.95f, 0.02f);
+    EXPECT_NEAR (shown (juce::Button::buttonOver), 1.0f, 0.02f);
+    panel.toggleTrackTypeFilter (3);
+    EXPECT_NEAR (shown (juce::Button::buttonNormal), 0.7f, 0.02f);
+    EXPECT_NEAR (shown (juce::Button::buttonOver), 1.0f, 0.02f);
+    button.setState (juce::Button::buttonNormal);
+}
+
 TEST_F (Rows, RemovingTheSelectionKeepsTheLastTrack)
 {
     clickHeader (0, {});

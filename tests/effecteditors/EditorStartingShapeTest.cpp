@@ -140,3 +140,37 @@ TEST (EditorStartingShape, TheVelocityCurveDefaultIsTheInitPreset)
     EXPECT_NEAR ((double) (*x)[1], 1.0 / 3.0, 1e-6);
     EXPECT_EQ (editor->getState()["presetName"].toString(), "Init") << "a new panel starts from it";
 }
+
+// The reverb's knobs are drawn in the reverb's own colour, and keep it when
+// the look changes (a theme switch re-styles every knob).
+TEST (EditorStartingShape, TheReverbKnobsAreDrawnInTheReverbColour)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const auto reverb = ThemePalette::instance().internalEffects.reverb;
+    ASSERT_NE (reverb, ThemePalette::instance().accent.primary);
+    auto editor = madeByRegistry ("reverb");
+    ASSERT_NE (editor, nullptr);
+    editor->setSize (260, 320);
+    editor->sendLookAndFeelChange();
+    auto* panel = dynamic_cast<AudioEditorPanel*> (editor.get());
+    ASSERT_NE (panel, nullptr);
+    auto* room = panel->getControls().find ("Room");
+    ASSERT_NE (room, nullptr);
+    auto& knob = *room->knob;
+    knob.setValue (100.0, juce::dontSendNotification); // the whole arc lit
+    EXPECT_EQ (knob.findColour (juce::Slider::rotarySliderFillColourId), reverb);
+
+    const auto shot = editor->createComponentSnapshot (editor->getLocalBounds());
+    const auto area = editor->getLocalArea (&knob, knob.getLocalBounds());
+    int inReverb = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto px = shot.getPixelAt (x, y);
+            if (std::abs (px.getRed() - reverb.getRed()) < 24 && std::abs (px.getGreen() - reverb.getGreen()) < 24
+                && std::abs (px.getBlue() - reverb.getBlue()) < 24)
+                ++inReverb;
+        }
+    EXPECT_GT (inReverb, 20) << "the lit arc shows the reverb colour";
+    EditorTest::saveShot (*editor, "reverb_knob_colour");
+}

@@ -1,5 +1,7 @@
 #include "shell/ops/StartupSteps.h"
 
+#include "platform/InstallPath.h"
+
 namespace Virodad::StartupSteps
 {
 juce::String firstSongVersionKey (const juce::String& version)
@@ -11,9 +13,13 @@ juce::String firstSongVersionKey (const juce::String& version)
 juce::Array<juce::File> firstSongSearchFolders()
 {
     const auto exeFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-    // The registry's install folder of the other platform has no counterpart here.
-    return {exeFolder.getParentDirectory().getParentDirectory().getParentDirectory().getParentDirectory(),
-            juce::File::getCurrentWorkingDirectory(), exeFolder};
+    juce::Array<juce::File> folders{exeFolder.getParentDirectory().getParentDirectory().getParentDirectory().getParentDirectory()};
+    // The installation folder, when one is known (a relative text names no folder).
+    if (const auto install = Platform::readInstallPath(); juce::File::isAbsolutePath (install))
+        folders.add (juce::File (install));
+    folders.add (juce::File::getCurrentWorkingDirectory());
+    folders.add (exeFolder);
+    return folders;
 }
 
 juce::File findShippedFirstSong (const juce::Array<juce::File>& folders)

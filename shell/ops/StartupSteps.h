@@ -12,7 +12,8 @@ namespace Virodad::StartupSteps
 juce::String firstSongVersionKey (const juce::String& version);
 
 // Where "Projects/FirstSong.kelv" is looked for, in order: four folders above
-// the executable's, the working folder, the executable's folder.
+// the executable's, the installation folder (when known), the working folder,
+// the executable's folder.
 juce::Array<juce::File> firstSongSearchFolders();
 // The first folder's "Projects/FirstSong.kelv" that exists; none gives an empty file.
 juce::File findShippedFirstSong (const juce::Array<juce::File>& folders);

@@ -1,4 +1,5 @@
 #include "shell/ops/StartupSteps.h"
+#include "platform/InstallPath.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,26 @@ TEST (StartupSteps, TheFirstFolderHoldingTheSongWins)
         ASSERT_TRUE (f.getChildFile ("Projects/FirstSong.kelv").create().wasOk());
     EXPECT_EQ (S::findShippedFirstSong ({a, b, c}), b.getChildFile ("Projects/FirstSong.kelv"));
     EXPECT_EQ (S::findShippedFirstSong ({a}), juce::File());
+    root.getFile().deleteRecursively();
+}
+
+// The installation folder is searched after the one four levels up and before the working folder.
+TEST (StartupSteps, TheInstallationFolderIsSearchedForTheSong)
+{
+    const juce::TemporaryFile root;
+    const auto install = root.getFile().getChildFile ("install");
+    const auto song = install.getChildFile ("Projects/FirstSong.kelv");
+    ASSERT_TRUE (song.create().wasOk());
+    Virodad::Platform::setInstallPathSetting (install.getFullPathName());
+    const auto folders = S::firstSongSearchFolders();
+    Virodad::Platform::setInstallPathSetting ({});
+    ASSERT_EQ (folders.size(), 4);
+    EXPECT_EQ (folders[1], install);
+    EXPECT_EQ (folders[2], juce::File::getCurrentWorkingDirectory());
+    EXPECT_EQ (S::findShippedFirstSong ({folders[0], folders[1]}), song);
+    Virodad::Platform::setInstallPathSetting ("relative/folder");
+    EXPECT_EQ (S::firstSongSearchFolders().size(), 3) << "a relative text names no folder";
+    Virodad::Platform::setInstallPathSetting ({});
     root.getFile().deleteRecursively();
 }
 

@@ -105,8 +105,8 @@ void AppShell::Steps<CommandTag>::jumpToMarker (AppShell& shell, bool next)
     std::vector<double> candidates{juce::jmax (0.0, state.project.songStartBeat)};
     for (const auto& m : state.project.markers)
         candidates.push_back (juce::jmax (0.0, m.beat));
-    if (state.project.songEndBeat >= 0.0)
-        candidates.push_back (state.project.songEndBeat);
+    // An end that is not set (-1) stands at 0, as every candidate does below 0.
+    candidates.push_back (juce::jmax (0.0, state.project.songEndBeat));
     const auto at = state.transport.positionBeats;
     bool found = false;
     double target = 0.0;

@@ -44,7 +44,8 @@ std::vector<int> fixedSliceGrid (int n, double rate, double bpm, int kind, int m
     if (n > 0 && rate > 0.0)
     {
         const double f = kind == 1 ? 0.5 : kind == 2 ? 0.25 : kind == 3 ? 1.0 / 3.0 : kind == 4 ? 1.0 / 6.0 : 1.0;
-        const double step = f * rate * 60.0 / (bpm > 0.0 ? bpm : 120.0);
+        // In the order rate x 60 / bpm x factor: another order truncates a few positions a sample apart.
+        const double step = rate * 60.0 / (bpm > 0.0 ? bpm : 120.0) * f;
         if (step >= 64.0)
             for (int k = 0; k * step < n && (int)positions.size() < maximum; ++k)
                 positions.push_back ((int)(k * step));

@@ -164,6 +164,29 @@ TEST_F (PanelAndMonitorCommands, HomeGoesToTheSongStart)
         << "the engine's play position follows";
 }
 
+// Alt+Left and Alt+Right jump between the song start, the markers and the
+// song end, each taken as not below 0: a song end that is not set stands at 0,
+// so with the start at beat 8 the previous stop from beat 4 is beat 0.
+TEST_F (PanelAndMonitorCommands, AltLeftBeforeALateSongStartGoesToTheUnsetEndAtZero)
+{
+    auto withStart = juce::String (project).replace (R"("beatUnit": 4})", R"("beatUnit": 4, "songStartBeat": 8.0})");
+    ASSERT_TRUE (openWindow (withStart));
+    ASSERT_LT (shell->getStore().getState().project.songEndBeat, 0.0) << "no song end is set";
+    const auto seekTo = [this] (double beat)
+    {
+        VirodadStore::SetPlayheadPositionAction seek;
+        seek.positionBeats = beat;
+        seek.undo = VirodadStore::makeActionUndoInfo ("Seek", false, false);
+        shell->getStore().dispatch (seek);
+    };
+    seekTo (4.0);
+    key (juce::KeyPress::leftKey, juce::ModifierKeys::altModifier);
+    EXPECT_DOUBLE_EQ (shell->getStore().getState().transport.positionBeats, 0.0);
+    seekTo (4.0);
+    key (juce::KeyPress::rightKey, juce::ModifierKeys::altModifier);
+    EXPECT_DOUBLE_EQ (shell->getStore().getState().transport.positionBeats, 8.0) << "the next stop is the song start";
+}
+
 TEST_F (PanelAndMonitorCommands, MonitorModeStartsFromTheSettingsAndStepsRoundSaved)
 {
     ShellHomeFixture::SetUp();

@@ -37,6 +37,13 @@ TEST (SampleReadouts, FixedSliceGrids)
     EXPECT_EQ (fixedSliceGrid (0, 44100.0, 120.0, 0, 1000), (std::vector<int>{0}));
     EXPECT_EQ (fixedSliceGrid (88200, 44100.0, 120.0, 2, 3).size(), 3u) << "the maximum count";
     EXPECT_EQ (fixedSliceGrid (88200, 44100.0, 0.0, 0, 1000).size(), 4u) << "no tempo counts as 120";
+    EXPECT_EQ (fixedSliceGrid (88200, 44100.0, 120.0, 4, 1000)[1], 3675) << "a 1/24 triplet step";
+    // The step is rate x 60 / bpm x factor in that order: at 174 BPM the 30th
+    // 1/12 triplet falls on 146999 (29 x 5068.96...), not 147000.
+    const auto triplets = fixedSliceGrid (200000, 44100.0, 174.0, 3, 1000);
+    ASSERT_GT (triplets.size(), 29u);
+    EXPECT_EQ (triplets[29], (int) (29 * (44100.0 * 60.0 / 174.0 * (1.0 / 3.0))));
+    EXPECT_EQ (triplets[29], 146999);
 }
 
 TEST (SampleReadouts, FadeCurves)

@@ -69,6 +69,29 @@ TEST (TerrainPanel, TheMeshHas34By34VerticesColouredByHeightAndTheGridIsKeptForR
     EXPECT_EQ (p.gridBuilds, builds + 1);
 }
 
+// The view's colours come from the theme: a new theme reaches the mesh at
+// once, although an idle engine gives the clock nothing to redraw.
+TEST (TerrainPanel, ANewThemeRecoloursTheViewWithoutAnEngineChange)
+{
+    BoundTerrain b;
+    auto& p = *b.panel;
+    ASSERT_NE (p.terrain, nullptr);
+    auto colours = [&p] {
+        std::vector<juce::uint32> out;
+        for (const auto& line : p.terrain->lines)
+            out.push_back (line.colour);
+        return out;
+    };
+    const auto before = colours();
+    ASSERT_FALSE (before.empty());
+    ThemePalette::setAccentColours (juce::Colour (0xffff2020), juce::Colour (0xff20ff20), juce::Colour (0xff2020ff));
+    p.sendLookAndFeelChange(); // as the shell does after a theme change
+    const auto after = colours();
+    ThemePalette::resetToDefaultsForTesting();
+    ASSERT_EQ (after.size(), before.size());
+    EXPECT_NE (after, before) << "the distance shading follows the new accent";
+}
+
 TEST (TerrainPanel, ADragOfTwentyStepsWritesTwentyTimesAndReportsOnce)
 {
     BoundTerrain b;

@@ -5,6 +5,7 @@
 #include "theme/ThemePalette.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -26,6 +27,19 @@ void setIcon (Virodad::SharpIconButton& b, const juce::Image& image, float norma
     b.setSourceImage (image, {normal}, {over}, {1.0f});
     b.refreshIconImages();
 }
+
+void setIcon (RackCompactButton& b, const juce::Image& image)
+{
+    b.icon = image;
+    b.repaint();
+}
+
+// A compact button's on state shows without a click being sent.
+void showOn (RackCompactButton& b, bool on)
+{
+    if (std::exchange (b.toggledOn, on) != on)
+        b.repaint();
+}
 } // namespace
 
 const std::array<MidiRecorderMidiEffect::MaxLengthChoice, 10>& MidiRecorderMidiEffect::maxLengthChoices()
@@ -46,6 +60,8 @@ const std::array<MidiRecorderMidiEffect::MaxLengthChoice, 10>& MidiRecorderMidiE
 MidiRecorderMidiEffect::MidiRecorderMidiEffect()
     : Virodad::UiClockedTimer (this, Virodad::UiClockedTimer::ownerBound)
 {
+    accentColour = juce::Colour (slotColour);
+    noteView.setNoteColour (slotColour);
     recOff = iconImage ("rec_off.png");
     recOn = iconImage ("rec_on.png");
     playImage = iconImage ("play.png");
@@ -58,8 +74,7 @@ MidiRecorderMidiEffect::MidiRecorderMidiEffect()
     setIcon (discardButton, iconImage ("delete.png"), 0.5f, 0.8f);
     const auto save = iconImage ("save.png");
     fileButton.setImages (false, true, true, save, 0.6f, {}, save, 0.8f, {}, save, 1.0f, {});
-    recordButton.setClickingTogglesState (false);
-    loopButton.setClickingTogglesState (true);
+    loopButton.toggleable = true;
 
     recordButton.setTooltip (TRANS (recordTip));
     playButton.setTooltip (TRANS (playTip));
@@ -86,7 +101,7 @@ MidiRecorderMidiEffect::MidiRecorderMidiEffect()
     stopButton.onClick = [this] { stopClicked(); };
     loopButton.onClick = [this]
     {
-        state.loopPlayback = loopButton.getToggleState();
+        state.loopPlayback = loopButton.toggledOn;
         notifyStateChanged();
         refreshFromProcessor();
     };
@@ -166,7 +181,7 @@ void MidiRecorderMidiEffect::setState (const juce::var& json)
 
 void MidiRecorderMidiEffect::syncControlsFromState()
 {
-    loopButton.setToggleState (state.loopPlayback, juce::dontSendNotification);
+    showOn (loopButton, state.loopPlayback);
     modeBox.setSelectedId (state.recordMode + 1, juce::dontSendNotification);
     int limitId = 0;
     for (const auto& c : maxLengthChoices())
@@ -219,14 +234,14 @@ void MidiRecorderMidiEffect::recordClicked()
     auto* p = bound();
     if (p == nullptr)
     {
-        recordButton.setToggleState (false, juce::dontSendNotification);
+        showOn (recordButton, false);
         return;
     }
     if (p->isArmed())
         p->finishRecording();
     else if (!p->beginRecording())
     {
-        recordButton.setToggleState (false, juce::dontSendNotification);
+        showOn (recordButton, false);
         return;
     }
     copyProcessorState();
@@ -238,7 +253,7 @@ void MidiRecorderMidiEffect::playClicked()
     auto* p = bound();
     if (p == nullptr)
     {
-        playButton.setToggleState (false, juce::dontSendNotification);
+        showOn (playButton, false);
         return;
     }
     if (p->isPlaying())
@@ -314,7 +329,7 @@ void MidiRecorderMidiEffect::timerCallback()
     if (p->finishRecordingIfPending())
         copyProcessorState();
     if (p->takePlaybackFinished())
-        playButton.setToggleState (false, juce::dontSendNotification);
+        showOn (playButton, false);
     if (p->isStateDirty())
     {
         copyProcessorState();
@@ -387,18 +402,18 @@ void MidiRecorderMidiEffect::refreshFromProcessor()
     const bool playing = p != nullptr && p->isPlaying();
     const bool paused = p != nullptr && p->getPausedBeat() >= 0.0;
 
-    if (recordButton.getToggleState() != armed)
+    if (recordButton.toggledOn != armed)
     {
-        recordButton.setToggleState (armed, juce::dontSendNotification);
+        showOn (recordButton, armed);
         setIcon (recordButton, armed ? recOn : recOff);
     }
-    if (playButton.getToggleState() != playing)
+    if (playButton.toggledOn != playing)
     {
-        playButton.setToggleState (playing, juce::dontSendNotification);
+        showOn (playButton, playing);
         setIcon (playButton, playing ? pauseImage : playImage);
         playButton.setTooltip (TRANS (playing ? pauseTip : playTip));
     }
-    loopButton.setToggleState (state.loopPlayback, juce::dontSendNotification);
+    showOn (loopButton, state.loopPlayback);
 
     if (p == nullptr)
     {
@@ -491,7 +506,7 @@ void MidiRecorderMidiEffect::layoutControls (juce::Rectangle<int> area)
     const int b = rest < 130 ? 60 : std::min (112, rest / 2 - 4);
     modeBox.setBounds (x, row.getY(), std::min (b, rest), r);
     limitBox.setBounds (modeBox.getRight() + 4, row.getY(), std::min (b, std::max (0, right - modeBox.getRight() - 4)), r);
-    for (auto* button : {&recordButton, &playButton, &stopButton, &loopButton, &pianoRollButton, &discardButton})
+    for (auto* button : {&pianoRollButton, &discardButton})
         button->refreshIconImages();
 
     area.removeFromTop (4);

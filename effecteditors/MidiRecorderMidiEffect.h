@@ -12,6 +12,7 @@
 #include "effecteditors/MidiRecorderNoteView.h"
 #include "effects/midirecorder/MidiRecorderMidiProcessor.h"
 #include "widgets/ModulatableSlotComponent.h"
+#include "widgets/RackCompactButton.h"
 #include "widgets/SharpIconButton.h"
 #include "widgets/ThemedButtons.h"
 #include "widgets/ThemedComboBox.h"
@@ -25,6 +26,7 @@ class MidiRecorderMidiEffect : public InternalMidiEffectComponent, private Virod
 {
 public:
     static constexpr int baseWidth = 420, panelHeight = 320;
+    static constexpr juce::uint32 slotColour = 0xFF5B8DEF;
 
     struct MaxLengthChoice
     {
@@ -63,10 +65,10 @@ public:
     void chooseFileMenuItem (int id);
     void setExtraWidth (int width);
 
-    juce::Button& getRecordButton() noexcept { return recordButton; }
-    juce::Button& getPlayButton() noexcept { return playButton; }
-    juce::Button& getStopButton() noexcept { return stopButton; }
-    juce::Button& getLoopButton() noexcept { return loopButton; }
+    RackCompactButton& getRecordButton() noexcept { return recordButton; }
+    RackCompactButton& getPlayButton() noexcept { return playButton; }
+    RackCompactButton& getStopButton() noexcept { return stopButton; }
+    RackCompactButton& getLoopButton() noexcept { return loopButton; }
     juce::Button& getFileButton() noexcept { return fileButton; }
     juce::Button& getPianoRollButton() noexcept { return pianoRollButton; }
     juce::Button& getDiscardButton() noexcept { return discardButton; }
@@ -106,7 +108,8 @@ private:
     int cachedTakeRevision = -2, cachedViewRevision = -2;
     double nextPreviewMs = 0.0;
 
-    Virodad::SharpIconButton recordButton, playButton, stopButton, loopButton;
+    // The transport row: the rack's compact buttons, icons without text.
+    RackCompactButton recordButton, playButton, stopButton, loopButton;
     Virodad::ThemedControls::ComboBox modeBox, limitBox;
     Virodad::ThemedControls::MenuIconButton fileButton;
     Virodad::SharpIconButton pianoRollButton, discardButton;

@@ -634,6 +634,13 @@ void TerrainInstrumentPanel::paintTerrainView (juce::Graphics& g)
     scene.draw (1.0f, g, viewArea.reduced (4).toFloat());
 }
 
+void TerrainInstrumentPanel::lookAndFeelChanged()
+{
+    // The clock redraws only for engine moves, so a theme change rebuilds here.
+    rebuildTerrainView();
+    repaint (viewArea.expanded (2));
+}
+
 void TerrainInstrumentPanel::paint (juce::Graphics& g)
 {
     Virodad::fillThemedPanel (g, getLocalBounds().toFloat().reduced (0.5f), 4.0f);

@@ -73,6 +73,8 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    // The view's colours come from the theme: a new one recolours it at once.
+    void lookAndFeelChanged() override;
 
     PresetBar presetBar{"terrain", true};
     juce::TextButton hqButton{"HQ"};

@@ -1,4 +1,5 @@
 #include "browser/TrackPresetManager.h"
+#include "Common/FileNameChecks.h"
 #include "effects/editors/InternalEffectPresetManager.h"
 
 #include <gtest/gtest.h>
@@ -130,5 +131,43 @@ TEST (TrackPresetManager, FactoryPresetsComeFromTheInstalledPresetsRoot)
 
     const Virodad::ScopedInstalledPresetsRoot none{juce::File()};
     EXPECT_EQ (TrackPresetManager::getFactoryPresetsFolder(), juce::File()) << "no installed presets, no factory folder";
+}
+
+// A bad name or category says which and why, and writes nothing; saving over a
+// preset keeps its "createdAt" and stamps a new "modifiedAt".
+TEST (TrackPresetManager, RefusedNamesSayWhyAndAResaveStampsANewModificationTime)
+{
+    juce::TemporaryFile temp;
+    const auto user = temp.getFile();
+    const auto track = juce::JSON::parse ("{}");
+    struct Case
+    {
+        const char *name, *category, *prefix;
+        juce::String expectedDetail;
+    };
+    for (const auto& c : {Case{"a:b", "", "Invalid preset name: ",
+                               Virodad::describeNameProblem (Virodad::validateFileNameComponent ("a:b"))},
+                          Case{"ok", "Bass//Deep", "Invalid preset category: ",
+                               Virodad::describeNameProblem (Virodad::validateCategoryPath ("Bass//Deep"))}})
+    {
+        const auto result = TrackPresetManager::savePreset (c.name, c.category, {}, "", "", track, user);
+        SCOPED_TRACE (c.name);
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (c.expectedDetail.isNotEmpty());
+        EXPECT_EQ (result.getErrorMessage(), c.prefix + c.expectedDetail);
+    }
+    EXPECT_FALSE (user.exists()) << "nothing written on a refused name";
+
+    const auto file = user.getChildFile ("Pad.json");
+    const juce::String stored = "2020-01-02T03:04:05.000+01:00";
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (R"({"format":"virodad-track-preset","version":1,"meta":{"name":"Pad","createdAt":")" + stored
+                          + R"(","modifiedAt":")" + stored + R"("},"track":{}})");
+    ASSERT_TRUE (TrackPresetManager::savePreset ("Pad", "", {}, "", "", track, user));
+    const auto meta = juce::JSON::parse (file)["meta"];
+    EXPECT_EQ (meta["createdAt"].toString(), stored);
+    const auto modified = meta["modifiedAt"].toString();
+    EXPECT_NE (modified, stored);
+    EXPECT_GE (juce::Time::fromISO8601 (modified).toMilliseconds(), juce::Time::fromISO8601 (stored).toMilliseconds());
 }
 } // namespace

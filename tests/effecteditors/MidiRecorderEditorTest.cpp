@@ -2,6 +2,7 @@
 #include "support/DesktopWindows.h"
 #include "support/GoldenImages.h"
 #include "support/MouseEvents.h"
+#include "theme/AppearanceChoices.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
 
@@ -262,7 +263,7 @@ TEST (MidiRecorderEditor, EnablementAndStatusPerState)
     };
     check ({false, false, false, true}, "idle, no take");
 
-    panel.getRecordButton().triggerClick();
+    panel.getRecordButton().onClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     ASSERT_TRUE (processor->isArmed());
     check ({false, false, true, false}, "armed");
@@ -275,7 +276,7 @@ TEST (MidiRecorderEditor, EnablementAndStatusPerState)
     EXPECT_EQ (MidiRecorderMidiEffect::formatLimit (600), "10:00");
     EXPECT_EQ (MidiRecorderMidiEffect::formatLimit (0), "");
 
-    panel.getStopButton().triggerClick();
+    panel.getStopButton().onClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_FALSE (processor->isArmed());
     check ({true, true, true, true}, "idle with a take");
@@ -306,9 +307,9 @@ TEST (MidiRecorderEditor, EnablementAndStatusPerState)
     processor.reset();
     panel.refreshFromProcessor();
     EXPECT_FALSE (panel.getPlayButton().isEnabled());
-    panel.getRecordButton().triggerClick();
+    panel.getRecordButton().onClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_FALSE (panel.getRecordButton().getToggleState());
+    EXPECT_FALSE (panel.getRecordButton().toggledOn);
 }
 
 TEST (MidiRecorderEditor, StateControlsAndWidth)
@@ -349,6 +350,33 @@ TEST (MidiRecorderEditor, TheControlRefreshHidesTheControlsOfAFoldedPanel)
              &panel.getModeBox(), &panel.getLimitBox(), &panel.getFileButton(), &panel.getPianoRollButton(),
              &panel.getDiscardButton(), &panel.getNoteView()})
         EXPECT_TRUE (c->isVisible());
+}
+
+// The transport row is the rack's compact buttons, so the loop toggle shows
+// whether it is on; the header column is drawn in the recorder's own blue.
+TEST (MidiRecorderEditor, TransportButtonsShowTheLoopStateAndTheSlotIsBlue)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    MidiRecorderMidiEffect panel;
+    panel.setBounds (0, 0, panel.getPreferredWidth(), MidiRecorderMidiEffect::panelHeight);
+    juce::Component& loop = panel.getLoopButton();
+    const auto edgePixel = [&]
+    {
+        const auto image = EditorTest::paintOf (panel);
+        return image.getPixelAt (loop.getX() + 1, loop.getBounds().getCentreY());
+    };
+    const auto off = edgePixel();
+    panel.setState (juce::JSON::parse (R"({"loopPlayback":true})"));
+    const auto on = edgePixel();
+    EXPECT_NE (on, off) << "the loop toggle's own fill changes with its state";
+    panel.setState (juce::JSON::parse ("{}"));
+    EXPECT_EQ (edgePixel(), off);
+
+    // With a sidebar per slot the header column takes the slot's colour.
+    Virodad::setSlotSidebarColourMode ("Individual");
+    const auto column = EditorTest::paintOf (panel).getPixelAt (4, 60);
+    Virodad::setSlotSidebarColourMode ("Global");
+    EXPECT_GT ((int) column.getBlue(), (int) column.getRed() + 60) << "slot colour 0xFF5B8DEF";
 }
 
 TEST (MidiRecorderEditor, ScreenshotsAndGoldenWhileRecording)

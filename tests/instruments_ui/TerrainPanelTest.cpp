@@ -8,6 +8,7 @@
 #include "support/MouseEvents.h"
 #include "theme/CustomLookAndFeel.h"
 #include "theme/ThemePalette.h"
+#include "theme/ThemedDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,76 @@ TEST (TerrainPanel, TheMeshHas34By34VerticesColouredByHeightAndTheGridIsKeptForR
     p.height.setValue (4.0, juce::sendNotificationSync);
     p.rebuildTerrainView();
     EXPECT_EQ (p.gridBuilds, builds + 1);
+}
+
+// The view's colours come from the theme: a new theme reaches the mesh at
+// once, although an idle engine gives the clock nothing to redraw.
+TEST (TerrainPanel, ANewThemeRecoloursTheViewWithoutAnEngineChange)
+{
+    BoundTerrain b;
+    auto& p = *b.panel;
+    ASSERT_NE (p.terrain, nullptr);
+    auto colours = [&p] {
+        std::vector<juce::uint32> out;
+        for (const auto& line : p.terrain->lines)
+            out.push_back (line.colour);
+        return out;
+    };
+    const auto before = colours();
+    ASSERT_FALSE (before.empty());
+    ThemePalette::setAccentColours (juce::Colour (0xffff2020), juce::Colour (0xff20ff20), juce::Colour (0xff2020ff));
+    p.sendLookAndFeelChange(); // as the shell does after a theme change
+    const auto after = colours();
+    ThemePalette::resetToDefaultsForTesting();
+    ASSERT_EQ (after.size(), before.size());
+    EXPECT_NE (after, before) << "the distance shading follows the new accent";
+}
+
+// Too small a plot or too few points leave the displays at their background.
+TEST (TerrainPanel, SmallDisplaysDrawOnlyTheirBackground)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    auto same = [] (const juce::Image& a, const juce::Image& b) {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    auto filterAt = [&same] (int w, int h) {
+        TerrainInstrumentPanel::FilterVisualizer display;
+        display.setSize (w, h);
+        juce::Image drawn (juce::Image::ARGB, w, h, true), background (juce::Image::ARGB, w, h, true);
+        {
+            juce::Graphics g (drawn);
+            display.paintContent (g);
+        }
+        {
+            juce::Graphics g (background);
+            Virodad::fillThemedPanel (g, juce::Rectangle<float> ((float) w, (float) h).reduced (1.0f), 3.0f);
+        }
+        return same (drawn, background);
+    };
+    EXPECT_FALSE (filterAt (30, 20)) << "a 22 x 12 plot still shows its grid";
+    EXPECT_TRUE (filterAt (9, 9));
+
+    auto previewWith = [&same] (std::vector<float> points) {
+        TerrainInstrumentPanel::WaveformPreviewComponent preview;
+        preview.setSize (60, 30);
+        preview.points = std::move (points);
+        juce::Image drawn (juce::Image::ARGB, 60, 30, true), background (juce::Image::ARGB, 60, 30, true);
+        {
+            juce::Graphics g (drawn);
+            preview.paintContent (g);
+        }
+        {
+            juce::Graphics g (background);
+            Virodad::fillThemedPanel (g, juce::Rectangle<float> (60.0f, 30.0f), 6.0f);
+        }
+        return same (drawn, background);
+    };
+    EXPECT_TRUE (previewWith ({0.5f, -0.5f, 0.25f}));
+    EXPECT_FALSE (previewWith ({0.5f, -0.5f, 0.25f, -0.25f}));
 }
 
 TEST (TerrainPanel, ADragOfTwentyStepsWritesTwentyTimesAndReportsOnce)

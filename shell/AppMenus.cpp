@@ -254,7 +254,7 @@ void AppShell::menuItemSelected (int itemId, int)
     }
     if (itemId >= transposeItemBase - 12 && itemId <= transposeItemBase + 12)
     {
-        values.kbTransposeSemitones = juce::jlimit (-12, 12, itemId - transposeItemBase);
+        values.kbTransposeSemitones = Virodad::kbSettingFromMenuItem (Virodad::KbSetting::transpose, itemId);
         typingPiano.releaseAllHeldKeys();
         typingPiano.setTranspose (values.kbTransposeSemitones);
         saveSettings();
@@ -265,12 +265,12 @@ void AppShell::menuItemSelected (int itemId, int)
     {
         // Held keys end at the octave they sounded in.
         typingPiano.releaseAllHeldKeys();
-        typingPiano.setOctave (itemId - octaveItemBase);
+        typingPiano.setOctave (Virodad::kbSettingFromMenuItem (Virodad::KbSetting::octave, itemId));
         return;
     }
     if (itemId >= velocityItemBase && itemId <= velocityItemBase + 12)
     {
-        values.kbVelocity = juce::jlimit (10, 120, itemId * 10 - velocityItemBase * 10);
+        values.kbVelocity = Virodad::kbSettingFromMenuItem (Virodad::KbSetting::velocity, itemId);
         typingPiano.changeVelocity (values.kbVelocity - typingPiano.getVelocity());
         saveSettings();
         menuItemsChanged();

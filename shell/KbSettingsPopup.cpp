@@ -16,6 +16,17 @@ int kbSettingsMenuItem (KbSetting setting, int value)
     return 980 + value / 10;
 }
 
+int kbSettingFromMenuItem (KbSetting setting, int itemId)
+{
+    switch (setting)
+    {
+        case KbSetting::octave: return juce::jlimit (0, 6, itemId - 1200);
+        case KbSetting::transpose: return juce::jlimit (-12, 12, itemId - 922);
+        case KbSetting::velocity: break;
+    }
+    return juce::jlimit (10, 120, (itemId - 980) * 10);
+}
+
 juce::String kbTransposeText (int semitones)
 {
     return semitones == 0 ? juce::String ("Off") : (semitones > 0 ? "+" : "") + juce::String (semitones);

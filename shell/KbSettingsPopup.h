@@ -21,6 +21,9 @@ enum class KbSetting
     velocity
 };
 int kbSettingsMenuItem (KbSetting setting, int value);
+// And back: the value an item id stands for, clamped to the setting's range
+// (octave 0..6, transpose -12..12, velocity 10..120).
+int kbSettingFromMenuItem (KbSetting setting, int itemId);
 
 // A transposition as the menu and the pop-up write it: "Off", "+3", "-3".
 juce::String kbTransposeText (int semitones);

@@ -133,3 +133,26 @@ TEST_F (KeyboardPianoSettings, PressingAToolbarArrowLeavesTheKeyboardFocusWhereI
     }
 }
 } // namespace
+
+// The Settings menu's ids for octave and transpose lead back to their values,
+// clamped to the ranges the ids were made from.
+TEST (KeyboardPianoSettingsItems, ItemIdsLeadBackToTheirValues)
+{
+    using Virodad::kbSettingFromMenuItem;
+    using Virodad::kbSettingsMenuItem;
+    EXPECT_EQ (kbSettingsMenuItem (KbSetting::octave, -3), 1200);
+    EXPECT_EQ (kbSettingsMenuItem (KbSetting::octave, 9), 1206);
+    EXPECT_EQ (kbSettingFromMenuItem (KbSetting::octave, 1203), 3);
+    EXPECT_EQ (kbSettingFromMenuItem (KbSetting::octave, 1210), 6);
+    EXPECT_EQ (kbSettingFromMenuItem (KbSetting::octave, 1190), 0);
+    EXPECT_EQ (kbSettingsMenuItem (KbSetting::transpose, -20), 910);
+    EXPECT_EQ (kbSettingsMenuItem (KbSetting::transpose, 20), 934);
+    EXPECT_EQ (kbSettingFromMenuItem (KbSetting::transpose, 910), -12);
+    EXPECT_EQ (kbSettingFromMenuItem (KbSetting::transpose, 925), 3);
+    EXPECT_EQ (kbSettingFromMenuItem (KbSetting::transpose, 940), 12);
+    for (int octave = 0; octave <= 6; ++octave)
+        EXPECT_EQ (kbSettingFromMenuItem (KbSetting::octave, kbSettingsMenuItem (KbSetting::octave, octave)), octave);
+    for (int shift = -12; shift <= 12; ++shift)
+        EXPECT_EQ (kbSettingFromMenuItem (KbSetting::transpose, kbSettingsMenuItem (KbSetting::transpose, shift)), shift);
+    EXPECT_EQ (kbSettingFromMenuItem (KbSetting::velocity, kbSettingsMenuItem (KbSetting::velocity, 70)), 70);
+}

@@ -4,6 +4,7 @@
 #include "theme/ThemePalette.h"
 #include "widgets/SectionSwitches.h"
 #include "widgets/ThemedButtons.h"
+#include "widgets/ThemedComboBox.h"
 #include "widgets/UiFrameClock.h"
 
 namespace
@@ -34,12 +35,15 @@ VisualizerInternalEffect::VisualizerInternalEffect() : AudioRecordEditor ("visua
         b.setLookAndFeel (&Virodad::ThemedControls::InstrumentButtonLF::instance());
         b.setRadioGroupId (1, juce::dontSendNotification);
     }
-    auto& box = c.addChoice ("Mode", {"Waveform", "Spectrum", "Spectrogram", "Meters", "Scope", "3D Field"},
-                             [this] { return record.displayMode; }, [this] (double v) { record.displayMode = juce::jlimit (0, 5, (int) v); });
+    // The themed box of the device panels; its ids 1..6 are the modes 0..5.
+    auto modes = std::make_unique<Virodad::ThemedControls::ComboBox> ("Mode");
+    modes->addItemList ({"Waveform", "Spectrum", "Spectrogram", "Meters", "Scope", "3D Field"}, 1);
+    auto& box = c.addCodedChoiceBox (std::move (modes), {1, 2, 3, 4, 5, 6}, 5, [this] { return record.displayMode + 1; },
+                                     [this] (double id) { record.displayMode = juce::jlimit (0, 5, (int) id - 1); });
     box.shownWhen = [this] { return !wide(); };
     box.combo->setTooltip ("What the display draws. The buttons beside it pick the same modes.");
-    auto& mono = c.addToggle ("Mono", [this] { return record.channelMode == 1 ? 1.0 : 0.0; },
-                              [this] (double v) { record.channelMode = v >= 0.5 ? 1 : 0; });
+    auto& mono = c.addInstrumentToggle ("Mono", [this] { return record.channelMode == 1 ? 1.0 : 0.0; },
+                                        [this] (double v) { record.channelMode = v >= 0.5 ? 1 : 0; });
     mono.enabledWhen = [this] { return record.displayMode != 2; };
     canvas.onClicked = [this] { togglePause(); };
     clickPause.onClick = [this] { togglePause(); };
@@ -256,23 +260,23 @@ void VisualizerInternalEffect::layoutBody (juce::Rectangle<int> body)
     auto& c = parts.controls;
     resizeHandle.setBounds (Virodad::rightEdgeGripBounds (body));
     resizeHandle.toFront (false);
-    const int x = body.getX(), w = body.getWidth();
+    const int x = body.getX(), y = body.getY(), w = body.getWidth();
     auto area = body;
     auto take = [&area] (int h) { return area.removeFromTop (juce::jmax (0, juce::jmin (h, area.getHeight()))); };
     take (2);
-    const auto top = take (24);
+    take (24); // the row of the mode selectors, drawn 2 px into it
     if (wide())
     {
         const int column = w / 6;
         for (int i = 0; i < 6; ++i)
         {
             const int cw = i < 5 ? column : w - 5 * column;
-            modeButton (screenOrder[i]).setBounds (x + i * column + 2, top.getY() + 4, juce::jmax (0, cw - 4), 20);
+            modeButton (screenOrder[i]).setBounds (x + i * column + 2, y + 4, juce::jmax (0, cw - 4), 20);
         }
         modeBox().setBounds ({});
     }
     else
-        modeBox().setBounds (x + 2, top.getY() + 4, juce::jmax (0, w - 4), 20);
+        modeBox().setBounds (x + 2, y + 4, juce::jmax (0, w - 4), 20);
     for (auto* ctl : {c.find ("Mode"), c.find ("Display")})
         if (ctl->label != nullptr)
             ctl->label->setBounds ({});

@@ -2,6 +2,7 @@
 #include "theme/ResourceImages.h"
 #include "effects/processors/VisualizerEffectProcessor.h"
 #include "widgets/ThemedButtons.h"
+#include "widgets/ThemedComboBox.h"
 
 #include "Screenshots.h"
 #include "support/DesktopWindows.h"
@@ -79,6 +80,36 @@ TEST_F (VisualizerEditor, ButtonsFromThreeHundredAndLongLabelsFromThreeSixty)
     EXPECT_EQ (panel.modeButton (4).getButtonText(), "SCOPE");
     panel.setBounds (0, 0, 359, 320);
     EXPECT_EQ (panel.modeButton (4).getButtonText(), "OSC");
+}
+
+// The mode box and the mono switch are the device panels' themed controls; the
+// selectors stand 20 px high 2 px into their 24 px row, 4 px below the content's top.
+TEST_F (VisualizerEditor, TheSelectorsAreThemedAndStandTwoPixelsIntoTheirRow)
+{
+    EXPECT_NE (dynamic_cast<Virodad::ThemedControls::ComboBox*> (&panel.modeBox()), nullptr);
+    auto* mono = dynamic_cast<Virodad::ThemedControls::ToggleButton*> (&panel.monoToggle());
+    ASSERT_NE (mono, nullptr);
+    EXPECT_EQ (&mono->getLookAndFeel(), &Virodad::ThemedControls::InstrumentButtonLF::instance());
+    EXPECT_EQ (mono->getButtonText(), "Mono");
+
+    for (const int width : {400, 299})
+    {
+        panel.setBounds (0, 0, width, 320);
+        // The display starts 2 + 24 + 2 + 22 + 2 px below the content's top, the mono switch 2 + 24 + 2.
+        const int contentTop = panel.canvas.getY() - 52;
+        const auto selector = width >= 300 ? panel.modeButton (4).getBounds() : panel.modeBox().getBounds();
+        EXPECT_EQ (selector.getY(), contentTop + 4) << width;
+        EXPECT_EQ (selector.getHeight(), 20) << width;
+        EXPECT_EQ (panel.monoToggle().getY(), contentTop + 28) << width;
+    }
+
+    panel.monoToggle().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (panel.monoToggle().getToggleState());
+    EXPECT_EQ ((int) last["channelMode"], 1);
+    panel.modeBox().setSelectedId (2);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ ((int) last["displayMode"], 1);
 }
 
 // The six mode buttons are one radio group drawn in the device panels' button

@@ -537,6 +537,61 @@ TEST (ClapEventList, RefusesWhatDoesNotFitAndEventsSmallerThanAHeader)
     EXPECT_EQ (list.asInput()->get (list.asInput(), 1), nullptr);
 }
 
+// Before its instance exists (while the plug-in runs init) the host still
+// answers: who it is, the extensions it offers, timers kept for the instance,
+// every log line, and no resize without an editor.
+TEST (ClapHost, TheHostAnswersBeforeItsInstanceExists)
+{
+    ClapHostContext context;
+    const auto* host = &context.host;
+    EXPECT_EQ (host->host_data, &context);
+    EXPECT_EQ (host->clap_version.major, 1u);
+    EXPECT_EQ (host->clap_version.minor, 2u);
+    EXPECT_EQ (host->clap_version.revision, 10u);
+    EXPECT_STREQ (host->name, "Virodad");
+    EXPECT_STREQ (host->vendor, "Virodad");
+    EXPECT_STREQ (host->version, "1.0");
+    EXPECT_EQ (host->get_extension (host, nullptr), nullptr);
+    EXPECT_EQ (host->get_extension (host, "clap.no-such-extension"), nullptr);
+
+    VirodadTest::CapturingLogger log;
+    const auto* hostLog = static_cast<const clap_host_log_t*> (host->get_extension (host, "clap.log"));
+    ASSERT_NE (hostLog, nullptr);
+    hostLog->log (host, 0, "starting up"); // debug is written before the instance exists
+    hostLog->log (host, 3, nullptr);
+    hostLog->log (nullptr, 1, "no host");
+    EXPECT_EQ (log.linesContaining ("[CLAP] starting up").size(), 1);
+    EXPECT_EQ (log.linesContaining ("[CLAP] no host").size(), 1);
+
+    const auto* gui = static_cast<const clap_host_gui_t*> (host->get_extension (host, "clap.gui"));
+    ASSERT_NE (gui, nullptr);
+    EXPECT_FALSE (gui->request_resize (host, 400, 300));
+    EXPECT_FALSE (gui->request_show (host));
+    EXPECT_FALSE (gui->request_hide (host));
+
+    const auto* notes = static_cast<const clap_host_note_ports_t*> (host->get_extension (host, "clap.note-ports"));
+    ASSERT_NE (notes, nullptr);
+    EXPECT_EQ (notes->supported_dialects (host), 3u);
+    const auto* audio = static_cast<const clap_host_audio_ports_t*> (host->get_extension (host, "clap.audio-ports"));
+    ASSERT_NE (audio, nullptr);
+    EXPECT_FALSE (audio->is_rescan_flag_supported (host, 1));
+
+    const auto* timers = static_cast<const clap_host_timer_support_t*> (host->get_extension (host, "clap.timer-support"));
+    ASSERT_NE (timers, nullptr);
+    EXPECT_FALSE (timers->register_timer (host, 10, nullptr));
+    clap_id first = 0, second = 0;
+    ASSERT_TRUE (timers->register_timer (host, 0, &first));
+    ASSERT_TRUE (timers->register_timer (host, 25, &second));
+    EXPECT_EQ (first, 1u);
+    EXPECT_EQ (second, 2u);
+    ASSERT_EQ (context.pendingTimers.size(), 2u);
+    EXPECT_EQ (context.pendingTimers[0].periodMs, 1u) << "a period of 0 becomes 1";
+    EXPECT_TRUE (timers->unregister_timer (host, first));
+    EXPECT_FALSE (timers->unregister_timer (host, first));
+    ASSERT_EQ (context.pendingTimers.size(), 1u);
+    EXPECT_EQ (context.pendingTimers[0].id, second);
+}
+
 TEST (ClapMainThreadHop, AnAbandonedCallNeverRuns)
 {
     std::atomic<bool> ran{false}, result{true};

@@ -1,5 +1,7 @@
 #include "widgets/Splitters.h"
 
+#include "theme/ThemePalette.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -85,5 +87,57 @@ TEST (Splitters, StartWithTheirDefaultRangesAndResizeCursors)
     h.endDrag();
     EXPECT_EQ (seen, (std::vector<int>{600}));
     EXPECT_EQ (clicks, 2);
+}
+
+// The grip: five 20 x 2 dashes (2 x 20 on the vertical bar) spaced 8 apart
+// around the centre, one line 52 pixels long, on the splitter background.
+TEST (Splitters, TheGripIsOneCentredLineOfFiveDashes)
+{
+    ThemePalette::resetToDefaultsForTesting();
+    const auto& palette = ThemePalette::instance();
+    auto paintOf = [] (juce::Component& c) {
+        juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+        juce::Graphics g (image);
+        c.paint (g);
+        return image;
+    };
+    HorizontalSplitter h;
+    h.setSize (201, 7); // odd sizes: the halves truncate, 100 and 3
+    const auto hi = paintOf (h);
+    for (int x = 0; x < 201; ++x)
+    {
+        const bool onGrip = x >= 100 - 26 && x < 100 + 26;
+        EXPECT_EQ (hi.getPixelAt (x, 2), onGrip ? palette.app.splitter.grip : palette.app.splitter.background) << x;
+        EXPECT_EQ (hi.getPixelAt (x, 4), palette.app.splitter.background) << x;
+    }
+    EXPECT_EQ (hi.getPixelAt (100, 3), palette.app.splitter.grip);
+    EXPECT_EQ (hi.getPixelAt (100, 1), palette.app.splitter.background);
+
+    VerticalSplitter v;
+    v.setSize (6, 120);
+    const auto vi = paintOf (v);
+    for (int y = 0; y < 120; ++y)
+        EXPECT_EQ (vi.getPixelAt (2, y), y >= 60 - 26 && y < 60 + 26 ? palette.app.splitter.grip : palette.app.splitter.background) << y;
+    EXPECT_EQ (vi.getPixelAt (4, 60), palette.app.splitter.background);
+}
+
+// Outside a document window the title bar leaves everything where it is.
+TEST (TitleBarWithMenu, WithoutADocumentWindowTheMouseDoesNothing)
+{
+    juce::Component holder;
+    holder.setBounds (10, 20, 300, 200);
+    TitleBarWithMenu bar;
+    holder.addAndMakeVisible (bar);
+    bar.setBounds (0, 0, 300, 24);
+    const auto at = [&bar] (juce::Point<float> p) {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys::leftButtonModifier,
+                                 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &bar, &bar, juce::Time::getCurrentTime(), p,
+                                 juce::Time::getCurrentTime(), 2, false);
+    };
+    bar.mouseDown (at ({50.0f, 10.0f}));
+    bar.mouseDrag (at ({150.0f, 60.0f}));
+    bar.mouseDoubleClick (at ({150.0f, 60.0f}));
+    EXPECT_EQ (holder.getBounds(), juce::Rectangle<int> (10, 20, 300, 200));
+    EXPECT_EQ (bar.getBounds(), juce::Rectangle<int> (0, 0, 300, 24));
 }
 } // namespace

@@ -520,11 +520,8 @@ bool PianoRollContainer::resolveUiPath (const juce::String& text, juce::Componen
             return true;
         }
         case PianoRollGesture::Anchor::key:
-        {
-            const juce::Rectangle<float> r ((float)view.getX(), (float)roll.rowTop (path.pitch), (float)keys,
-                                            (float)std::max (roll.rowBottom (path.pitch) - roll.rowTop (path.pitch), 1));
-            return accept (roll, r, view);
-        }
+            // The key as the strip draws it: a black key is the narrower one.
+            return accept (roll, roll.keyBounds (path.pitch).toFloat(), view);
         case PianoRollGesture::Anchor::gridPoint:
         {
             const auto x = (float)roll.xForBeat (path.beat);
@@ -543,16 +540,9 @@ bool PianoRollContainer::resolveUiPath (const juce::String& text, juce::Componen
         }
         case PianoRollGesture::Anchor::notePart:
         {
-            const auto index = roll.noteIndexAt (path.pitch, path.beat);
-            if (index < 0)
-                return false;
-            auto r = roll.noteBounds (roll.getNotes()[(size_t)index]);
-            const int edge = std::min (6, std::max (r.getWidth() / 3, 1));
-            if (path.part == 1)
-                r = r.withWidth (edge);
-            else if (path.part == 2)
-                r = r.withLeft (r.getRight() - edge);
-            return accept (roll, r.toFloat(), grid);
+            // The body or edge the roll's own hit test gives that part of the note.
+            const auto r = roll.noteHandleBounds (path.pitch, path.beat, path.part);
+            return !r.isEmpty() && accept (roll, r.toFloat(), grid);
         }
         default:
         {

@@ -257,6 +257,11 @@ TEST (PianoRollUiPaths, ResolveAgainstTheView)
     EXPECT_EQ (c, &roll);
     EXPECT_TRUE (s.container.resolveUiPath ("pianoroll/note/20/beat/900", c, r)); // off screen still resolves
     EXPECT_TRUE (s.container.resolveUiPath ("pianoroll/key/66", c, r));
+    EXPECT_EQ (r, roll.keyBounds (66).toFloat()) << "F#: the black key's own rectangle";
+    EXPECT_FLOAT_EQ (r.getWidth(), 36.0f);
+    ASSERT_TRUE (s.container.resolveUiPath ("pianoroll/note/60/beat/1/right", c, r));
+    EXPECT_EQ (r, roll.noteHandleBounds (60, 1.0, 2).toFloat()) << "the edge the roll's hit test takes";
+    EXPECT_FLOAT_EQ (r.getWidth(), (float) juce::jlimit (1, 8, roll.noteBounds (roll.getNotes()[0]).getWidth() / 3));
     EXPECT_FALSE (s.container.resolveUiPath ("pianoroll/key/5", c, r)); // scrolled out of view
     EXPECT_EQ (c, nullptr);
     EXPECT_TRUE (s.container.resolveUiPath ("pianoroll/velocity/60/beat/1", c, r));

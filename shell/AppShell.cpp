@@ -368,12 +368,6 @@ AppShell::AppShell (HostAudioProcessor& e, juce::AudioDeviceManager& d, const ju
     write ("[STARTUP] AppShell: loadSettings() START...");
     loadSettings();
     write ("[STARTUP] AppShell: loadSettings() DONE");
-    // A test run's control server is the command line's, whatever the settings file says.
-    if (testMode)
-    {
-        values.remoteEnabled = wsControlRequested;
-        values.remotePort = wsControlPort;
-    }
     recentProjects.onChanged = [this] { menuItemsChanged(); };
     recentProjects.load();
     // The theme file is read now and when the user picks a theme (edits on disk

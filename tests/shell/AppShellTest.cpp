@@ -192,17 +192,6 @@ TEST_F (AppShellFixture, AGpuFlagLeftByACrashTurnsTheRendererOff)
     EXPECT_FALSE (shell->settingsValues().gpuAcceleration);
 }
 
-TEST_F (AppShellFixture, InTestModeTheCommandLineDecidesTheControlServer)
-{
-    // The settings file asks for the server on its own port; the command line does not.
-    Virodad::settingsFile().replaceWithText ("<VirodadSettings remoteEnabled=\"1\" remotePort=\"40123\"/>");
-    auto shell = makeShell();
-    EXPECT_FALSE (shell->settingsValues().remoteEnabled);
-    EXPECT_EQ (shell->settingsValues().remotePort, 5555);
-    VirodadTest::pumpMessagesUntil ([] { return false; }, 200);
-    EXPECT_EQ (shell->getControlServerPort(), -1);
-}
-
 TEST_F (AppShellFixture, SwapIntervalIsLeftAloneWithoutAContext)
 {
     auto shell = makeShell();

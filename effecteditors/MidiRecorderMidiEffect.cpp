@@ -27,19 +27,6 @@ void setIcon (Virodad::SharpIconButton& b, const juce::Image& image, float norma
     b.setSourceImage (image, {normal}, {over}, {1.0f});
     b.refreshIconImages();
 }
-
-void setIcon (RackCompactButton& b, const juce::Image& image)
-{
-    b.icon = image;
-    b.repaint();
-}
-
-// A compact button's on state shows without a click being sent.
-void showOn (RackCompactButton& b, bool on)
-{
-    if (std::exchange (b.toggledOn, on) != on)
-        b.repaint();
-}
 } // namespace
 
 const std::array<MidiRecorderMidiEffect::MaxLengthChoice, 10>& MidiRecorderMidiEffect::maxLengthChoices()
@@ -66,10 +53,10 @@ MidiRecorderMidiEffect::MidiRecorderMidiEffect()
     recOn = iconImage ("rec_on.png");
     playImage = iconImage ("play.png");
     pauseImage = iconImage ("pause.png");
-    setIcon (recordButton, recOff);
-    setIcon (playButton, playImage);
-    setIcon (stopButton, iconImage ("stop.png"));
-    setIcon (loopButton, iconImage ("loop.png"));
+    recordButton.setIcon (recOff);
+    playButton.setIcon (playImage);
+    stopButton.setIcon (iconImage ("stop.png"));
+    loopButton.setIcon (iconImage ("loop.png"));
     setIcon (pianoRollButton, iconImage ("pianoroll.png"), 0.5f, 0.8f);
     setIcon (discardButton, iconImage ("delete.png"), 0.5f, 0.8f);
     const auto save = iconImage ("save.png");
@@ -181,7 +168,7 @@ void MidiRecorderMidiEffect::setState (const juce::var& json)
 
 void MidiRecorderMidiEffect::syncControlsFromState()
 {
-    showOn (loopButton, state.loopPlayback);
+    loopButton.showOn (state.loopPlayback);
     modeBox.setSelectedId (state.recordMode + 1, juce::dontSendNotification);
     int limitId = 0;
     for (const auto& c : maxLengthChoices())
@@ -234,14 +221,14 @@ void MidiRecorderMidiEffect::recordClicked()
     auto* p = bound();
     if (p == nullptr)
     {
-        showOn (recordButton, false);
+        recordButton.showOn (false);
         return;
     }
     if (p->isArmed())
         p->finishRecording();
     else if (!p->beginRecording())
     {
-        showOn (recordButton, false);
+        recordButton.showOn (false);
         return;
     }
     copyProcessorState();
@@ -253,7 +240,7 @@ void MidiRecorderMidiEffect::playClicked()
     auto* p = bound();
     if (p == nullptr)
     {
-        showOn (playButton, false);
+        playButton.showOn (false);
         return;
     }
     if (p->isPlaying())
@@ -329,7 +316,7 @@ void MidiRecorderMidiEffect::timerCallback()
     if (p->finishRecordingIfPending())
         copyProcessorState();
     if (p->takePlaybackFinished())
-        showOn (playButton, false);
+        playButton.showOn (false);
     if (p->isStateDirty())
     {
         copyProcessorState();
@@ -404,16 +391,16 @@ void MidiRecorderMidiEffect::refreshFromProcessor()
 
     if (recordButton.toggledOn != armed)
     {
-        showOn (recordButton, armed);
-        setIcon (recordButton, armed ? recOn : recOff);
+        recordButton.showOn (armed);
+        recordButton.setIcon (armed ? recOn : recOff);
     }
     if (playButton.toggledOn != playing)
     {
-        showOn (playButton, playing);
-        setIcon (playButton, playing ? pauseImage : playImage);
+        playButton.showOn (playing);
+        playButton.setIcon (playing ? pauseImage : playImage);
         playButton.setTooltip (TRANS (playing ? pauseTip : playTip));
     }
-    showOn (loopButton, state.loopPlayback);
+    loopButton.showOn (state.loopPlayback);
 
     if (p == nullptr)
     {

@@ -29,19 +29,6 @@ void setIcon (Virodad::SharpIconButton& b, const juce::Image& image, float norma
     b.refreshIconImages();
 }
 
-void setIcon (RackCompactButton& b, const juce::Image& image)
-{
-    b.icon = image;
-    b.repaint();
-}
-
-// The compact buttons' toggle shows without a click being sent.
-void showOn (RackCompactButton& b, bool on)
-{
-    if (std::exchange (b.toggledOn, on) != on)
-        b.repaint();
-}
-
 int64_t framesAt (double seconds, double rate) { return std::llround (std::max (seconds, 0.0) * rate); }
 } // namespace
 
@@ -69,10 +56,10 @@ RecorderInternalEffect::RecorderInternalEffect() : Virodad::UiClockedTimer (this
     recOff = iconImage ("rec_off.png");
     recOn = iconImage ("rec_on.png");
     toolsImage = iconImage ("panel_right.png");
-    setIcon (playButton, playImage);
-    setIcon (stopButton, iconImage ("stop.png"));
-    setIcon (recordButton, recOff);
-    setIcon (loopButton, iconImage ("loop.png"));
+    playButton.setIcon (playImage);
+    stopButton.setIcon (iconImage ("stop.png"));
+    recordButton.setIcon (recOff);
+    loopButton.setIcon (iconImage ("loop.png"));
     setIcon (discardButton, iconImage ("delete.png"), 0.5f, 0.8f);
     setIcon (toolsButton, toolsImage, 0.35f, 0.6f);
     loopButton.toggleable = true;
@@ -425,7 +412,7 @@ void RecorderInternalEffect::setTempo (double bpm)
 
 void RecorderInternalEffect::syncCombosFromState()
 {
-    showOn (loopButton, state.loopPlayback);
+    loopButton.showOn (state.loopPlayback);
     modeBox.setSelectedId (juce::jlimit (0, 2, state.recordMode) + 1, juce::dontSendNotification);
     int id = 0;
     for (size_t i = 0; i < lengthChoices().size(); ++i)
@@ -465,7 +452,7 @@ void RecorderInternalEffect::playClicked()
     auto* p = bound();
     if (p == nullptr)
     {
-        showOn (playButton, false);
+        playButton.showOn (false);
         return;
     }
     if (p->isPlaying())
@@ -497,13 +484,13 @@ void RecorderInternalEffect::recordClicked()
     auto* p = bound();
     if (p == nullptr)
     {
-        showOn (recordButton, false);
+        recordButton.showOn (false);
         return;
     }
     if (p->isArmed())
         p->stopRecording();
     else if (!p->startRecording())
-        showOn (recordButton, false);
+        recordButton.showOn (false);
     // The shell's service pass writes the take into the document.
     copyProcessorState();
     refreshTakeView();
@@ -630,18 +617,18 @@ void RecorderInternalEffect::refreshStatus()
     if (playing != pauseShown)
     {
         pauseShown = playing;
-        setIcon (playButton, playing ? pauseImage : playImage);
+        playButton.setIcon (playing ? pauseImage : playImage);
         playButton.setTooltip (TRANS (playing ? pauseTip : playTip));
     }
-    showOn (loopButton, state.loopPlayback);
+    loopButton.showOn (state.loopPlayback);
     const auto [selStart, selEnd] = sampleEditor.getSelection();
     takeGrip.setHighlight (selStart, selEnd);
 
     const bool armed = p != nullptr && p->isArmed();
     if (armed != recordButton.toggledOn)
     {
-        showOn (recordButton, armed);
-        setIcon (recordButton, armed ? recOn : recOff);
+        recordButton.showOn (armed);
+        recordButton.setIcon (armed ? recOn : recOff);
     }
     armedShown = armed;
 }

@@ -2,6 +2,8 @@
 
 #include "theme/ThemePalette.h"
 
+#include <utility>
+
 RackCompactButton::RackCompactButton (juce::String t) : text (std::move (t))
 {
     const auto& p = ThemePalette::instance();
@@ -11,6 +13,18 @@ RackCompactButton::RackCompactButton (juce::String t) : text (std::move (t))
     onText = p.text.bright;
     // Hover and press change the look (the round style's text shows only then).
     setRepaintsOnMouseActivity (true);
+}
+
+void RackCompactButton::setIcon (const juce::Image& image)
+{
+    icon = image;
+    repaint();
+}
+
+void RackCompactButton::showOn (bool on)
+{
+    if (std::exchange (toggledOn, on) != on)
+        repaint();
 }
 
 void RackCompactButton::mouseUp (const juce::MouseEvent& e)

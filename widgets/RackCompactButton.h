@@ -18,6 +18,10 @@ public:
     juce::Image icon;
     int style = 0;
 
+    void setIcon (const juce::Image& image);
+    // Shows the toggle's state without a click being sent.
+    void showOn (bool on);
+
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
